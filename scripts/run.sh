@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Orvo and starts it. Without a display it
+# starts Orvo on a virtual display, saves a screenshot and says where.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh
+app=build/src/app/orvo
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec "$app" "$@"
+fi
+
+shot="$PWD/build/orvo-screenshot.png"
+fd_file=$(mktemp)
+Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$fd_file" 2>/dev/null &
+xvfb=$!
+trap 'kill "$app_pid" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -f "$fd_file"' EXIT
+for _ in $(seq 50); do [ -s "$fd_file" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$fd_file")"
+QT_QPA_PLATFORM=xcb "$app" "$@" &
+app_pid=$!
+for _ in $(seq 100); do
+  xwininfo -root -tree 2>/dev/null | grep -q '"Orvo' && break
+  sleep 0.1
+done
+sleep 1
+import -window root "$shot"
+echo "No display: Orvo ran on a virtual display ($DISPLAY); screenshot saved to $shot"
