@@ -1,0 +1,67 @@
+// Seams between the window and the desktop: dialogs, special folders, the
+// shell runner. The window is given a Platform; the application passes the Qt
+// implementations, tests pass scripted fakes and temporary folders.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// One running shell command (`/bin/sh -c TEXT`, stdout and stderr merged).
+class ShellProcess : public QObject {
+  Q_OBJECT
+public:
+  using QObject::QObject;
+  virtual bool isRunning() const = 0;
+  virtual QByteArray readAll() = 0;  // output taken in so far, then emptied
+  virtual void kill() = 0;           // stops the shell and its children
+signals:
+  void output(const QByteArray &chunk);
+  void finished(int exitCode);
+};
+
+struct ShellResult {
+  QString output;
+  int exitCode = 0;
+};
+
+class ShellRunner {
+public:
+  virtual ~ShellRunner() = default;
+  // Mode 0: waits for the end and returns the whole output.
+  virtual ShellResult runSync(const QString &command) = 0;
+  // Mode 1: starts the command and returns at once; the caller owns the result.
+  virtual ShellProcess *start(const QString &command, QObject *parent) = 0;
+};
+
+class SpecialFolders {
+public:
+  virtual ~SpecialFolders() = default;
+  virtual QString resources() const = 0;    // folder of the orvo executable
+  virtual QString preferences() const = 0;  // XDG config folder
+  virtual QString desktop() const = 0;      // XDG desktop, home when none
+  virtual QString temporary() const = 0;    // Orvo's private 0700 temp folder
+};
+
+// Answers of the overwrite question, as the extraction job stores them.
+enum class OverwriteAnswer { Skip = 1, Overwrite = 2, OverwriteAll = 3 };
+
+class Dialogs {
+public:
+  virtual ~Dialogs() = default;
+  // Each returns an empty result when the user cancels.
+  virtual QString openArchive(const QString &startFolder) = 0;
+  virtual QStringList openFiles(const QString &startFolder) = 0;
+  virtual QString openZip(const QString &startFolder) = 0;
+  virtual QString saveArchive(const QString &startFolder, const QString &suggestedName) = 0;
+  virtual QString chooseFolder(const QString &startFolder) = 0;
+  virtual bool confirmDelete() = 0;  // "Cancel" is the default button
+  virtual OverwriteAnswer askOverwrite() = 0;
+  virtual void showAbout() = 0;
+};
+
+struct Platform {
+  Dialogs &dialogs;
+  SpecialFolders &folders;
+  ShellRunner &shell;
+};
