@@ -16,7 +16,7 @@ function(orvo_add_fuzzer name)
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/fuzz_${name}_corpus)
   set(seed_args)
-  if(F_CORPUS)
+  if(F_CORPUS AND EXISTS ${F_CORPUS})
     set(seed_args ${F_CORPUS})
   endif()
   add_test(NAME fuzz_${name}
