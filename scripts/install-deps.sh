@@ -7,7 +7,7 @@ packages=(
   # toolchain
   g++ clang libclang-rt-14-dev cmake ninja-build pkg-config
   # libraries
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libarchive-dev libplist-dev libplist++-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libarchive-dev libplist-dev libplist++-dev libplist-utils
   libgtest-dev
   # screenshots, window checks, fonts that show every name
   xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core fonts-vlgothic
