@@ -1,0 +1,105 @@
+// Whole archives: a buffered reader over an archive file, the scan that finds
+// every member (self-extracting prefixes, missing end marker, trailing junk),
+// and the writer that builds a new archive beside the old one and renames it
+// into place only when everything succeeded.
+#pragma once
+
+#include "lzh/codec.h"
+#include "lzh/header.h"
+#include "lzh/names.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lzh {
+
+// Read-only archive file with a read-ahead buffer: listing walks headers and
+// seeks over data, so most headers come out of one buffered read.
+class FileReader : public RandomReader {
+public:
+  FileReader() = default;
+  FileReader(const FileReader &) = delete;
+  FileReader &operator=(const FileReader &) = delete;
+  ~FileReader() override;
+  bool open(const std::string &path, std::string &error);
+  std::size_t readAt(std::uint64_t offset, std::uint8_t *buf, std::size_t n) override;
+  std::uint64_t size() const override { return size_; }
+  int fd() const { return fd_; }
+  bool failed() const { return failed_; }
+
+private:
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+  std::vector<std::uint8_t> buf_;
+  std::uint64_t bufOffset_ = 0;
+  std::size_t bufLen_ = 0;
+  bool failed_ = false;
+};
+
+struct ArchiveMember {
+  MemberHeader header;
+  EntryPath path;
+  std::string display;  // path.display(): the name listed and matched
+  std::uint64_t headerOffset = 0;
+  std::uint64_t dataOffset = 0;
+  std::uint64_t end() const { return dataOffset + header.packedSize; }
+};
+
+struct ArchiveScan {
+  bool ok = false;
+  std::string error;           // when !ok
+  std::string warning;         // trailing junk and the like, when ok
+  std::uint64_t prefixLength = 0;  // bytes before the first member (self-extractor)
+  std::vector<ArchiveMember> members;
+};
+
+// Finds every member. An empty input is an empty archive.
+ArchiveScan scanArchive(RandomReader &in);
+
+// Packed data of one member as a codec source.
+class RangeSource : public ByteSource {
+public:
+  RangeSource(RandomReader &in, std::uint64_t offset, std::uint64_t length)
+      : in_(in), pos_(offset), left_(length) {}
+  std::size_t read(std::uint8_t *buf, std::size_t n) override;
+  bool failed() const override { return failed_; }
+
+private:
+  RandomReader &in_;
+  std::uint64_t pos_, left_;
+  bool failed_ = false;
+};
+
+// A new archive written to a temporary file in the folder of the target and
+// renamed over it by commit(). Dropping the writer without commit removes the
+// temporary file, so a failed operation leaves the original untouched.
+class ArchiveWriter : public ByteSink {
+public:
+  ArchiveWriter() = default;
+  ArchiveWriter(const ArchiveWriter &) = delete;
+  ArchiveWriter &operator=(const ArchiveWriter &) = delete;
+  ~ArchiveWriter() override;
+
+  bool begin(const std::string &target, std::string &error);
+  bool write(const std::uint8_t *data, std::size_t n) override;
+  bool copyFrom(RandomReader &in, std::uint64_t offset, std::uint64_t length);
+  bool writeAt(std::uint64_t offset, const std::uint8_t *data, std::size_t n);
+  bool truncate(std::uint64_t length);  // drops everything after length
+  std::uint64_t position() const { return pos_; }
+  // Writes nothing itself: the caller ends the archive with its 0x00.
+  bool commit(std::string &error);
+  void abort();
+  const std::string &tempPath() const { return temp_; }
+  const std::string &lastError() const { return error_; }
+
+private:
+  bool flush();
+  int fd_ = -1;
+  std::string target_, temp_, error_;
+  std::vector<std::uint8_t> buf_;
+  std::uint64_t pos_ = 0;      // logical end of the archive written so far
+  std::uint64_t flushed_ = 0;  // bytes of it on disk
+};
+
+}  // namespace lzh

@@ -1,0 +1,166 @@
+// Writing a new archive beside the old one. The temporary file gets a unique
+// name (mkstemp: O_EXCL) in the target's folder so the final rename is atomic
+// on the same file system; it inherits the permission bits of the archive it
+// replaces. Nothing reaches the target path before commit().
+#include "lzh/archive.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace lzh {
+
+namespace {
+constexpr std::size_t kWriteBuffer = 256 * 1024;
+
+std::string dirOf(const std::string &p) {
+  std::size_t slash = p.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : p.substr(0, slash);
+}
+std::string baseOf(const std::string &p) {
+  std::size_t slash = p.rfind('/');
+  return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+}  // namespace
+
+ArchiveWriter::~ArchiveWriter() { abort(); }
+
+bool ArchiveWriter::begin(const std::string &target, std::string &error) {
+  target_ = target;
+  std::string tmpl = dirOf(target) + "/." + baseOf(target) + ".lha64-XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  fd_ = mkostemp(name.data(), O_CLOEXEC);
+  if (fd_ < 0) {
+    error = "cannot create a temporary file in " + dirOf(target) + ": " + std::strerror(errno);
+    return false;
+  }
+  temp_ = name.data();
+  struct stat st{};
+  mode_t mode;
+  if (::stat(target.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  fchmod(fd_, mode);
+  buf_.reserve(kWriteBuffer);
+  return true;
+}
+
+bool ArchiveWriter::flush() {
+  std::size_t done = 0;
+  while (done < buf_.size()) {
+    ssize_t w = ::pwrite(fd_, buf_.data() + done, buf_.size() - done, static_cast<off_t>(flushed_ + done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      error_ = std::string("cannot write the archive: ") + std::strerror(w < 0 ? errno : ENOSPC);
+      return false;
+    }
+    done += static_cast<std::size_t>(w);
+  }
+  flushed_ += buf_.size();
+  buf_.clear();
+  return true;
+}
+
+bool ArchiveWriter::write(const std::uint8_t *data, std::size_t n) {
+  if (fd_ < 0 || !error_.empty()) return false;
+  while (n > 0) {
+    std::size_t k = std::min(n, kWriteBuffer - buf_.size());
+    buf_.insert(buf_.end(), data, data + k);
+    data += k;
+    n -= k;
+    pos_ += k;
+    if (buf_.size() == kWriteBuffer && !flush()) return false;
+  }
+  return true;
+}
+
+bool ArchiveWriter::copyFrom(RandomReader &in, std::uint64_t offset, std::uint64_t length) {
+  std::vector<std::uint8_t> chunk(256 * 1024);
+  while (length > 0) {
+    std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(length, chunk.size()));
+    if (in.readAt(offset, chunk.data(), k) != k) {
+      error_ = "cannot read the old archive";
+      return false;
+    }
+    if (!write(chunk.data(), k)) return false;
+    offset += k;
+    length -= k;
+  }
+  return true;
+}
+
+bool ArchiveWriter::writeAt(std::uint64_t offset, const std::uint8_t *data, std::size_t n) {
+  if (offset + n > pos_) return false;
+  if (offset >= flushed_) {  // still in the buffer
+    std::memcpy(buf_.data() + (offset - flushed_), data, n);
+    return true;
+  }
+  if (!flush()) return false;
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t w = ::pwrite(fd_, data + done, n - done, static_cast<off_t>(offset + done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      error_ = std::string("cannot write the archive: ") + std::strerror(errno);
+      return false;
+    }
+    done += static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+bool ArchiveWriter::truncate(std::uint64_t length) {
+  if (length > pos_) return false;
+  if (length >= flushed_) {
+    buf_.resize(static_cast<std::size_t>(length - flushed_));
+  } else {
+    buf_.clear();
+    if (ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+      error_ = std::string("cannot write the archive: ") + std::strerror(errno);
+      return false;
+    }
+    flushed_ = length;
+  }
+  pos_ = length;
+  return true;
+}
+
+bool ArchiveWriter::commit(std::string &error) {
+  if (fd_ < 0) { error = "no archive being written"; return false; }
+  if (!error_.empty() || !flush()) { error = error_; return false; }
+  if (ftruncate(fd_, static_cast<off_t>(pos_)) != 0 || fsync(fd_) != 0) {
+    error = std::string("cannot write the archive: ") + std::strerror(errno);
+    return false;
+  }
+  if (::close(fd_) != 0) {
+    fd_ = -1;
+    error = std::string("cannot write the archive: ") + std::strerror(errno);
+    return false;
+  }
+  fd_ = -1;
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    error = "cannot replace " + target_ + ": " + std::strerror(errno);
+    return false;
+  }
+  temp_.clear();
+  return true;
+}
+
+void ArchiveWriter::abort() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+}  // namespace lzh

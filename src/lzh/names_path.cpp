@@ -1,0 +1,134 @@
+// Assembling an entry's path from the name fields of its header, and the
+// reverse for writing. Separators on reading: '\', '/' and 0xFF (0xFFFF in
+// UTF-16 names); a Shift_JIS trail byte 0x5C is never taken for a '\'.
+#include "lzh/names.h"
+
+namespace lzh {
+
+bool isShiftJisLead(unsigned char c);
+std::string utf16ToUtf8(const std::u16string &s);
+
+namespace {
+
+bool isSep(unsigned char c) { return c == '\\' || c == '/' || c == kDirectorySeparator; }
+
+// Splits raw bytes at separators, honouring Shift_JIS double-byte characters.
+void splitRaw(std::string_view raw, NameEncoding enc, std::vector<std::string> &out) {
+  std::string cur;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(raw[i]);
+    if (enc == NameEncoding::shiftJis && isShiftJisLead(c) && i + 1 < raw.size()) {
+      cur.push_back(raw[i]);
+      cur.push_back(raw[++i]);
+      continue;
+    }
+    if (isSep(c)) {
+      out.push_back(std::move(cur));
+      cur.clear();
+    } else {
+      cur.push_back(raw[i]);
+    }
+  }
+  out.push_back(std::move(cur));
+}
+
+void splitUtf16(const std::u16string &s, std::vector<std::string> &out) {
+  std::u16string cur;
+  for (char16_t c : s) {
+    if (c == 0xFFFF || c == u'\\' || c == u'/') {
+      out.push_back(utf16ToUtf8(cur));
+      cur.clear();
+    } else {
+      cur.push_back(c);
+    }
+  }
+  out.push_back(utf16ToUtf8(cur));
+}
+
+std::string cutAtNul(const std::string &s) { return s.substr(0, s.find('\0')); }
+
+}  // namespace
+
+std::vector<std::string> splitPath(std::string_view path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view p = path.substr(start, end - start);
+    if (!p.empty() && p != ".") parts.emplace_back(p);
+    start = end + 1;
+  }
+  return parts;
+}
+
+bool isDrivePrefix(std::string_view part) {
+  return part.size() == 2 && part[1] == ':' &&
+         ((part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= 'a' && part[0] <= 'z'));
+}
+
+EntryPath entryPath(const MemberHeader &h) {
+  EntryPath p;
+  p.encoding = detectEncoding(h);
+  std::vector<std::string> raw;  // decoded components, empty ones included
+  if (p.encoding == NameEncoding::utf16) {
+    // UTF-16 for one field only: the other keeps its byte encoding.
+    MemberHeader bytesOnly = h;
+    bytesOnly.utf16Name.reset();
+    bytesOnly.utf16Directory.reset();
+    NameEncoding byteEnc = detectEncoding(bytesOnly);
+    auto bytePart = [&](const std::string &field) {
+      std::vector<std::string> parts;
+      splitRaw(cutAtNul(field), byteEnc, parts);
+      for (std::string &s : parts) raw.push_back(decodeComponent(s, byteEnc));
+    };
+    if (h.utf16Directory) splitUtf16(*h.utf16Directory, raw);
+    else if (!h.directory.empty()) bytePart(h.directory);
+    if (h.utf16Name) splitUtf16(*h.utf16Name, raw);
+    else bytePart(h.name);
+  } else {
+    std::vector<std::string> bytes;
+    std::string name = cutAtNul(h.name);
+    if (!h.directory.empty()) splitRaw(cutAtNul(h.directory), p.encoding, bytes);
+    splitRaw(name, p.encoding, bytes);
+    for (const std::string &b : bytes) raw.push_back(decodeComponent(b, p.encoding));
+  }
+  p.absolute = !raw.empty() && raw.front().empty() && raw.size() > 1;
+  for (std::string &s : raw)
+    if (!s.empty() && s != ".") p.parts.push_back(std::move(s));
+
+  if (h.isSymlink()) {
+    std::string full;
+    for (std::size_t i = 0; i < p.parts.size(); ++i) full += (i ? "/" : "") + p.parts[i];
+    std::size_t bar = full.find('|');
+    if (bar != std::string::npos) {
+      p.symlink = true;
+      p.linkTarget = full.substr(bar + 1);
+      p.parts = splitPath(full.substr(0, bar));
+      return p;
+    }
+  }
+  p.directory = (h.isDirectoryMethod() && !h.isSymlink()) ||
+                (h.name.empty() && !h.directory.empty() && h.originalSize == 0 && h.packedSize == 0);
+  return p;
+}
+
+std::string EntryPath::display() const {
+  std::string s = absolute ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) s += (i ? "/" : "") + parts[i];
+  if (directory && !parts.empty()) s += '/';
+  return replaceControls(s);
+}
+
+void setHeaderPath(MemberHeader &h, const std::vector<std::string> &parts, bool directory) {
+  h.name.clear();
+  h.directory.clear();
+  std::size_t dirCount = directory ? parts.size() : (parts.empty() ? 0 : parts.size() - 1);
+  for (std::size_t i = 0; i < dirCount; ++i) {
+    h.directory += parts[i];
+    h.directory.push_back(static_cast<char>(kDirectorySeparator));
+  }
+  if (!directory && !parts.empty()) h.name = parts.back();
+}
+
+}  // namespace lzh
