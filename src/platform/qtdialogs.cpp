@@ -1,0 +1,186 @@
+#include "qtdialogs.h"
+
+#include <QPushButton>
+
+namespace dialogs {
+namespace {
+
+// Qt's own dialog shows the design's button captions and prompts; a desktop
+// portal's dialog would drop them.
+std::unique_ptr<QFileDialog> baseFileDialog(const QString &title, const QString &startFolder)
+{
+  auto d = std::make_unique<QFileDialog>(nullptr, title, startFolder);
+  d->setOption(QFileDialog::DontUseNativeDialog, true);
+  d->setWindowModality(Qt::ApplicationModal);
+  return d;
+}
+
+std::unique_ptr<QMessageBox> baseQuestion(const QString &message)
+{
+  auto box = std::make_unique<QMessageBox>();
+  box->setIcon(QMessageBox::NoIcon);
+  box->setWindowTitle(QString());
+  box->setText(message);
+  box->setWindowModality(Qt::ApplicationModal);  // not attached to the window
+  return box;
+}
+
+QString firstSelected(QFileDialog &d)
+{
+  if (d.exec() != QDialog::Accepted)
+    return {};
+  const QStringList files = d.selectedFiles();
+  return files.isEmpty() ? QString() : files.first();
+}
+
+}  // namespace
+
+std::unique_ptr<QFileDialog> makeOpenArchiveDialog(const QString &startFolder)
+{
+  auto d = baseFileDialog(QStringLiteral("Select archive"), startFolder);
+  d->setFileMode(QFileDialog::ExistingFile);
+  d->setAcceptMode(QFileDialog::AcceptOpen);
+  d->setNameFilter(QStringLiteral("LHA archives (*.lzh *.lha *.lhz)"));
+  return d;
+}
+
+std::unique_ptr<QFileDialog> makeOpenFilesDialog(const QString &startFolder)
+{
+  auto d = baseFileDialog(QStringLiteral("Select Files"), startFolder);
+  d->setFileMode(QFileDialog::ExistingFiles);
+  d->setAcceptMode(QFileDialog::AcceptOpen);
+  d->setLabelText(QFileDialog::Accept, QStringLiteral("Select Files to Add"));
+  d->setLabelText(QFileDialog::Reject, QStringLiteral("Cancel"));
+  d->setLabelText(QFileDialog::LookIn, QStringLiteral("Select one or more files"));
+  d->selectFile(QString());
+  return d;
+}
+
+std::unique_ptr<QFileDialog> makeOpenZipDialog(const QString &startFolder)
+{
+  auto d = baseFileDialog(QStringLiteral("Select zip file"), startFolder);
+  d->setFileMode(QFileDialog::ExistingFile);
+  d->setAcceptMode(QFileDialog::AcceptOpen);
+  d->setNameFilter(QStringLiteral("application/zip (*.zip)"));
+  return d;
+}
+
+std::unique_ptr<QFileDialog> makeSaveArchiveDialog(const QString &startFolder,
+                                                   const QString &suggestedName)
+{
+  auto d = baseFileDialog(QStringLiteral("New archive"), startFolder);
+  d->setFileMode(QFileDialog::AnyFile);
+  d->setAcceptMode(QFileDialog::AcceptSave);
+  d->setLabelText(QFileDialog::Reject, QStringLiteral("Cancel"));
+  d->setLabelText(QFileDialog::LookIn, QStringLiteral("Select a name and location for the new archive"));
+  // Picking an existing archive adds to it; nothing is replaced, so there is
+  // nothing to confirm.
+  d->setOption(QFileDialog::DontConfirmOverwrite, true);
+  d->selectFile(suggestedName);
+  return d;
+}
+
+std::unique_ptr<QFileDialog> makeChooseFolderDialog(const QString &startFolder)
+{
+  auto d = baseFileDialog(QStringLiteral("Select folder to extract to"), startFolder);
+  d->setFileMode(QFileDialog::Directory);
+  d->setOption(QFileDialog::ShowDirsOnly, true);
+  d->setLabelText(QFileDialog::Accept, QStringLiteral("Select"));
+  d->setLabelText(QFileDialog::LookIn, QStringLiteral("Select folder to extract to"));
+  return d;
+}
+
+std::unique_ptr<QMessageBox> makeDeleteConfirmation()
+{
+  auto box = baseQuestion(QStringLiteral("Are you sure you want to delete these files from the archive?"));
+  QPushButton *cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::AcceptRole);
+  box->addButton(QStringLiteral("Delete"), QMessageBox::RejectRole);
+  box->setDefaultButton(cancel);
+  // Escape means "leave it": it must never be the destructive answer.
+  box->setEscapeButton(cancel);
+  return box;
+}
+
+bool deleteConfirmed(const QMessageBox &box, const QAbstractButton *clicked)
+{
+  if (!clicked)
+    return false;
+  return box.buttonRole(const_cast<QAbstractButton *>(clicked)) == QMessageBox::RejectRole;
+}
+
+std::unique_ptr<QMessageBox> makeOverwriteQuestion()
+{
+  auto box = baseQuestion(QStringLiteral("File exists! Overwrite?"));
+  QPushButton *overwrite = box->addButton(QStringLiteral("Overwrite"), QMessageBox::AcceptRole);
+  box->addButton(QStringLiteral("Overwrite all"), QMessageBox::ActionRole);
+  QPushButton *skip = box->addButton(QStringLiteral("Skip"), QMessageBox::RejectRole);
+  box->setDefaultButton(overwrite);
+  box->setEscapeButton(skip);
+  return box;
+}
+
+OverwriteAnswer overwriteAnswer(const QMessageBox &box, const QAbstractButton *clicked)
+{
+  switch (clicked ? box.buttonRole(const_cast<QAbstractButton *>(clicked)) : QMessageBox::RejectRole) {
+  case QMessageBox::AcceptRole:
+    return OverwriteAnswer::Overwrite;
+  case QMessageBox::ActionRole:
+    return OverwriteAnswer::OverwriteAll;
+  default:
+    return OverwriteAnswer::Skip;
+  }
+}
+
+}  // namespace dialogs
+
+QString QtDialogs::openArchive(const QString &startFolder)
+{
+  auto d = dialogs::makeOpenArchiveDialog(startFolder);
+  return dialogs::firstSelected(*d);
+}
+
+QStringList QtDialogs::openFiles(const QString &startFolder)
+{
+  auto d = dialogs::makeOpenFilesDialog(startFolder);
+  if (d->exec() != QDialog::Accepted)
+    return {};
+  return d->selectedFiles();
+}
+
+QString QtDialogs::openZip(const QString &startFolder)
+{
+  auto d = dialogs::makeOpenZipDialog(startFolder);
+  return dialogs::firstSelected(*d);
+}
+
+QString QtDialogs::saveArchive(const QString &startFolder, const QString &suggestedName)
+{
+  auto d = dialogs::makeSaveArchiveDialog(startFolder, suggestedName);
+  return dialogs::firstSelected(*d);
+}
+
+QString QtDialogs::chooseFolder(const QString &startFolder)
+{
+  auto d = dialogs::makeChooseFolderDialog(startFolder);
+  return dialogs::firstSelected(*d);
+}
+
+bool QtDialogs::confirmDelete()
+{
+  auto box = dialogs::makeDeleteConfirmation();
+  box->exec();
+  return dialogs::deleteConfirmed(*box, box->clickedButton());
+}
+
+OverwriteAnswer QtDialogs::askOverwrite()
+{
+  auto box = dialogs::makeOverwriteQuestion();
+  box->exec();
+  return dialogs::overwriteAnswer(*box, box->clickedButton());
+}
+
+void QtDialogs::showAbout()
+{
+  if (about_)
+    about_();
+}

@@ -1,0 +1,97 @@
+#include "fakedialogs.h"
+
+#include <QTest>
+
+QString FakeDialogs::kindName(Kind k)
+{
+  switch (k) {
+  case Kind::OpenArchive: return QStringLiteral("openArchive");
+  case Kind::OpenFiles: return QStringLiteral("openFiles");
+  case Kind::OpenZip: return QStringLiteral("openZip");
+  case Kind::SaveArchive: return QStringLiteral("saveArchive");
+  case Kind::ChooseFolder: return QStringLiteral("chooseFolder");
+  case Kind::ConfirmDelete: return QStringLiteral("confirmDelete");
+  case Kind::AskOverwrite: return QStringLiteral("askOverwrite");
+  case Kind::About: return QStringLiteral("about");
+  }
+  return {};
+}
+
+int FakeDialogs::count(Kind k) const
+{
+  return int(kinds_.count(k));
+}
+
+void FakeDialogs::push(Kind k, const QStringList &paths, bool yes, OverwriteAnswer a)
+{
+  script_.push_back(Answer{k, paths, yes, a});
+}
+
+const FakeDialogs::Answer *FakeDialogs::take(Kind k, const QString &startFolder)
+{
+  asked << (startFolder.isNull() ? kindName(k) : kindName(k) + QLatin1Char(' ') + startFolder);
+  kinds_ << k;
+  if (!startFolder.isNull())
+    startFolders << startFolder;
+  if (whileOpen)
+    whileOpen(k);
+  if (script_.empty() || script_.front().kind != k) {
+    const QString why = QStringLiteral("unexpected question %1 (next scripted: %2)")
+                            .arg(kindName(k), script_.empty() ? QStringLiteral("none")
+                                                              : kindName(script_.front().kind));
+    failures << why;
+    QTest::qFail(qPrintable(why), __FILE__, __LINE__);
+    return nullptr;
+  }
+  last_ = script_.front();
+  script_.pop_front();
+  return &last_;
+}
+
+QString FakeDialogs::openArchive(const QString &startFolder)
+{
+  const Answer *a = take(Kind::OpenArchive, startFolder);
+  return a ? a->paths.value(0) : QString();
+}
+
+QStringList FakeDialogs::openFiles(const QString &startFolder)
+{
+  const Answer *a = take(Kind::OpenFiles, startFolder);
+  return a ? a->paths : QStringList();
+}
+
+QString FakeDialogs::openZip(const QString &startFolder)
+{
+  const Answer *a = take(Kind::OpenZip, startFolder);
+  return a ? a->paths.value(0) : QString();
+}
+
+QString FakeDialogs::saveArchive(const QString &startFolder, const QString &suggestedName)
+{
+  Q_UNUSED(suggestedName);
+  const Answer *a = take(Kind::SaveArchive, startFolder);
+  return a ? a->paths.value(0) : QString();
+}
+
+QString FakeDialogs::chooseFolder(const QString &startFolder)
+{
+  const Answer *a = take(Kind::ChooseFolder, startFolder);
+  return a ? a->paths.value(0) : QString();
+}
+
+bool FakeDialogs::confirmDelete()
+{
+  const Answer *a = take(Kind::ConfirmDelete, QString());
+  return a && a->yes;
+}
+
+OverwriteAnswer FakeDialogs::askOverwrite()
+{
+  const Answer *a = take(Kind::AskOverwrite, QString());
+  return a ? a->overwrite : OverwriteAnswer::Skip;
+}
+
+void FakeDialogs::showAbout()
+{
+  take(Kind::About, QString());
+}

@@ -1,0 +1,64 @@
+// Dialogs answered by script. A test queues the answers it expects to give, in
+// order; every question is recorded; a question that has no scripted answer,
+// or one of another kind than the next answer, fails the running test and is
+// answered as a cancel.
+#pragma once
+
+#include "platform.h"
+
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+class FakeDialogs final : public Dialogs {
+public:
+  enum class Kind { OpenArchive, OpenFiles, OpenZip, SaveArchive, ChooseFolder, ConfirmDelete, AskOverwrite, About };
+
+  // Script the next answers.
+  void answerOpenArchive(const QString &path) { push(Kind::OpenArchive, {path}); }
+  void answerOpenFiles(const QStringList &paths) { push(Kind::OpenFiles, paths); }
+  void answerOpenZip(const QString &path) { push(Kind::OpenZip, {path}); }
+  void answerSaveArchive(const QString &path) { push(Kind::SaveArchive, {path}); }
+  void answerChooseFolder(const QString &path) { push(Kind::ChooseFolder, {path}); }
+  void answerConfirmDelete(bool deleteThem) { push(Kind::ConfirmDelete, {}, deleteThem); }
+  void answerOverwrite(OverwriteAnswer a) { push(Kind::AskOverwrite, {}, false, a); }
+  void expectAbout() { push(Kind::About, {}); }
+
+  // Runs while a question is "open" (before it is answered), the way a modal
+  // dialog's own event loop would run: tests use it to spin the event loop.
+  std::function<void(Kind)> whileOpen;
+
+  QStringList asked;         // one line per question: its kind and start folder
+  QStringList startFolders;  // the start folder of each file or folder dialog
+  QStringList failures;      // unexpected questions
+  int pending() const { return int(script_.size()); }
+  int count(Kind k) const;
+
+  QString openArchive(const QString &startFolder) override;
+  QStringList openFiles(const QString &startFolder) override;
+  QString openZip(const QString &startFolder) override;
+  QString saveArchive(const QString &startFolder, const QString &suggestedName) override;
+  QString chooseFolder(const QString &startFolder) override;
+  bool confirmDelete() override;
+  OverwriteAnswer askOverwrite() override;
+  void showAbout() override;
+
+  static QString kindName(Kind k);
+
+private:
+  struct Answer {
+    Kind kind;
+    QStringList paths;
+    bool yes = false;
+    OverwriteAnswer overwrite = OverwriteAnswer::Skip;
+  };
+  void push(Kind k, const QStringList &paths, bool yes = false,
+            OverwriteAnswer a = OverwriteAnswer::Skip);
+  // The next scripted answer when it is of kind k; nullptr (and a failure)
+  // otherwise.
+  const Answer *take(Kind k, const QString &startFolder);
+
+  std::deque<Answer> script_;
+  Answer last_{};
+  QList<Kind> kinds_;
+};
