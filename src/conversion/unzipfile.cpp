@@ -1,0 +1,221 @@
+// Unpacking a ZIP file into a folder (see zipfolder.h).
+//
+// libarchive's own absolute-path check would also refuse the target folder we
+// put in front of every name, so names are checked here: each is split into
+// components, "" and "." dropped, and any ".." or a leading "/" refused.
+// libarchive then writes with NODOTDOT and SECURE_SYMLINKS below the
+// canonical target, which also refuses writing through a link that an
+// earlier entry made.
+#include "conversion/zipfolder.h"
+
+#include "conversion/utf8locale.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace orvo::conversion {
+namespace {
+
+std::string quoted(const std::string &s) { return "\"" + s + "\""; }
+
+struct ReadCloser {
+  void operator()(struct archive *a) const { archive_read_free(a); }
+};
+struct WriteCloser {
+  void operator()(struct archive *a) const { archive_write_free(a); }
+};
+
+// Splits a stored name into its components; false when the name is absolute
+// or climbs with "..".
+bool relativeComponents(const std::string &name, std::vector<std::string> &parts) {
+  parts.clear();
+  if (!name.empty() && name.front() == '/')
+    return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos)
+      end = name.size();
+    std::string part = name.substr(start, end - start);
+    if (part == "..")
+      return false;
+    if (!part.empty() && part != ".")
+      parts.push_back(part);
+    start = end + 1;
+  }
+  return true;
+}
+
+std::string joined(const std::vector<std::string> &parts) {
+  std::string out;
+  for (const std::string &p : parts)
+    out += (out.empty() ? "" : "/") + p;
+  return out;
+}
+
+// A link stays inside when, read from the folder holding it, its target never
+// climbs above the unpacking folder.
+bool linkStaysInside(const std::vector<std::string> &entryParts, const std::string &target) {
+  if (target.empty() || target.front() == '/')
+    return false;
+  long depth = static_cast<long>(entryParts.size()) - 1;  // folders above the link
+  size_t start = 0;
+  while (start <= target.size()) {
+    size_t end = target.find('/', start);
+    if (end == std::string::npos)
+      end = target.size();
+    std::string part = target.substr(start, end - start);
+    if (part == "..") {
+      if (--depth < 0)
+        return false;
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+class Unzipper {
+public:
+  Unzipper(const fs::path &zipPath, const fs::path &target) : zipPath_(zipPath), target_(target) {}
+
+  std::string run() {
+    std::unique_ptr<struct archive, ReadCloser> in(archive_read_new());
+    std::unique_ptr<struct archive, WriteCloser> out(archive_write_disk_new());
+    if (!in || !out)
+      return "Out of memory";
+    in_ = in.get();
+    out_ = out.get();
+    archive_read_support_format_zip(in_);
+    archive_write_disk_set_options(out_, ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM |
+                                             ARCHIVE_EXTRACT_SECURE_NODOTDOT |
+                                             ARCHIVE_EXTRACT_SECURE_SYMLINKS);
+    if (archive_read_open_filename(in_, zipPath_.c_str(), 1 << 16) != ARCHIVE_OK)
+      return readError("is not a readable ZIP archive");
+
+    for (;;) {
+      archive_entry *entry = nullptr;
+      int r = archive_read_next_header(in_, &entry);
+      if (r == ARCHIVE_EOF)
+        break;
+      if (r < ARCHIVE_WARN)
+        return readError("is damaged");
+      std::string err = extract(entry);
+      if (!err.empty())
+        return err;
+    }
+    if (archive_write_close(out_) < ARCHIVE_WARN)
+      return "Cannot finish unpacking " + quoted(zipPath_.string()) + ": " + writeErrorText();
+    return {};
+  }
+
+private:
+  std::string readError(const std::string &what) const {
+    const char *detail = archive_error_string(in_);
+    std::string text = "The ZIP file " + quoted(zipPath_.string()) + " " + what;
+    return detail ? text + " (" + detail + ")" : text;
+  }
+
+  std::string writeErrorText() const {
+    const char *detail = archive_error_string(out_);
+    return detail ? detail : "unknown error";
+  }
+
+  std::string refuse(const std::string &name, const std::string &why) const {
+    return "The ZIP file " + quoted(zipPath_.string()) + " holds " + quoted(name) + ", " + why +
+           "; nothing was converted";
+  }
+
+  std::string extract(archive_entry *entry) {
+    const char *raw = archive_entry_pathname(entry);
+    const std::string name = raw ? raw : "";
+    if (archive_entry_is_encrypted(entry))
+      return "The ZIP file " + quoted(zipPath_.string()) + " is encrypted (" + quoted(name) +
+             "); encrypted ZIP files cannot be converted";
+    std::vector<std::string> parts;
+    if (name.empty() || !relativeComponents(name, parts))
+      return refuse(name, "which would be written outside the destination folder");
+    if (parts.empty())
+      return {};  // "./" and the like: the destination itself
+
+    const mode_t type = archive_entry_filetype(entry);
+    if (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK)
+      return refuse(name, "which is not a file, a folder or a link");
+    if (const char *hard = archive_entry_hardlink(entry)) {
+      std::vector<std::string> linkParts;
+      if (!relativeComponents(hard, linkParts) || linkParts.empty())
+        return refuse(name, "a link to a file outside the destination folder");
+      archive_entry_copy_hardlink(entry, (target_ / joined(linkParts)).c_str());
+    }
+    if (type == AE_IFLNK) {
+      const char *link = archive_entry_symlink(entry);
+      if (!link || !linkStaysInside(parts, link))
+        return refuse(name, "a link pointing outside the destination folder");
+    }
+
+    // No set-id or sticky bits from foreign archives, and always enough
+    // rights for the owner to read the contents and remove them afterwards.
+    mode_t perm = archive_entry_perm(entry) & 0777;
+    perm |= type == AE_IFDIR ? 0700 : 0600;
+    archive_entry_set_perm(entry, perm);
+    archive_entry_copy_pathname(entry, (target_ / joined(parts)).c_str());
+
+    int r = archive_write_header(out_, entry);
+    if (r < ARCHIVE_WARN)
+      return refuse(name, "which cannot be written safely (" + writeErrorText() + ")");
+    if (archive_entry_size(entry) > 0 || type == AE_IFREG) {
+      std::string err = copyData(name);
+      if (!err.empty())
+        return err;
+    }
+    if (archive_write_finish_entry(out_) < ARCHIVE_WARN)
+      return "Cannot unpack " + quoted(name) + ": " + writeErrorText();
+    return {};
+  }
+
+  std::string copyData(const std::string &name) {
+    for (;;) {
+      const void *buffer = nullptr;
+      size_t size = 0;
+      la_int64_t offset = 0;
+      int r = archive_read_data_block(in_, &buffer, &size, &offset);
+      if (r == ARCHIVE_EOF)
+        return {};
+      // A CRC mismatch comes back as a warning: still a damaged archive.
+      if (r != ARCHIVE_OK)
+        return readError("is damaged at " + quoted(name));
+      if (archive_write_data_block(out_, buffer, size, offset) != ARCHIVE_OK)
+        return "Cannot unpack " + quoted(name) + ": " + writeErrorText();
+    }
+  }
+
+  fs::path zipPath_;
+  fs::path target_;
+  struct archive *in_ = nullptr;
+  struct archive *out_ = nullptr;
+};
+
+}  // namespace
+
+ZipResult unzipFile(const fs::path &zipPath, const fs::path &folder) {
+  ThreadUtf8Locale utf8;
+  struct stat st {};
+  if (::stat(zipPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return {"The ZIP file " + quoted(zipPath.string()) + " does not exist"};
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  fs::path target = fs::canonical(folder, ec);
+  if (ec || !fs::is_directory(target))
+    return {"Cannot create the folder " + quoted(folder.string()) + ": " + ec.message()};
+  return {Unzipper(zipPath, target).run()};
+}
+
+}  // namespace orvo::conversion

@@ -1,0 +1,223 @@
+// Packing a folder's contents into a ZIP file (see zipfolder.h).
+#include "conversion/zipfolder.h"
+
+#include "conversion/utf8locale.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace orvo::conversion {
+namespace {
+
+std::string quoted(const std::string &s) { return "\"" + s + "\""; }
+
+std::string systemError(int err) { return std::strerror(err); }
+
+struct ArchiveCloser {
+  void operator()(struct archive *a) const { archive_write_free(a); }
+};
+struct EntryFreer {
+  void operator()(archive_entry *e) const { archive_entry_free(e); }
+};
+
+// Creates a new, empty file beside `target` under a name of its own, with the
+// mode a plain creation would give (0666 less the umask). Returns its path
+// and descriptor, or an empty path with errno set.
+std::pair<fs::path, int> createTemporaryBeside(const fs::path &target) {
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  const fs::path parent = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[20];
+    std::snprintf(suffix, sizeof suffix, "%012llx",
+                  static_cast<unsigned long long>(random() & 0xffffffffffffULL));
+    fs::path candidate = parent / ("." + target.filename().string() + ".part-" + suffix);
+    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0)
+      return {candidate, fd};
+    if (errno != EEXIST)
+      return {{}, -1};
+  }
+  errno = EEXIST;
+  return {{}, -1};
+}
+
+class ZipWriter {
+public:
+  ZipWriter(const fs::path &root, const fs::path &zipPath, dev_t skipDev, ino_t skipIno)
+      : root_(root), zipPath_(zipPath), skipDev_(skipDev), skipIno_(skipIno) {}
+
+  // Writes the ZIP to the open descriptor; returns an error text or "".
+  std::string write(int fd) {
+    std::unique_ptr<struct archive, ArchiveCloser> a(archive_write_new());
+    if (!a)
+      return "Out of memory";
+    archive_ = a.get();
+    if (archive_write_set_format_zip(archive_) != ARCHIVE_OK ||
+        archive_write_zip_set_compression_deflate(archive_) != ARCHIVE_OK ||
+        archive_write_set_options(archive_, "zip:hdrcharset=UTF-8") != ARCHIVE_OK)
+      return libarchiveError("Cannot set up the ZIP writer");
+    if (archive_write_open_fd(archive_, fd) != ARCHIVE_OK)
+      return libarchiveError("Cannot start the ZIP file");
+    std::string err = addChildren(root_, "");
+    if (err.empty() && archive_write_close(archive_) != ARCHIVE_OK)
+      err = "Cannot write " + quoted(zipPath_.string()) + ": " + systemError(archive_errno(archive_));
+    return err;
+  }
+
+private:
+  std::string libarchiveError(const std::string &what) const {
+    const char *detail = archive_error_string(archive_);
+    return detail ? what + ": " + detail : what;
+  }
+
+  // The children of a folder in name order, so the same folder always gives
+  // the same ZIP.
+  std::string addChildren(const fs::path &dir, const std::string &prefix) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+      names.push_back(it->path().filename().string());
+    if (ec)
+      return "Cannot read the folder " + quoted(dir.string()) + ": " + ec.message();
+    std::sort(names.begin(), names.end());
+    for (const std::string &name : names) {
+      std::string err = addItem(dir / name, prefix + name);
+      if (!err.empty())
+        return err;
+    }
+    return {};
+  }
+
+  std::string addItem(const fs::path &path, const std::string &name) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+      return "Cannot read " + quoted(path.string()) + ": " + systemError(errno);
+    if (st.st_dev == skipDev_ && st.st_ino == skipIno_)
+      return {};  // the ZIP being written, when it lies inside the folder
+    const bool isDir = S_ISDIR(st.st_mode), isFile = S_ISREG(st.st_mode), isLink = S_ISLNK(st.st_mode);
+    if (!isDir && !isFile && !isLink)
+      return {};  // sockets, pipes and devices have no place in a ZIP
+
+    std::unique_ptr<archive_entry, EntryFreer> entry(archive_entry_new());
+    archive_entry_copy_stat(entry.get(), &st);
+    archive_entry_copy_pathname(entry.get(), isDir ? (name + "/").c_str() : name.c_str());
+    archive_entry_set_uname(entry.get(), nullptr);
+    archive_entry_set_gname(entry.get(), nullptr);
+    // Only the modification time: access times change by reading, and the
+    // same folder should give the same ZIP.
+    archive_entry_unset_atime(entry.get());
+    archive_entry_unset_ctime(entry.get());
+    archive_entry_unset_birthtime(entry.get());
+    int fd = -1;
+    if (isLink) {
+      std::error_code ec;
+      fs::path target = fs::read_symlink(path, ec);
+      if (ec)
+        return "Cannot read the link " + quoted(path.string()) + ": " + ec.message();
+      archive_entry_copy_symlink(entry.get(), target.c_str());
+      archive_entry_set_size(entry.get(), 0);
+    } else if (isFile) {
+      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+      if (fd < 0)
+        return "Cannot read " + quoted(path.string()) + ": " + systemError(errno);
+    } else {
+      archive_entry_set_size(entry.get(), 0);
+    }
+    struct FdCloser {
+      int fd;
+      ~FdCloser() {
+        if (fd >= 0)
+          ::close(fd);
+      }
+    } closer{fd};
+
+    if (archive_write_header(archive_, entry.get()) < ARCHIVE_WARN)
+      return libarchiveError("Cannot add " + quoted(name));
+    if (isFile) {
+      std::string err = copyData(fd, path, st.st_size);
+      if (!err.empty())
+        return err;
+    }
+    if (archive_write_finish_entry(archive_) < ARCHIVE_WARN)
+      return libarchiveError("Cannot add " + quoted(name));
+    return isDir ? addChildren(path, name + "/") : std::string();
+  }
+
+  std::string copyData(int fd, const fs::path &path, off_t declared) {
+    std::vector<char> buffer(1 << 16);
+    off_t total = 0;
+    for (;;) {
+      ssize_t n = ::read(fd, buffer.data(), buffer.size());
+      if (n < 0) {
+        if (errno == EINTR)
+          continue;
+        return "Cannot read " + quoted(path.string()) + ": " + systemError(errno);
+      }
+      if (n == 0)
+        break;
+      total += n;
+      if (total > declared)
+        return "The file " + quoted(path.string()) + " grew while it was being packed";
+      for (ssize_t done = 0; done < n;) {
+        la_ssize_t w = archive_write_data(archive_, buffer.data() + done, static_cast<size_t>(n - done));
+        if (w <= 0)
+          return "Cannot write " + quoted(zipPath_.string()) + ": " + systemError(archive_errno(archive_));
+        done += w;
+      }
+    }
+    if (total != declared)
+      return "The file " + quoted(path.string()) + " shrank while it was being packed";
+    return {};
+  }
+
+  fs::path root_;
+  fs::path zipPath_;
+  dev_t skipDev_;
+  ino_t skipIno_;
+  struct archive *archive_ = nullptr;
+};
+
+}  // namespace
+
+ZipResult zipFolder(const fs::path &folder, const fs::path &zipPath) {
+  ThreadUtf8Locale utf8;
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return {"The folder " + quoted(folder.string()) + " does not exist"};
+  struct stat targetSt {};
+  if (::stat(zipPath.c_str(), &targetSt) == 0 && S_ISDIR(targetSt.st_mode))
+    return {"Cannot write " + quoted(zipPath.string()) + ": a folder of that name exists"};
+
+  auto [tmp, fd] = createTemporaryBeside(zipPath);
+  if (fd < 0)
+    return {"Cannot write " + quoted(zipPath.string()) + ": " + systemError(errno)};
+  struct stat tmpSt {};
+  ::fstat(fd, &tmpSt);
+
+  std::string err = ZipWriter(folder, zipPath, tmpSt.st_dev, tmpSt.st_ino).write(fd);
+  if (err.empty() && ::fsync(fd) != 0)
+    err = "Cannot write " + quoted(zipPath.string()) + ": " + systemError(errno);
+  if (::close(fd) != 0 && err.empty())
+    err = "Cannot write " + quoted(zipPath.string()) + ": " + systemError(errno);
+  if (err.empty() && ::rename(tmp.c_str(), zipPath.c_str()) != 0)
+    err = "Cannot write " + quoted(zipPath.string()) + ": " + systemError(errno);
+  if (!err.empty())
+    ::unlink(tmp.c_str());
+  return {err};
+}
+
+}  // namespace orvo::conversion
