@@ -1,0 +1,169 @@
+#include "archiveview.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QSortFilterProxyModel>
+
+#include "archivelistmodel.h"
+
+ArchiveView::ArchiveView(ArchiveListModel *model, QWidget *parent)
+    : QTreeView(parent), model_(model), proxy_(new QSortFilterProxyModel(this))
+{
+  proxy_->setSourceModel(model_);
+  proxy_->setSortRole(ArchiveListModel::SortKeyRole);
+  proxy_->setDynamicSortFilter(false);
+  setModel(proxy_);
+
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(true);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setDragEnabled(true);
+  setAcceptDrops(true);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setDropIndicatorShown(false);
+
+  header()->setStretchLastSection(false);
+  header()->setSectionsMovable(false);
+  header()->setSectionResizeMode(QHeaderView::Interactive);
+  // No sort column at first: set the indicator before enabling sorting, or
+  // the view sorts by column 0 at once.
+  header()->setSortIndicator(-1, Qt::AscendingOrder);
+  setSortingEnabled(true);
+  connect(header(), &QHeaderView::sectionResized, this, &ArchiveView::sectionResizedByUser);
+}
+
+int ArchiveView::rowCount() const
+{
+  return proxy_->rowCount();
+}
+
+QString ArchiveView::cellTextAt(int row, int column) const
+{
+  const QModelIndex i = proxy_->index(row, column);
+  return i.isValid() ? i.data(Qt::DisplayRole).toString() : QString();
+}
+
+bool ArchiveView::rowSelectedAt(int row) const
+{
+  if (row < 0 || row >= rowCount()) return false;
+  return selectionModel()->isRowSelected(row, QModelIndex());
+}
+
+int ArchiveView::selectedRowCount() const
+{
+  return int(selectionModel()->selectedRows().size());
+}
+
+int ArchiveView::selectedRowIndex() const
+{
+  const int n = rowCount();
+  for (int r = 0; r < n; ++r)
+    if (selectionModel()->isRowSelected(r, QModelIndex())) return r;
+  return -1;
+}
+
+void ArchiveView::setSelectedRow(int row)
+{
+  selectionModel()->clearSelection();
+  if (row < 0 || row >= rowCount()) return;
+  const QModelIndex i = proxy_->index(row, 0);
+  selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+  scrollTo(i);
+}
+
+int ArchiveView::rowFromXY(int x, int y) const
+{
+  const QModelIndex i = indexAt(QPoint(x, y));
+  return i.isValid() ? i.row() : -1;
+}
+
+void ArchiveView::setColumnPercentages(const QList<double> &percent)
+{
+  percent_ = percent;
+  applyPercentages();
+}
+
+void ArchiveView::applyPercentages()
+{
+  const int width = viewport()->width();
+  if (width <= 0) return;
+  applying_ = true;
+  for (int c = 0; c < percent_.size() && c < header()->count(); ++c)
+    header()->resizeSection(c, qMax(20, int(width * percent_[c] / 100.0)));
+  applying_ = false;
+}
+
+void ArchiveView::sectionResizedByUser(int logical, int, int newSize)
+{
+  if (applying_ || logical < 0 || logical >= percent_.size()) return;
+  const int width = viewport()->width();
+  if (width > 0) percent_[logical] = 100.0 * newSize / width;
+}
+
+void ArchiveView::resizeEvent(QResizeEvent *event)
+{
+  QTreeView::resizeEvent(event);
+  applyPercentages();
+}
+
+void ArchiveView::mousePressEvent(QMouseEvent *event)
+{
+  if (onMouseDown) {
+    const QPoint p = event->position().toPoint();
+    onMouseDown(p.x(), p.y());
+  }
+  QTreeView::mousePressEvent(event);
+}
+
+void ArchiveView::startDrag(Qt::DropActions supportedActions)
+{
+  // The window makes the drag itself (it extracts the entry first).
+  if (onDragRow) {
+    onDragRow(currentIndex().row());
+    return;
+  }
+  QTreeView::startDrag(supportedActions);
+}
+
+void ArchiveView::dragEnterEvent(QDragEnterEvent *event)
+{
+  // Anything from elsewhere (the handler takes the files it carries); a drag
+  // that starts in this list is a drag out, never a drop.
+  if (event->source() != this) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void ArchiveView::dragMoveEvent(QDragMoveEvent *event)
+{
+  if (event->source() != this) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void ArchiveView::dropEvent(QDropEvent *event)
+{
+  if (event->source() == this) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  if (onDropObject) onDropObject(event->mimeData());
+}

@@ -1,0 +1,61 @@
+// The archive list lbViewer: a QTreeView over the rows of ArchiveListModel,
+// sorted through a proxy by the numeric keys of the size columns. It offers
+// the few list operations the handlers use, in view order (the order the user
+// sees after sorting), and reports presses, row drags and file drops to the
+// window instead of acting on them itself.
+#pragma once
+
+#include <QList>
+#include <QTreeView>
+#include <functional>
+
+class ArchiveListModel;
+class QSortFilterProxyModel;
+class QMimeData;
+
+class ArchiveView : public QTreeView {
+  Q_OBJECT
+public:
+  ArchiveView(ArchiveListModel *model, QWidget *parent = nullptr);
+
+  ArchiveListModel *sourceModel() const { return model_; }
+  QSortFilterProxyModel *proxy() const { return proxy_; }
+
+  // Rows in view order; -1 where a row index is asked for and there is none.
+  int rowCount() const;
+  int lastRowIndex() const { return rowCount() - 1; }
+  QString cellTextAt(int row, int column) const;
+  bool rowSelectedAt(int row) const;
+  int selectedRowCount() const;
+  int selectedRowIndex() const;          // the first selected row, or -1
+  void setSelectedRow(int row);          // selects only this row (-1: none)
+  int rowFromXY(int x, int y) const;     // viewport coordinates
+
+  // Column widths as percentages of the list's width, in column order. They
+  // are applied now and again whenever the list is resized; a column the
+  // user drags keeps its new share.
+  void setColumnPercentages(const QList<double> &percent);
+  QList<double> columnPercentages() const { return percent_; }
+
+  // Handlers of the window; each is called before the list's own handling.
+  std::function<bool(int x, int y)> onMouseDown;         // result ignored
+  std::function<bool(int row)> onDragRow;                // replaces Qt's drag
+  std::function<void(const QMimeData *)> onDropObject;
+
+protected:
+  void mousePressEvent(QMouseEvent *event) override;
+  void startDrag(Qt::DropActions supportedActions) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dragMoveEvent(QDragMoveEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+
+private:
+  void applyPercentages();
+  void sectionResizedByUser(int logical, int oldSize, int newSize);
+
+  ArchiveListModel *model_;
+  QSortFilterProxyModel *proxy_;
+  QList<double> percent_;
+  bool applying_ = false;
+};

@@ -1,0 +1,272 @@
+// OrvoMain: creation of the controls, the menu bar and the connections from
+// every control, menu item and timer to its handler.
+#include "orvomain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <QTimer>
+#include <QToolButton>
+
+#include "archivelistmodel.h"
+#include "archiveview.h"
+#include "busyindicator.h"
+#include "pictures.h"
+#include "settings.h"
+
+namespace {
+
+// The client area of the window: places the controls by the window's edges
+// they are anchored to whenever it is resized.
+class WindowPane : public QWidget {
+public:
+  explicit WindowPane(OrvoMain *w) : QWidget(w), w_(w) {}
+
+protected:
+  void resizeEvent(QResizeEvent *) override
+  {
+    const int W = width(), H = height();
+    // Anchored left, top, right, bottom: stretches both ways.
+    w_->lbViewer->setGeometry(0, 64, W, qMax(0, H - 64 - 20));
+    // Anchored top and right: keep their distance to the right edge.
+    w_->cLogo1->setGeometry(W - (750 - 529), 8, 160, 52);
+    w_->cLogo2->setGeometry(W - (750 - 688), 8, 52, 52);
+    // Anchored left, right, bottom: the full width along the bottom edge.
+    w_->lbStatus->setGeometry(0, H - 20, W, 20);
+  }
+
+private:
+  OrvoMain *w_;
+};
+
+QToolButton *makeButton(QWidget *parent, const char *name, const char *picture,
+                        const char *tooltip, int left)
+{
+  auto *b = new QToolButton(parent);
+  b->setObjectName(QLatin1String(name));
+  b->setIcon(pictures::icon(QLatin1String(picture)));
+  b->setIconSize(QSize(48, 48));
+  b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  b->setAutoRaise(true);
+  b->setToolTip(QLatin1String(tooltip));
+  b->setAccessibleName(QLatin1String(tooltip));
+  b->setGeometry(left, 0, 54, 64);
+  return b;
+}
+
+}  // namespace
+
+OrvoMain::OrvoMain(Platform &p, QWidget *parent) : QMainWindow(parent), platform(p)
+{
+  setObjectName(QStringLiteral("OrvoMain"));
+  setWindowTitle(QStringLiteral("Orvo"));
+  setWindowIcon(pictures::icon(QStringLiteral("archive_lha_48x48")));
+  buildControls();
+  buildMenuBar();
+  connectHandlers();
+  Opening();
+}
+
+OrvoMain::~OrvoMain()
+{
+  settings::release(prefs);
+}
+
+void OrvoMain::buildControls()
+{
+  auto *pane = new WindowPane(this);
+  pane->setObjectName(QStringLiteral("pane"));
+  pane->setMinimumSize(750, 440);
+  setCentralWidget(pane);
+
+  listModel = new ArchiveListModel(this);
+  listModel->setObjectName(QStringLiteral("listModel"));
+  lbViewer = new ArchiveView(listModel, pane);
+  lbViewer->setObjectName(QStringLiteral("lbViewer"));
+  lbViewer->setGeometry(0, 64, 750, 357);
+
+  bbOpen = makeButton(pane, "bbOpen", "Open48", "Open archive", 54);
+  bbNew = makeButton(pane, "bbNew", "filenew48", "New archive", 0);
+  bbAdd = makeButton(pane, "bbAdd", "ark_addfile48", "Add file to archive", 108);
+  bbDelete = makeButton(pane, "bbDelete", "ark_delete48", "Delete files from archive", 270);
+  bbExtract = makeButton(pane, "bbExtract", "ark_extract48", "Extract file from archive", 162);
+
+  cLogo1 = new QLabel(pane);
+  cLogo1->setObjectName(QStringLiteral("cLogo1"));
+  cLogo1->setGeometry(529, 8, 160, 52);
+  cLogo1->setAlignment(Qt::AlignCenter);
+  cLogo1->setPixmap(pictures::logo(QSize(160, 48), devicePixelRatioF()));
+  cLogo1->setFocusPolicy(Qt::NoFocus);
+
+  cLogo2 = new QLabel(pane);
+  cLogo2->setObjectName(QStringLiteral("cLogo2"));
+  cLogo2->setGeometry(688, 8, 52, 52);
+  cLogo2->setAlignment(Qt::AlignCenter);
+  cLogo2->setPixmap(pictures::pixmap(QStringLiteral("archive_lha_48x48"), 48, devicePixelRatioF()));
+  cLogo2->setFocusPolicy(Qt::NoFocus);
+
+  lbStatus = new QLabel(pane);
+  lbStatus->setObjectName(QStringLiteral("lbStatus"));
+  lbStatus->setGeometry(0, 420, 750, 20);
+  lbStatus->setAlignment(Qt::AlignCenter);
+  lbStatus->setTextInteractionFlags(Qt::NoTextInteraction);
+  lbStatus->setWordWrap(false);
+  // The start-up text is wider than the window; never let it widen it.
+  lbStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+
+  tmUIupdate = new QTimer(this);
+  tmUIupdate->setObjectName(QStringLiteral("tmUIupdate"));
+  tmUIupdate->setInterval(500);
+  tmUIupdate->setSingleShot(false);
+
+  pw1 = new BusyIndicator(pane);
+  pw1->setObjectName(QStringLiteral("pw1"));
+  pw1->setGeometry(227, 17, 30, 32);
+  pw1->hide();
+
+  setTabOrder(lbViewer, bbOpen);
+  setTabOrder(bbOpen, bbNew);
+  setTabOrder(bbNew, bbAdd);
+  setTabOrder(bbAdd, bbDelete);
+  setTabOrder(bbDelete, bbExtract);
+
+  resize(750, 440);
+}
+
+void OrvoMain::buildMenuBar()
+{
+  MainMenuBar = menuBar();
+  MainMenuBar->setObjectName(QStringLiteral("MainMenuBar"));
+
+  auto menu = [](QMenuBar *bar, const char *name, const char *caption) {
+    QMenu *m = bar->addMenu(QString::fromUtf8(caption));
+    m->setObjectName(QLatin1String(name));
+    return m;
+  };
+  auto item = [](QMenu *m, const char *name, const char *caption, QKeySequence key = {}) {
+    QAction *a = m->addAction(QString::fromUtf8(caption));
+    a->setObjectName(QLatin1String(name));
+    if (!key.isEmpty()) a->setShortcut(key);
+    return a;
+  };
+  auto separator = [](QMenu *m, const char *name) {
+    m->addSeparator()->setObjectName(QLatin1String(name));
+  };
+
+  FileMenu = menu(MainMenuBar, "FileMenu", "&File");
+  FileOpen = item(FileMenu, "FileOpen", "Open...", QKeySequence(Qt::CTRL | Qt::Key_O));
+  FileOpenRecent = FileMenu->addMenu(QStringLiteral("Open Recent"));
+  FileOpenRecent->setObjectName(QStringLiteral("FileOpenRecent"));
+  FileOpenRecent->menuAction()->setObjectName(QStringLiteral("FileOpenRecentItem"));
+
+  EditMenu = menu(MainMenuBar, "EditMenu", "&Edit");
+  EditUndo = item(EditMenu, "EditUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z));
+  separator(EditMenu, "EditSeparator1");
+  EditCut = item(EditMenu, "EditCut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X));
+  EditCopy = item(EditMenu, "EditCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C));
+  EditPaste = item(EditMenu, "EditPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V));
+  EditClear = item(EditMenu, "EditClear", "&Delete");
+  separator(EditMenu, "EditSeparator2");
+  EditSelectAll = item(EditMenu, "EditSelectAll", "Select &All", QKeySequence(Qt::CTRL | Qt::Key_A));
+
+  SettingsMenu = menu(MainMenuBar, "SettingsMenu", "Settings");
+  SettingsCompression = SettingsMenu->addMenu(QStringLiteral("Compression"));
+  SettingsCompression->setObjectName(QStringLiteral("SettingsCompression"));
+  Compressionlh7 = item(SettingsCompression, "Compressionlh7", "lh7");
+  Compressionlh6 = item(SettingsCompression, "Compressionlh6", "lh6");
+  Compressionlh5 = item(SettingsCompression, "Compressionlh5", "lh5");
+  SettingsHeaderLevel = SettingsMenu->addMenu(QStringLiteral("Header Level"));
+  SettingsHeaderLevel->setObjectName(QStringLiteral("SettingsHeaderLevel"));
+  HeaderLevel2 = item(SettingsHeaderLevel, "HeaderLevel2", "2");
+  HeaderLevel1 = item(SettingsHeaderLevel, "HeaderLevel1", "1");
+  HeaderLevel0 = item(SettingsHeaderLevel, "HeaderLevel0", "0");
+  separator(SettingsMenu, "UntitledSeparator");
+  SettingsSavefullpath = item(SettingsMenu, "SettingsSavefullpath", "Save full path to files");
+  separator(SettingsMenu, "UntitledSeparator0");
+  SettingsShowDetails = item(SettingsMenu, "SettingsShowDetails", "Show Details");
+  for (QAction *a : {Compressionlh7, Compressionlh6, Compressionlh5, HeaderLevel2, HeaderLevel1,
+                     HeaderLevel0, SettingsSavefullpath})
+    a->setCheckable(true);
+
+  ToolsMenu = menu(MainMenuBar, "ToolsMenu", "Tools");
+  ToolsConverttoZipItem = item(ToolsMenu, "ToolsConverttoZip", "Convert to Zip");
+  ToolsConverttoLHaItem = item(ToolsMenu, "ToolsConverttoLHa", "Convert to LHa");
+
+  WindowMenu = menu(MainMenuBar, "WindowMenu", "Window");
+  HelpMenu = menu(MainMenuBar, "HelpMenu", "&Help");
+  About = item(HelpMenu, "About", "About Orvo");
+  About->setMenuRole(QAction::AboutRole);
+}
+
+void OrvoMain::connectHandlers()
+{
+  // The list.
+  lbViewer->onMouseDown = [this](int x, int y) { return lbViewer_MouseDown(x, y); };
+  lbViewer->onDragRow = [this](int row) { return lbViewer_DragRow(row); };
+  lbViewer->onDropObject = [this](const QMimeData *dropped) { lbViewer_DropObject(dropped); };
+  connect(lbViewer, &QAbstractItemView::doubleClicked, this, [this] { lbViewer_DoublePressed(); });
+  lbViewer_Opening();
+
+  // The toolbar.
+  connect(bbOpen, &QToolButton::clicked, this, &OrvoMain::bbOpen_Pressed);
+  connect(bbNew, &QToolButton::clicked, this, &OrvoMain::bbNew_Pressed);
+  connect(bbAdd, &QToolButton::clicked, this, &OrvoMain::bbAdd_Pressed);
+  connect(bbDelete, &QToolButton::clicked, this, &OrvoMain::bbDelete_Pressed);
+  connect(bbExtract, &QToolButton::clicked, this, &OrvoMain::bbExtract_Pressed);
+
+  // The timer runs from the window's creation.
+  connect(tmUIupdate, &QTimer::timeout, this, &OrvoMain::tmUIupdate_Action);
+  tmUIupdate->start();
+
+  // Menu handlers.
+  connect(FileOpen, &QAction::triggered, this, [this] { FileOpen_Action(); });
+  connect(Compressionlh7, &QAction::triggered, this, [this] { Compressionlh7_Action(); });
+  connect(Compressionlh6, &QAction::triggered, this, [this] { Compressionlh6_Action(); });
+  connect(Compressionlh5, &QAction::triggered, this, [this] { Compressionlh5_Action(); });
+  connect(HeaderLevel2, &QAction::triggered, this, [this] { HeaderLevel2_Action(); });
+  connect(HeaderLevel1, &QAction::triggered, this, [this] { HeaderLevel1_Action(); });
+  connect(HeaderLevel0, &QAction::triggered, this, [this] { HeaderLevel0_Action(); });
+  connect(SettingsSavefullpath, &QAction::triggered, this, [this] { SettingsSavefullpath_Action(); });
+  connect(SettingsShowDetails, &QAction::triggered, this, [this] { SettingsShowDetails_Action(); });
+  connect(About, &QAction::triggered, this, [this] { About_Action(); });
+  connect(ToolsConverttoZipItem, &QAction::triggered, this, [this] { ToolsConverttoZip(); });
+  connect(ToolsConverttoLHaItem, &QAction::triggered, this, [this] { ToolsConverttoLHa(); });
+
+  // The Edit items run the focused control's own editing, as a desktop
+  // framework does for its standard Edit menu; Orvo adds nothing of its own.
+  auto forward = [this](QAction *a, const char *slot) {
+    connect(a, &QAction::triggered, this, [slot] {
+      QWidget *w = QApplication::focusWidget();
+      if (w && w->metaObject()->indexOfMethod((QByteArray(slot) + "()").constData()) >= 0)
+        QMetaObject::invokeMethod(w, slot, Qt::DirectConnection);
+    });
+  };
+  forward(EditUndo, "undo");
+  forward(EditCut, "cut");
+  forward(EditCopy, "copy");
+  forward(EditPaste, "paste");
+  forward(EditClear, "clear");
+  forward(EditSelectAll, "selectAll");
+}
+
+void OrvoMain::closeEvent(QCloseEvent *event)
+{
+  if (!closed_) {
+    closed_ = true;
+    Closing();
+  }
+  event->accept();
+}
+
+void OrvoMain::keyPressEvent(QKeyEvent *event)
+{
+  // Every key that reaches the window itself is taken, so it has no further
+  // effect (the list and the menus still see theirs first).
+  event->accept();
+}

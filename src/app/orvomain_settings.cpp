@@ -1,0 +1,61 @@
+// Start-up and shut-down of the main window: the archive tool's path, the
+// start-up text, and the settings file.
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+
+#include "appversion.h"
+#include "commands.h"
+#include "orvomain.h"
+#include "settings.h"
+
+QString OrvoMain::versionText()
+{
+  return QStringLiteral("%1.%2.%3x64")
+      .arg(appversion::major)
+      .arg(appversion::minor)
+      .arg(appversion::nonRelease);
+}
+
+QString OrvoMain::startupStatusText()
+{
+  return QStringLiteral("Orvo v%1.%2.%3 x64")
+             .arg(appversion::major)
+             .arg(appversion::minor)
+             .arg(appversion::nonRelease) +
+         QString(156, u' ') + QStringLiteral("LHa v1.14i");
+}
+
+QString OrvoMain::settingsFile() const
+{
+  return QDir(platform.folders.preferences()).filePath(settings::fileName());
+}
+
+void OrvoMain::Opening()
+{
+  // The archive tool ships beside the executable; nothing checks it here.
+  lha = commands::shellPath(QDir(platform.folders.resources()).filePath(QStringLiteral("lha64")));
+  lbStatus->setText(startupStatusText());
+
+  const settings::Values v = settings::read(settingsFile(), prefs);
+  comp = v.comp;
+  headerlevel = v.headerlevel;
+  details = v.details;
+  fullpath = v.fullpath;
+  setmenubar();
+  archivepath = v.archivepath;
+  extractpath = v.extractpath;
+  addpath = v.addpath;
+  loadRecentEntries(v.recent);
+  setheaders();
+}
+
+void OrvoMain::Closing()
+{
+  stopJobs();
+  QDir().mkpath(platform.folders.preferences());
+  settings::write(settingsFile(), *this, versionText(), prefs);
+  deletetemp();
+  settings::release(prefs);
+  QApplication::quit();
+}

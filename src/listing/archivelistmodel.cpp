@@ -1,0 +1,101 @@
+#include "archivelistmodel.h"
+
+ArchiveListModel::ArchiveListModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void ArchiveListModel::setRows(std::vector<listing::Row> rows)
+{
+  beginResetModel();
+  entries_.clear();
+  entries_.reserve(rows.size());
+  for (listing::Row &r : rows) {
+    Entry e{std::move(r), {0, 0, 0}};
+    for (int k = 0; k < 3; ++k) {
+      const int col = listing::Size + k;
+      e.keys[k] = col < e.row.cells.size() ? listing::leadingNumber(e.row.cells[col]) : 0.0;
+    }
+    entries_.push_back(std::move(e));
+  }
+  endResetModel();
+}
+
+void ArchiveListModel::clear()
+{
+  setRows({});
+}
+
+void ArchiveListModel::setDetails(bool details)
+{
+  const int wanted = details ? listing::detailedColumns : listing::plainColumns;
+  if (wanted == columns_) return;
+  if (wanted > columns_) {
+    beginInsertColumns({}, columns_, wanted - 1);
+    columns_ = wanted;
+    endInsertColumns();
+  } else {
+    beginRemoveColumns({}, wanted, columns_ - 1);
+    columns_ = wanted;
+    endRemoveColumns();
+  }
+}
+
+QStringList ArchiveListModel::headings(bool details)
+{
+  QStringList h{QStringLiteral("Name"),   QStringLiteral("Size"), QStringLiteral("Packed"),
+                QStringLiteral("Ratio"),  QStringLiteral("Method"), QStringLiteral("CRC"),
+                QStringLiteral("Date")};
+  if (details) h << QStringLiteral("Permission") << QStringLiteral("UID") << QStringLiteral("GID");
+  return h;
+}
+
+QString ArchiveListModel::cellText(int row, int column) const
+{
+  if (row < 0 || size_t(row) >= entries_.size()) return {};
+  const QStringList &cells = entries_[size_t(row)].row.cells;
+  return column >= 0 && column < cells.size() ? cells[column] : QString();
+}
+
+int ArchiveListModel::rowCount(const QModelIndex &parent) const
+{
+  return parent.isValid() ? 0 : int(entries_.size());
+}
+
+int ArchiveListModel::columnCount(const QModelIndex &parent) const
+{
+  return parent.isValid() ? 0 : columns_;
+}
+
+QVariant ArchiveListModel::data(const QModelIndex &index, int role) const
+{
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    return {};
+  const Entry &e = entries_[size_t(index.row())];
+  const int col = index.column();
+  switch (role) {
+  case Qt::DisplayRole:
+    return col < e.row.cells.size() ? e.row.cells[col] : QString();
+  case Qt::ToolTipRole:
+    return col == listing::Name ? QVariant(e.row.tooltip) : QVariant();
+  case Qt::TextAlignmentRole:
+    if (col >= listing::Size && col <= listing::Ratio)
+      return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+  case SortKeyRole:
+    if (col >= listing::Size && col <= listing::Ratio) return e.keys[col - listing::Size];
+    return col < e.row.cells.size() ? e.row.cells[col] : QString();
+  default:
+    return {};
+  }
+}
+
+QVariant ArchiveListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  const QStringList h = headings(details());
+  return section >= 0 && section < h.size() ? QVariant(h[section]) : QVariant();
+}
+
+Qt::ItemFlags ArchiveListModel::flags(const QModelIndex &index) const
+{
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+}

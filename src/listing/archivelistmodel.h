@@ -1,0 +1,49 @@
+// The rows of the archive list as a table model: the cell texts exactly as the
+// listing parser made them plus the numeric sort keys of the Size, Packed and
+// Ratio columns, computed once when the rows arrive. A QSortFilterProxyModel
+// sorting by SortKeyRole then orders 100,000 rows without parsing a text per
+// comparison.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <vector>
+
+#include "listing.h"
+
+class ArchiveListModel : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  // Numbers for the size columns, the cell text for the others.
+  static constexpr int SortKeyRole = Qt::UserRole + 1;
+
+  explicit ArchiveListModel(QObject *parent = nullptr);
+
+  // Replaces every row (one model reset).
+  void setRows(std::vector<listing::Row> rows);
+  void clear();
+
+  // Plain (7 columns) or detailed (10). The rows keep their cells: columns a
+  // row does not have show empty, as after switching to the detailed view.
+  void setDetails(bool details);
+  bool details() const { return columns_ == listing::detailedColumns; }
+
+  // The headings of a layout, from column 0.
+  static QStringList headings(bool details);
+
+  QString cellText(int row, int column) const;
+
+  int rowCount(const QModelIndex &parent = {}) const override;
+  int columnCount(const QModelIndex &parent = {}) const override;
+  QVariant data(const QModelIndex &index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+  struct Entry {
+    listing::Row row;
+    double keys[3];  // Size, Packed, Ratio
+  };
+  std::vector<Entry> entries_;
+  int columns_ = listing::plainColumns;
+};

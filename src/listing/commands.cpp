@@ -1,0 +1,147 @@
+#include "commands.h"
+
+namespace commands {
+namespace {
+
+bool isSafe(QChar c)
+{
+  const char16_t u = c.unicode();
+  if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9'))
+    return true;
+  switch (u) {
+  case '/': case '.': case '_': case '-': case '+': case ',': case ':': case '@':
+  case '%': case '=':
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool allSafe(const QString &s)
+{
+  for (QChar c : s)
+    if (!isSafe(c)) return false;
+  return true;
+}
+
+// The folder holding `path` and its last component, without resolving links
+// (the tool must see the item the user chose, not its target).
+QString parentOf(const QString &path)
+{
+  QString p = path;
+  while (p.size() > 1 && p.endsWith(u'/')) p.chop(1);
+  const qsizetype slash = p.lastIndexOf(u'/');
+  if (slash < 0) return QStringLiteral(".");
+  if (slash == 0) return QStringLiteral("/");
+  return p.left(slash);
+}
+
+QString nameOf(const QString &path)
+{
+  QString p = path;
+  while (p.size() > 1 && p.endsWith(u'/')) p.chop(1);
+  return p.mid(p.lastIndexOf(u'/') + 1);
+}
+
+}  // namespace
+
+QString shellPath(const QString &path)
+{
+  if (!path.isEmpty() && allSafe(path)) return path;
+  QString out;
+  out.reserve(path.size() + 2);
+  out += u'\'';
+  for (QChar c : path) {
+    if (c == u'\'')
+      out += QStringLiteral("'\\''");
+    else
+      out += c;
+  }
+  out += u'\'';
+  return out;
+}
+
+QString fromShellPath(const QString &word)
+{
+  if (word.isEmpty()) return {};
+  if (word.front() != u'\'') return allSafe(word) ? word : QString();
+  // A sequence of '...' runs joined by \' (the form shellPath writes).
+  QString out;
+  qsizetype i = 0;
+  const qsizetype n = word.size();
+  while (i < n) {
+    if (word[i] == u'\'') {
+      const qsizetype close = word.indexOf(u'\'', i + 1);
+      if (close < 0) return {};
+      out += QStringView(word).mid(i + 1, close - i - 1);
+      i = close + 1;
+    } else if (word[i] == u'\\' && i + 1 < n && word[i + 1] == u'\'') {
+      out += u'\'';
+      i += 2;
+    } else {
+      return {};
+    }
+  }
+  return out;
+}
+
+QString quoteName(const QString &name)
+{
+  QString out;
+  out.reserve(name.size() + 2);
+  out += u'"';
+  for (QChar c : name) {
+    if (c == u'\\' || c == u'"' || c == u'$' || c == u'`') out += u'\\';
+    out += c;
+  }
+  out += u'"';
+  return out;
+}
+
+QString list(const QString &lha, const QString &archive)
+{
+  return lha + QStringLiteral(" -vv ") + shellPath(archive);
+}
+
+QString remove(const QString &lha, const QString &archive, const QString &entry)
+{
+  return lha + QStringLiteral(" -d ") + shellPath(archive) + u' ' + quoteName(entry.trimmed());
+}
+
+QString add(const QString &lha, const QString &comp, const QString &headerlevel,
+            const QString &archive, const QString &item)
+{
+  return QStringLiteral("cd ") + shellPath(parentOf(item)) + QStringLiteral("; ") + lha +
+         QStringLiteral(" -a ") + shellPath(QStringLiteral("-o") + comp) + u' ' +
+         shellPath(QStringLiteral("-") + headerlevel) + u' ' + shellPath(archive) + u' ' +
+         quoteName(nameOf(item));
+}
+
+QString addAll(const QString &lha, const QString &folder, const QString &archive)
+{
+  return QStringLiteral("cd ") + shellPath(folder) + QStringLiteral("; ") + lha +
+         QStringLiteral(" -a -o7 -2 ") + shellPath(archive) + QStringLiteral(" *");
+}
+
+QString extract(const QString &lha, const QString &dest, const QString &archive,
+                const QString &entry)
+{
+  return lha + QStringLiteral(" -x -w=") + shellPath(dest) + u' ' + shellPath(archive) + u' ' +
+         quoteName(entry.trimmed());
+}
+
+QString forceOverwrite(const QString &lha, const QString &command)
+{
+  const QString plain = lha + QStringLiteral(" -x -w=");
+  if (!command.startsWith(plain)) return command;
+  return lha + QStringLiteral(" -xf -w=") + command.mid(plain.size());
+}
+
+QString extractHere(const QString &lha, const QString &dest, const QString &archive,
+                    const QString &entry)
+{
+  return lha + QStringLiteral(" -x -i -w=") + shellPath(dest) + u' ' + shellPath(archive) + u' ' +
+         quoteName(entry.trimmed());
+}
+
+}  // namespace commands
