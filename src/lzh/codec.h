@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace lzh {
@@ -72,5 +73,41 @@ struct EncodeOptions {
 // Encodes the whole source with -lh0-, -lh5-, -lh6- or -lh7-.
 EncodeResult encode(Method method, ByteSource &in, ByteSink &out,
                     const EncodeOptions &options = {});
+
+// Reusable codec objects. Each holds its window, tables and buffers, so
+// decoding or encoding many members allocates once. Objects share nothing:
+// one object per thread lets members be coded in parallel, and an Encoder's
+// output depends only on the input and the options, never on the thread or
+// on what it encoded before.
+class Decoder {
+public:
+  Decoder();
+  ~Decoder();
+  Decoder(const Decoder &) = delete;
+  Decoder &operator=(const Decoder &) = delete;
+  DecodeResult decode(Method method, ByteSource &packed, std::uint64_t packedSize,
+                      std::uint64_t originalSize, ByteSink &out);
+
+private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+class Encoder {
+public:
+  Encoder();
+  ~Encoder();
+  Encoder(const Encoder &) = delete;
+  Encoder &operator=(const Encoder &) = delete;
+  EncodeResult encode(Method method, ByteSource &in, ByteSink &out, const EncodeOptions &options = {});
+
+private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Levels accepted by EncodeOptions::level: 0 (default) .. MAX_LEVEL; higher
+// values are clamped.
+constexpr int MAX_LEVEL = 9;
 
 }  // namespace lzh

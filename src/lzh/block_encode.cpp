@@ -1,0 +1,215 @@
+// One block: K, the temporary table T, the literal/length table C (coded
+// with T), the offset table P, then the K codes.
+//
+// C lengths come from the block's symbol counts, limited to 16 bits; the
+// C lengths are turned into the temporary-symbol sequence (lengths as k + 2,
+// zero runs as symbols 0/1/2 with 0/4/9 extra bits), whose counts give T;
+// P is built from the offset slots. A table with one used symbol is sent in
+// the one-symbol form, which decodes with zero bits per code.
+#include "block_encode.h"
+
+#include "huffman_build.h"
+
+#include <cstring>
+
+namespace lzh {
+namespace {
+
+struct TempItem {
+  std::uint8_t sym;
+  std::uint8_t extraBits;
+  std::uint16_t extra;
+};
+
+struct BlockCode {
+  std::uint32_t freqC[NC];
+  std::uint32_t freqP[17];
+  std::uint32_t freqT[NT];
+  std::uint8_t lensC[NC];
+  std::uint8_t lensP[17];
+  std::uint8_t lensT[NT];
+  std::uint16_t codesC[NC];
+  std::uint16_t codesP[17];
+  std::uint16_t codesT[NT];
+  unsigned usedC, usedP, usedT;
+  unsigned singleC, singleP, singleT;  // the symbol when used* <= 1
+  unsigned nC;                         // C lengths sent (last nonzero + 1)
+  TempItem temp[NC + 8];
+  unsigned nTemp;
+};
+
+unsigned firstUsed(const std::uint32_t *f, unsigned n) {
+  for (unsigned s = 0; s < n; ++s)
+    if (f[s]) return s;
+  return 0;
+}
+
+void makeTempSequence(BlockCode &b) {
+  b.nTemp = 0;
+  std::memset(b.freqT, 0, sizeof b.freqT);
+  auto push = [&](unsigned sym, unsigned bits, unsigned extra) {
+    b.temp[b.nTemp++] = {static_cast<std::uint8_t>(sym), static_cast<std::uint8_t>(bits),
+                         static_cast<std::uint16_t>(extra)};
+    ++b.freqT[sym];
+  };
+  unsigned n = NC;
+  while (n > 0 && b.lensC[n - 1] == 0) --n;
+  b.nC = n;
+  unsigned i = 0;
+  while (i < n) {
+    if (b.lensC[i]) {
+      push(b.lensC[i] + 2u, 0, 0);
+      ++i;
+      continue;
+    }
+    unsigned r = 0;
+    while (i + r < n && b.lensC[i + r] == 0) ++r;
+    i += r;
+    if (r <= 2) {
+      while (r--) push(0, 0, 0);
+    } else if (r <= 18) {
+      push(1, 4, r - 3);
+    } else if (r == 19) {
+      push(0, 0, 0);
+      push(1, 4, 15);
+    } else {
+      push(2, 9, r - 20);
+    }
+  }
+}
+
+void buildCodes(BlockCode &b, const Token *tokens, std::size_t n, const BlockParams &params) {
+  std::memset(b.freqC, 0, sizeof b.freqC);
+  std::memset(b.freqP, 0, sizeof b.freqP);
+  std::memset(b.codesC, 0, sizeof b.codesC);
+  std::memset(b.codesP, 0, sizeof b.codesP);
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned sym = tokens[i] >> 16;
+    ++b.freqC[sym];
+    if (sym >= 256) ++b.freqP[offsetSlot(tokens[i] & 0xFFFF)];
+  }
+  b.usedC = huff::buildLengths(b.freqC, NC, 16, b.lensC);
+  b.singleC = firstUsed(b.freqC, NC);
+  if (b.usedC > 1) {
+    huff::canonicalCodes(b.lensC, NC, b.codesC);
+    makeTempSequence(b);
+    b.usedT = huff::buildLengths(b.freqT, NT, 16, b.lensT);
+    b.singleT = firstUsed(b.freqT, NT);
+    if (b.usedT > 1) huff::canonicalCodes(b.lensT, NT, b.codesT);
+  }
+  b.usedP = huff::buildLengths(b.freqP, params.np, 16, b.lensP);
+  b.singleP = firstUsed(b.freqP, params.np);
+  if (b.usedP > 1) huff::canonicalCodes(b.lensP, params.np, b.codesP);
+}
+
+// Lengths 0..6 in 3 bits; 7..16 as 111, (k - 7) ones, a zero.
+void putLength(BitWriter &bw, unsigned k) {
+  if (k < 7) {
+    bw.put(k, 3);
+    return;
+  }
+  const unsigned ones = k - 7;
+  bw.put(7, 3);
+  bw.put(((1u << ones) - 1) << 1, ones + 1);
+}
+unsigned lengthBits(unsigned k) { return k < 7 ? 3 : k - 3; }
+
+void writeLengthTable(BitWriter &bw, const std::uint8_t *lens, unsigned size, unsigned countBits, bool special) {
+  unsigned m = size;
+  while (m > 0 && lens[m - 1] == 0) --m;
+  bw.put(m, countBits);
+  for (unsigned i = 0; i < m; ++i) {
+    putLength(bw, lens[i]);
+    if (special && i == 2) {
+      unsigned z = 0;
+      while (z < 3 && 3 + z < m && lens[3 + z] == 0) ++z;
+      bw.put(z, 2);
+      i += z;
+    }
+  }
+}
+
+std::uint64_t lengthTableBits(const std::uint8_t *lens, unsigned size, unsigned countBits, bool special) {
+  unsigned m = size;
+  while (m > 0 && lens[m - 1] == 0) --m;
+  std::uint64_t bits = countBits;
+  for (unsigned i = 0; i < m; ++i) {
+    bits += lengthBits(lens[i]);
+    if (special && i == 2) {
+      unsigned z = 0;
+      while (z < 3 && 3 + z < m && lens[3 + z] == 0) ++z;
+      bits += 2;
+      i += z;
+    }
+  }
+  return bits;
+}
+
+}  // namespace
+
+void writeBlock(BitWriter &bw, const Token *tokens, std::size_t n, const BlockParams &params) {
+  BlockCode b;
+  buildCodes(b, tokens, n, params);
+  bw.put(static_cast<std::uint32_t>(n), 16);
+
+  // T and C.
+  if (b.usedC <= 1) {
+    bw.put(0, 5);
+    bw.put(0, 5);
+    bw.put(0, 9);
+    bw.put(b.singleC, 9);
+  } else {
+    if (b.usedT <= 1) {
+      bw.put(0, 5);
+      bw.put(b.singleT, 5);
+    } else {
+      writeLengthTable(bw, b.lensT, NT, 5, true);
+    }
+    bw.put(b.nC, 9);
+    for (unsigned i = 0; i < b.nTemp; ++i) {
+      const TempItem &t = b.temp[i];
+      if (b.usedT > 1) bw.put(b.codesT[t.sym], b.lensT[t.sym]);
+      bw.put(t.extra, t.extraBits);
+    }
+  }
+  // P.
+  if (b.usedP <= 1) {
+    bw.put(0, params.pbit);
+    bw.put(b.singleP, params.pbit);
+  } else {
+    writeLengthTable(bw, b.lensP, params.np, params.pbit, false);
+  }
+
+  // Codes. A SINGLE table has length 0: put() skips 0-bit codes.
+  for (std::size_t i = 0; i < n; ++i) {
+    const Token tk = tokens[i];
+    const unsigned sym = tk >> 16;
+    bw.put(b.codesC[sym] & ((1u << b.lensC[sym]) - 1), b.lensC[sym]);
+    if (sym >= 256) {
+      const unsigned dist = tk & 0xFFFF;
+      const unsigned p = offsetSlot(dist);
+      bw.put(b.codesP[p] & ((1u << b.lensP[p]) - 1), b.lensP[p]);
+      if (p >= 2) bw.put((dist - 1) - (1u << (p - 1)), p - 1);
+    }
+  }
+}
+
+std::uint64_t blockCostBits(const Token *tokens, std::size_t n, const BlockParams &params) {
+  BlockCode b;
+  buildCodes(b, tokens, n, params);
+  std::uint64_t bits = 16;
+  if (b.usedC <= 1) {
+    bits += 28;
+  } else {
+    bits += b.usedT <= 1 ? 10 : lengthTableBits(b.lensT, NT, 5, true);
+    bits += 9;
+    for (unsigned i = 0; i < b.nTemp; ++i) bits += b.lensT[b.temp[i].sym] + b.temp[i].extraBits;
+    for (unsigned s = 0; s < NC; ++s) bits += static_cast<std::uint64_t>(b.freqC[s]) * b.lensC[s];
+  }
+  bits += b.usedP <= 1 ? 2 * params.pbit : lengthTableBits(b.lensP, params.np, params.pbit, false);
+  for (unsigned p = 0; p < params.np; ++p)
+    bits += static_cast<std::uint64_t>(b.freqP[p]) * (b.lensP[p] + (p >= 2 ? p - 1 : 0));
+  return bits;
+}
+
+}  // namespace lzh

@@ -1,0 +1,39 @@
+// The encoder's reusable state and the pieces its parsers share.
+#pragma once
+
+#include "bit_writer.h"
+#include "block_encode.h"
+#include "codec.h"
+#include "levels.h"
+#include "match_hc.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace lzh {
+
+struct EncoderState {
+  static constexpr std::size_t HISTORY = 65536;
+  static constexpr std::size_t CHUNK = 1 << 20;
+  static constexpr std::size_t LOOKAHEAD = 1024;  // parse stops this far before the data's end
+  static constexpr std::size_t CAPACITY = HISTORY + CHUNK + 2 * LOOKAHEAD;
+  static constexpr std::size_t SLACK = 64;  // word-wise reads past the data
+
+  EncoderState()
+      : buf(new std::uint8_t[CAPACITY + SLACK]()),
+        tokens(new Token[MAX_BLOCK_TOKENS]),
+        out(new std::uint8_t[blockBound(MAX_BLOCK_TOKENS) + 64]) {}
+
+  std::unique_ptr<std::uint8_t[]> buf;
+  std::unique_ptr<Token[]> tokens;
+  std::unique_ptr<std::uint8_t[]> out;
+  HashChains chains;
+};
+
+struct Encoder::State : EncoderState {};
+
+// -lh5- (dicbit 13), -lh6- (15), -lh7- (16).
+EncodeResult encodeLz(EncoderState &st, unsigned dicbit, ByteSource &in, ByteSink &out,
+                      const EncodeOptions &options);
+
+}  // namespace lzh

@@ -1,0 +1,201 @@
+// The -lh5-/-lh6-/-lh7- encoder driver: input buffering and sliding, the
+// lazy parser, and block output.
+//
+// Lazy parsing: at each position the longest match (L, d) is found; before
+// taking it the next position (lazy2: also the one after) is searched, and a
+// match there replaces it when it scores better, the skipped bytes going out
+// as literals. The score is 4 * length - bit_width(distance) with a bias of
+// 4 for one literal and 7 for two (a longer match must pay for the literals
+// and the usually longer offset code). A 3-byte match far away costs more
+// than three literals in this format, so those are dropped.
+#include "encoder_state.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace lzh {
+namespace {
+
+constexpr unsigned MIN_MATCH = 3;
+constexpr unsigned MAX_MATCH = 256;
+constexpr unsigned FAR_MATCH3 = 2048;  // farthest 3-byte match worth a code
+
+// Collects tokens and writes a block whenever it is full.
+class BlockOutput {
+public:
+  BlockOutput(EncoderState &st, ByteSink &sink, const BlockParams &params, unsigned blockTokens,
+              std::uint64_t limit)
+      : st_(st), sink_(sink), params_(params), blockTokens_(blockTokens), limit_(limit) {
+    bw_.start(st.out.get());
+  }
+
+  void literal(std::uint8_t b) {
+    st_.tokens[n_++] = literalToken(b);
+    if (n_ == blockTokens_) endBlock();
+  }
+  void match(unsigned len, unsigned dist) {
+    st_.tokens[n_++] = matchToken(len, dist);
+    if (n_ == blockTokens_) endBlock();
+  }
+
+  void endBlock() {
+    if (n_ == 0 || result_ != Result::ok) {
+      n_ = 0;
+      return;
+    }
+    writeBlock(bw_, st_.tokens.get(), n_, params_);
+    n_ = 0;
+    bw_.flushWhole();
+    emit(bw_.stored());
+    bw_.rewind();
+  }
+
+  // Ends the last block and pads the last byte.
+  void finish() {
+    endBlock();
+    if (result_ != Result::ok) return;
+    bw_.finish();
+    emit(bw_.stored());
+    bw_.rewind();
+  }
+
+  Result result() const { return result_; }
+  std::uint64_t packed() const { return packed_; }
+
+private:
+  void emit(std::size_t bytes) {
+    if (bytes == 0 || result_ != Result::ok) return;
+    packed_ += bytes;
+    if (packed_ > limit_) {
+      result_ = Result::too_big;
+      return;
+    }
+    if (!sink_.write(st_.out.get(), bytes)) result_ = Result::io_error;
+  }
+
+  EncoderState &st_;
+  ByteSink &sink_;
+  BlockParams params_;
+  unsigned blockTokens_;
+  std::uint64_t limit_;
+  BitWriter bw_;
+  std::size_t n_ = 0;
+  std::uint64_t packed_ = 0;
+  Result result_ = Result::ok;
+};
+
+inline int score(unsigned len, unsigned dist) {
+  return static_cast<int>(4 * len) - static_cast<int>(std::bit_width(dist));
+}
+
+// Parses [pos, limit) of the buffer; matches may extend up to `end`.
+// `inserted` is the first position not yet in the hash chains.
+void parseLazy(EncoderState &st, const LevelParams &lv, unsigned maxDist, std::uint32_t &pos_io,
+               std::uint32_t limit, std::uint32_t end, std::uint32_t &inserted, BlockOutput &out) {
+  const std::uint8_t *buf = st.buf.get();
+  HashChains &hc = st.chains;
+  std::uint32_t pos = pos_io;
+  auto search = [&](std::uint32_t p, unsigned depth, unsigned best, unsigned &dist) -> unsigned {
+    // Positions are searched in order; catch up on any skipped ones first.
+    while (inserted < p) hc.insert(buf, inserted++);
+    const unsigned maxLen = std::min<std::uint32_t>(MAX_MATCH, end - p);
+    if (maxLen < MIN_MATCH) return 0;
+    ++inserted;
+    dist = 0;  // stays 0 unless a match longer than `best` turns up
+    const unsigned len = hc.findAndInsert(buf, p, maxLen, maxDist, depth, lv.nice, best, dist);
+    if (dist == 0 || len < MIN_MATCH || (len == MIN_MATCH && dist > FAR_MATCH3)) return 0;
+    return len;
+  };
+
+  while (pos < limit) {
+    unsigned dist = 0;
+    unsigned len = search(pos, lv.depth, MIN_MATCH - 1, dist);
+    if (len == 0) {
+      out.literal(buf[pos++]);
+      continue;
+    }
+    while (len < lv.nice && lv.lazy > 0) {
+      unsigned d1 = 0;
+      const unsigned l1 = pos + 1 < end ? search(pos + 1, lv.depth / 2 + 1, len - 1, d1) : 0;
+      if (l1 && score(l1, d1) > score(len, dist) + 4) {
+        out.literal(buf[pos++]);
+        len = l1;
+        dist = d1;
+        continue;
+      }
+      if (lv.lazy < 2 || l1 >= len) break;
+      unsigned d2 = 0;
+      const unsigned l2 = pos + 2 < end ? search(pos + 2, lv.depth / 4 + 1, len, d2) : 0;
+      if (l2 && score(l2, d2) > score(len, dist) + 7) {
+        out.literal(buf[pos++]);
+        out.literal(buf[pos++]);
+        len = l2;
+        dist = d2;
+        continue;
+      }
+      break;
+    }
+    out.match(len, dist);
+    pos += len;
+  }
+  pos_io = pos;
+}
+
+}  // namespace
+
+EncodeResult encodeLz(EncoderState &st, unsigned dicbit, ByteSource &in, ByteSink &sink,
+                      const EncodeOptions &options) {
+  EncodeResult res;
+  const int level = std::clamp(options.level, 0, MAX_LEVEL);
+  const LevelParams &lv = LEVELS[static_cast<std::size_t>(level)];
+  const BlockParams params{dicbit <= 13 ? 14u : dicbit == 15 ? 16u : 17u, dicbit <= 13 ? 4u : 5u};
+  const unsigned maxDist = (1u << dicbit) - 1;
+
+  std::uint8_t *buf = st.buf.get();
+  st.chains.reset();
+  BlockOutput out(st, sink, params, lv.blockTokens, options.packedLimit);
+  std::uint32_t pos = 0, end = 0, inserted = 0;
+  bool eof = false;
+
+  for (;;) {
+    if (!eof && end - pos <= EncoderState::LOOKAHEAD) {
+      if (end == EncoderState::CAPACITY) {
+        // Keep >= 64 KiB before pos; a multiple of 64 KiB keeps chain slots.
+        const std::uint32_t shift = (pos - static_cast<std::uint32_t>(EncoderState::HISTORY)) & ~0xFFFFu;
+        std::memmove(buf, buf + shift, end - shift);
+        st.chains.slide(shift);
+        pos -= shift;
+        end -= shift;
+        inserted -= shift;
+      }
+      while (end < EncoderState::CAPACITY) {
+        const std::size_t got = in.read(buf + end, EncoderState::CAPACITY - end);
+        if (got == 0) {
+          if (in.failed()) res.result = Result::io_error;
+          eof = true;
+          break;
+        }
+        res.crc = crc16(res.crc, buf + end, got);
+        res.original += got;
+        end += static_cast<std::uint32_t>(got);
+      }
+      if (res.result != Result::ok) return res;
+      std::memset(buf + end, 0, EncoderState::SLACK);
+      continue;
+    }
+    const std::uint32_t limit = eof ? end : end - static_cast<std::uint32_t>(EncoderState::LOOKAHEAD);
+    if (pos >= limit) {
+      if (eof) break;
+      continue;
+    }
+    parseLazy(st, lv, maxDist, pos, limit, end, inserted, out);
+    if (out.result() != Result::ok) break;
+  }
+  out.finish();
+  res.packed = out.packed();
+  if (out.result() != Result::ok) res.result = out.result();
+  return res;
+}
+
+}  // namespace lzh
