@@ -1,0 +1,117 @@
+#include "lha64/add_inputs.h"
+
+#include "lha64/output.h"
+#include "lzh/names.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <set>
+
+namespace lha64 {
+
+std::string AddInput::key() const {
+  std::string k;
+  for (std::size_t i = 0; i < parts.size(); ++i) k += (i ? "/" : "") + parts[i];
+  return lzh::replaceControls(k);
+}
+
+namespace {
+
+bool sameFile(const struct stat &a, const struct stat *b) {
+  return b && a.st_dev == b->st_dev && a.st_ino == b->st_ino;
+}
+
+bool walk(const std::string &source, std::vector<std::string> parts, const struct stat *archive,
+          std::vector<AddInput> &out) {
+  AddInput in;
+  in.source = source;
+  in.parts = std::move(parts);
+  if (::lstat(source.c_str(), &in.st) != 0) {
+    printError(source + ": " + std::strerror(errno));
+    return false;
+  }
+  if (sameFile(in.st, archive)) return true;
+  if (S_ISLNK(in.st.st_mode)) {
+    std::vector<char> buf(4096);
+    ssize_t n = ::readlink(source.c_str(), buf.data(), buf.size() - 1);
+    if (n < 0) {
+      printError(source + ": " + std::strerror(errno));
+      return false;
+    }
+    in.linkTarget.assign(buf.data(), static_cast<std::size_t>(n));
+    out.push_back(std::move(in));
+    return true;
+  }
+  if (S_ISREG(in.st.st_mode)) {
+    out.push_back(std::move(in));
+    return true;
+  }
+  if (!S_ISDIR(in.st.st_mode)) {
+    printWarning(source + ": not a file, folder or link: skipped");
+    return true;
+  }
+  DIR *d = ::opendir(source.c_str());
+  if (!d) {
+    printError(source + ": " + std::strerror(errno));
+    return false;
+  }
+  std::vector<std::string> names;
+  errno = 0;
+  while (dirent *e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n != "." && n != "..") names.push_back(n);
+  }
+  int readErr = errno;
+  ::closedir(d);
+  if (readErr) {
+    printError(source + ": " + std::strerror(readErr));
+    return false;
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> base = in.parts;
+  bool root = in.parts.empty();  // "." or "/" itself: no entry of its own
+  if (!root) out.push_back(std::move(in));
+  std::string prefix = source == "/" ? "/" : source + "/";
+  for (const std::string &n : names) {
+    std::vector<std::string> p = base;
+    p.push_back(n);
+    if (!walk(prefix + n, std::move(p), archive, out)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool collectInputs(const std::vector<std::string> &names, const struct stat *archive,
+                   std::vector<AddInput> &out) {
+  for (const std::string &name : names) {
+    if (name.empty()) {
+      printError("empty file name");
+      return false;
+    }
+    // Stored relative: no leading '/', no "..".
+    std::vector<std::string> parts;
+    bool dropped = name[0] == '/';
+    for (std::string &p : lzh::splitPath(name)) {
+      if (p == "..") dropped = true;
+      else parts.push_back(std::move(p));
+    }
+    if (dropped) printWarning(name + ": stored without leading \"/\" and \"..\"");
+    std::string source = name;
+    while (source.size() > 1 && source.back() == '/') source.pop_back();
+    if (!walk(source, std::move(parts), archive, out)) return false;
+  }
+  // The same path named twice (or inside a named folder) is stored once.
+  std::set<std::string> seen;
+  std::vector<AddInput> unique;
+  for (AddInput &in : out)
+    if (seen.insert(in.key()).second) unique.push_back(std::move(in));
+  out = std::move(unique);
+  return true;
+}
+
+}  // namespace lha64

@@ -1,0 +1,37 @@
+#include "lha64/archive_open.h"
+
+#include "lha64/output.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace lha64 {
+
+std::unique_ptr<OpenedArchive> openArchive(const std::string &path, bool allowMissing, bool &missing) {
+  auto a = std::make_unique<OpenedArchive>();
+  missing = false;
+  struct stat st{};
+  if (allowMissing && ::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+    missing = true;
+    a->scan.ok = true;
+    return a;
+  }
+  std::string error;
+  if (!a->reader.open(path, error)) {
+    printError("cannot open archive " + path + ": " + error);
+    return nullptr;
+  }
+  a->scan = lzh::scanArchive(a->reader);
+  if (a->reader.failed()) {
+    printError("cannot read archive " + path);
+    return nullptr;
+  }
+  if (!a->scan.ok) {
+    printError(path + ": " + a->scan.error);
+    return nullptr;
+  }
+  return a;
+}
+
+}  // namespace lha64

@@ -1,0 +1,176 @@
+// Option parsing. Options come in clusters, with or without a dash ("-xf",
+// "xf", "-o7", "-2", "a2o7"), as LHA archivers have always accepted them.
+#include "lha64/options.h"
+
+#include <cstring>
+
+namespace lha64 {
+
+namespace {
+
+bool setCommand(Options &o, Command c, std::string &error) {
+  if (o.command == Command::list && c == Command::list) return true;  // "vv"
+  if (o.command == Command::listShort && c == Command::list) {  // "lv"
+    o.command = Command::list;
+    return true;
+  }
+  if (o.command != Command::none && o.command != c) {
+    error = "more than one command given";
+    return false;
+  }
+  o.command = c;
+  return true;
+}
+
+bool parseLevel(const char *s, int &level, std::string &error) {
+  char *end = nullptr;
+  long v = std::strtol(s, &end, 10);
+  if (!*s || *end || v < 0 || v > 9) {
+    error = std::string("compression level must be 0 to 9, not \"") + s + "\"";
+    return false;
+  }
+  level = static_cast<int>(v);
+  return true;
+}
+
+// One cluster of option letters. next points at the following argument for
+// options that take a value there ("-w DIR", "-O 9"); used says it was taken.
+bool parseCluster(const std::string &c, const char *next, bool &used, Options &o, std::string &error) {
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    char ch = c[i];
+    switch (ch) {
+      case 'a': case 'u': if (!setCommand(o, Command::add, error)) return false; break;
+      case 'x': case 'e': if (!setCommand(o, Command::extract, error)) return false; break;
+      case 'd': if (!setCommand(o, Command::remove, error)) return false; break;
+      case 'l': if (!setCommand(o, Command::listShort, error)) return false; break;
+      case 'v': if (!setCommand(o, Command::list, error)) return false; break;
+      case 't': if (!setCommand(o, Command::test, error)) return false; break;
+      case 'h': if (!setCommand(o, Command::help, error)) return false; break;
+      case 'f': o.force = true; break;
+      case 'i': o.flat = true; break;
+      case 'q': break;  // quiet: accepted for compatibility, output stays as is
+      case '0': o.headerLevel = 0; break;
+      case '1': o.headerLevel = 1; break;
+      case '2': o.headerLevel = 2; break;
+      case 'o': {
+        char m = i + 1 < c.size() ? c[i + 1] : '5';
+        if (i + 1 < c.size()) ++i;
+        if (m == '5') o.method = lzh::Method::lh5;
+        else if (m == '6') o.method = lzh::Method::lh6;
+        else if (m == '7') o.method = lzh::Method::lh7;
+        else {
+          error = std::string("unknown method -o") + m + " (use -o5, -o6 or -o7)";
+          return false;
+        }
+        break;
+      }
+      case 'O': {
+        std::string rest = c.substr(i + 1);
+        if (rest.empty()) {
+          if (!next) { error = "-O needs a level 0 to 9"; return false; }
+          used = true;
+          return parseLevel(next, o.compression, error);
+        }
+        return parseLevel(rest.c_str(), o.compression, error);
+      }
+      case 'w': {
+        std::string rest = c.substr(i + 1);
+        if (!rest.empty() && rest[0] == '=') rest.erase(0, 1);
+        if (rest.empty()) {
+          if (!next) { error = "-w needs a folder"; return false; }
+          used = true;
+          o.targetDir = next;
+        } else {
+          o.targetDir = rest;
+        }
+        return true;
+      }
+      default:
+        error = std::string("unknown option '") + ch + "'";
+        return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool parseOptions(int argc, char **argv, Options &o, std::string &error) {
+  int i = 1;
+  bool first = true;
+  for (; i < argc; ++i) {
+    std::string a = argv[i];
+    const char *next = i + 1 < argc ? argv[i + 1] : nullptr;
+    bool used = false;
+    if (a == "--") { ++i; break; }
+    if (a == "--help") { o.command = Command::help; return true; }
+    if (a == "--version") { o.command = Command::version; return true; }
+    if (a.rfind("--level=", 0) == 0) {
+      if (!parseLevel(a.c_str() + 8, o.compression, error)) return false;
+      first = false;
+      continue;
+    }
+    if (a.rfind("--", 0) == 0) { error = "unknown option " + a; return false; }
+    if (a.size() > 1 && a[0] == '-') {
+      if (!parseCluster(a.substr(1), next, used, o, error)) return false;
+    } else if (first && o.command == Command::none) {
+      if (!parseCluster(a, next, used, o, error)) return false;  // dash-less command
+    } else {
+      break;  // the archive
+    }
+    if (used) ++i;
+    first = false;
+  }
+  if (o.command == Command::help || o.command == Command::version) return true;
+  if (o.command == Command::none) { error = "no command given (try lha64 --help)"; return false; }
+  if (i >= argc) { error = "no archive given"; return false; }
+  o.archive = argv[i++];
+  for (; i < argc; ++i) o.names.emplace_back(argv[i]);
+  if (o.command == Command::add && o.names.empty()) { error = "nothing to add: name files or folders after the archive"; return false; }
+  if (o.command == Command::remove && o.names.empty()) { error = "nothing to delete: name entries after the archive"; return false; }
+  return true;
+}
+
+const char *usageText() {
+  return R"(Usage: lha64 COMMAND [OPTIONS] ARCHIVE [NAME...]
+
+Commands (with or without the dash; letters may be combined, as -xf or a2o7):
+  -vv, -v      list the archive in detail (name line + attribute line per entry)
+  -l           list the archive briefly, one line per entry
+  -t           test the CRC of every entry
+  -x, -e       extract the named entries (all when no name is given)
+  -a, -u       add files and folders (folders with everything below them);
+               an entry of the same name is replaced; a missing archive is
+               created
+  -d           delete the named entries
+
+Options:
+  -f           extraction: overwrite existing files (without it an existing
+               file is left alone and "Warning: skip to extract" is printed)
+  -i           extraction: write each file into the target folder itself,
+               named by the part of its path after the last "/"
+  -w=DIR       extraction: target folder (default: the current folder)
+  -o5 -o6 -o7  adding: method -lh5- (8 KiB window, default), -lh6- (32 KiB)
+               or -lh7- (64 KiB)
+  -0 -1 -2     adding: header level (default 2; files of 4 GiB or more need 2)
+  -O N, --level=N
+               adding: compression effort 0 (fast, default) to 9 (tightest)
+  --help       this text
+  --version    the version
+
+Names are matched exactly as -vv lists them (no wildcards); a folder's name
+also matches everything below it. Every argument after the archive is a name,
+even one that begins with "-". Names are stored as UTF-8. Members that would
+not shrink are stored (-lh0-).
+
+Adding and deleting write a new archive beside the old one and replace it
+only when everything succeeded. Extraction never writes outside the target
+folder: absolute paths are made relative, entries with ".." and writes
+through symbolic links are refused. A file whose CRC check fails is not kept.
+
+Exit status: 0 on success (skipped existing files included), 1 when an
+operation failed, 2 for a usage error.
+)";
+}
+
+}  // namespace lha64

@@ -1,0 +1,31 @@
+// The command line of lha64: options first, then the archive, then names.
+// Every argument after the archive is a name, even one that begins with "-".
+#pragma once
+
+#include "lzh/codec.h"
+
+#include <string>
+#include <vector>
+
+namespace lha64 {
+
+enum class Command { none, help, version, add, extract, list, listShort, test, remove };
+
+struct Options {
+  Command command = Command::none;
+  bool force = false;           // -f: overwrite existing files on extraction
+  bool flat = false;            // -i: extract into the folder itself, no path
+  std::string targetDir;        // -w=DIR (extraction)
+  lzh::Method method = lzh::Method::lh5;  // -o5 / -o6 / -o7
+  int headerLevel = 2;          // -0 / -1 / -2
+  int compression = 0;          // -O N / --level=N: encoder effort 0..9
+  std::string archive;
+  std::vector<std::string> names;
+};
+
+// Parses argv; on failure returns false with a message for the user.
+bool parseOptions(int argc, char **argv, Options &opt, std::string &error);
+
+const char *usageText();
+
+}  // namespace lha64

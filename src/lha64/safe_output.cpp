@@ -1,0 +1,121 @@
+#include "lha64/safe_output.h"
+
+#include "lzh/names.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+namespace lha64 {
+
+SafeTree::~SafeTree() {
+  if (root_ >= 0) ::close(root_);
+}
+
+bool SafeTree::open(const std::string &root, std::string &error) {
+  std::string path = root.empty() ? "." : root;
+  // The target itself is the user's choice: its own path may hold links.
+  std::string sofar = path[0] == '/' ? "/" : "";
+  for (const std::string &p : lzh::splitPath(path)) {
+    sofar += p;
+    if (::mkdir(sofar.c_str(), 0777) != 0 && errno != EEXIST) {
+      error = "cannot create folder " + sofar + ": " + std::strerror(errno);
+      return false;
+    }
+    sofar += '/';
+  }
+  root_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (root_ < 0) {
+    error = "cannot open folder " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+int SafeTree::openDir(const std::vector<std::string> &parts, bool create, std::string &error) const {
+  int fd = ::dup(root_);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  std::string sofar;
+  for (const std::string &p : parts) {
+    sofar += (sofar.empty() ? "" : "/") + p;
+    int next = ::openat(fd, p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0 && errno == ENOENT && create) {
+      if (::mkdirat(fd, p.c_str(), 0777) != 0 && errno != EEXIST) {
+        error = "cannot create folder " + sofar + ": " + std::strerror(errno);
+        ::close(fd);
+        return -1;
+      }
+      next = ::openat(fd, p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (next < 0) {
+      int e = errno;
+      if (e == ELOOP || e == ENOTDIR) {
+        struct stat st{};
+        bool link = ::fstatat(fd, p.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+        error = sofar + (link ? " is a symbolic link: refusing to write through it" : " is not a folder");
+      } else {
+        error = "cannot open folder " + sofar + ": " + std::strerror(e);
+      }
+      ::close(fd);
+      return -1;
+    }
+    ::close(fd);
+    fd = next;
+  }
+  return fd;
+}
+
+bool FdSink::write(const std::uint8_t *data, std::size_t n) {
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t w = ::write(fd_, data + done, n - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      errno_ = w < 0 ? errno : ENOSPC;
+      return false;
+    }
+    done += static_cast<std::size_t>(w);
+  }
+  if (progress_) progress_(n);
+  return true;
+}
+
+int createTempFile(int dirFd, const std::string &near, std::string &tempName) {
+  static std::mt19937_64 rng{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+  std::string stem = "." + near.substr(0, 64) + ".lha64-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[20];
+    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(rng()));
+    tempName = stem + suffix;
+    int fd = ::openat(dirFd, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+bool linkTargetStaysInside(const std::string &target, std::size_t depth) {
+  if (target.empty() || target[0] == '/' || target[0] == '\\') return false;
+  // ".." is allowed only before the first named component: after a name,
+  // which may itself be a link, ".." would climb from wherever it points.
+  long d = static_cast<long>(depth);
+  bool named = false;
+  for (const std::string &part : lzh::splitPath(target)) {
+    if (part == "..") {
+      if (named || --d < 0) return false;
+    } else {
+      named = true;
+    }
+  }
+  return true;
+}
+
+}  // namespace lha64
