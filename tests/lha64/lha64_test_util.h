@@ -1,0 +1,208 @@
+// Helpers for the lha64 tests: temporary folders, running the built tool and
+// the oracle programs, comparing folder trees, and building archives byte by
+// byte (hostile ones included) with the library's header writer.
+#pragma once
+
+#include "lzh/codec.h"
+#include "lzh/header.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace lha64test {
+
+namespace fs = std::filesystem;
+
+inline std::string lha64() { return LHA64_PATH; }
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string t = (fs::temp_directory_path() / "lha64-test-XXXXXX").string();
+    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp failed");
+    path = t;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    // Make read-only folders removable first.
+    for (auto it = fs::recursive_directory_iterator(path, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
+      if (it->is_directory(ec) && !it->is_symlink(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path, ec);
+  }
+  std::string str() const { return path.string(); }
+  fs::path operator/(const std::string &p) const { return path / p; }
+};
+
+struct Proc {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out, err;
+  std::string all() const { return out + err; }
+};
+
+inline std::string slurp(const fs::path &p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+inline void spit(const fs::path &p, const std::string &data) {
+  fs::create_directories(p.parent_path());
+  std::ofstream f(p, std::ios::binary);
+  f << data;
+}
+
+// Runs a program (no shell) in cwd with stdout and stderr captured apart.
+inline Proc runIn(const std::string &cwd, const std::vector<std::string> &args) {
+  TempDir cap;
+  std::string outPath = cap.str() + "/out", errPath = cap.str() + "/err";
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int e = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(o, 1);
+    dup2(e, 2);
+    std::vector<char *> argv;
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  Proc r;
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  r.out = slurp(outPath);
+  r.err = slurp(errPath);
+  return r;
+}
+
+inline Proc lha(const std::string &cwd, std::vector<std::string> args) {
+  args.insert(args.begin(), lha64());
+  return runIn(cwd, args);
+}
+
+inline bool haveProgram(const std::string &name) {
+  return runIn("", {"sh", "-c", "command -v " + name + " >/dev/null"}).status == 0;
+}
+
+// Every file, folder and link below root, by relative path: "f:" + content,
+// "d", or "l:" + target.
+inline std::map<std::string, std::string> snapshot(const fs::path &root) {
+  std::map<std::string, std::string> m;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    std::string rel = fs::relative(it->path(), root).string();
+    if (it->is_symlink()) m[rel] = "l:" + fs::read_symlink(it->path()).string();
+    else if (it->is_directory()) m[rel] = "d";
+    else m[rel] = "f:" + slurp(it->path());
+  }
+  return m;
+}
+
+// One member for a hand-built archive.
+struct Member {
+  lzh::MemberHeader h;
+  std::string data;  // stored as -lh0- unless h.method says otherwise
+};
+
+inline Member fileMember(const std::string &name, const std::string &content, int level = 2) {
+  Member m;
+  m.h.level = level;
+  m.h.method = "-lh0-";
+  m.h.name = name;
+  m.h.originalSize = m.h.packedSize = content.size();
+  m.h.crc = lzh::crc16(0, reinterpret_cast<const std::uint8_t *>(content.data()), content.size());
+  m.h.mtime = 1600000000;
+  m.h.unixMode = 0100644;
+  m.data = content;
+  return m;
+}
+
+inline std::string buildArchive(const std::vector<Member> &members, bool endMarker = true) {
+  std::string out;
+  for (const Member &m : members) {
+    std::vector<std::uint8_t> hdr;
+    std::string err;
+    if (!lzh::buildHeader(m.h, hdr, err)) throw std::runtime_error("buildHeader: " + err);
+    out.append(hdr.begin(), hdr.end());
+    out += m.data;
+  }
+  if (endMarker) out.push_back('\0');
+  return out;
+}
+
+// Splits a -vv listing as the application's parser does: at line feeds.
+inline std::vector<std::string> splitLines(const std::string &text) {
+  std::vector<std::string> v;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t nl = text.find('\n', start);
+    if (nl == std::string::npos) {
+      v.push_back(text.substr(start));
+      return v;
+    }
+    v.push_back(text.substr(start, nl - start));
+    start = nl + 1;
+  }
+}
+
+inline std::vector<std::string> tokens(const std::string &line) {
+  std::vector<std::string> t;
+  std::istringstream s(line);
+  std::string w;
+  while (s >> w) t.push_back(w);
+  return t;
+}
+
+// Reads a -vv listing by the application's rule: even elements from 2 are
+// names, odd ones attribute lines; the line with exactly 8 tokens is the
+// summary, and it must be the second-to-last element. Returns the names and
+// fails the test when the shape is broken.
+struct ParsedListing {
+  std::vector<std::string> names;
+  std::vector<std::vector<std::string>> attrs;
+  std::vector<std::string> summary;
+  std::string error;  // empty when the listing has the expected shape
+};
+
+inline ParsedListing parseListing(const std::string &text) {
+  ParsedListing p;
+  std::vector<std::string> el = splitLines(text);
+  std::size_t L = el.size() - 1;
+  if (L < 3) { p.error = "too few lines"; return p; }
+  if (!el[L].empty()) { p.error = "text does not end with a line feed"; return p; }
+  std::string low = el[0];
+  for (char &c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (low.find("error") != std::string::npos) { p.error = "header line contains error"; return p; }
+  if (el[1].find_first_not_of('-') != std::string::npos) { p.error = "second line is not a rule"; return p; }
+  for (std::size_t i = 2; i <= L - 1; ++i) {
+    if (i % 2 == 0) continue;
+    std::vector<std::string> t = tokens(el[i]);
+    bool last = i == L - 1;
+    if (last) {
+      if (t.size() != 8) { p.error = "summary has " + std::to_string(t.size()) + " tokens"; return p; }
+      if (el[i - 1].find_first_not_of('-') != std::string::npos) { p.error = "no rule before the summary"; return p; }
+      p.summary = t;
+    } else {
+      if (t.size() < 9) { p.error = "attribute line " + std::to_string(i) + " has fewer than 9 tokens"; return p; }
+      p.names.push_back(el[i - 1]);
+      p.attrs.push_back(t);
+    }
+  }
+  if (p.summary.empty()) p.error = "no summary";
+  return p;
+}
+
+}  // namespace lha64test

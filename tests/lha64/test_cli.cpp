@@ -1,0 +1,281 @@
+// Behaviour of the lha64 command line: the command shapes the application
+// runs, dash-less forms, replacing, deleting, name matching, overwrite rules
+// and error reporting.
+#include "lha64_test_util.h"
+
+#include <gtest/gtest.h>
+
+using namespace lha64test;
+
+namespace {
+
+struct Fixture : ::testing::Test {
+  TempDir dir;
+  std::string src() const { return (dir / "src").string(); }
+  std::string arc() const { return (dir / "a.lzh").string(); }
+  void SetUp() override {
+    spit(dir / "src/a.txt", "alpha alpha alpha alpha\n");
+    spit(dir / "src/dir/b.txt", "bravo\n");
+    spit(dir / "src/dir/sub/c.txt", std::string(5000, 'c'));
+    spit(dir / "src/z.txt", "zulu\n");
+  }
+  std::vector<std::string> names() {
+    Proc r = lha(src(), {"-vv", arc()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    ParsedListing p = parseListing(r.out);
+    EXPECT_EQ(p.error, "") << r.out;
+    return p.names;
+  }
+};
+
+TEST_F(Fixture, AddCreatesTheArchiveWithFoldersAndEverythingBelow) {
+  Proc r = lha(src(), {"-a", "-o5", "-2", arc(), "a.txt", "dir"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(names(), (std::vector<std::string>{"a.txt", "dir/", "dir/b.txt", "dir/sub/", "dir/sub/c.txt"}));
+  // One flushed line per entry as it is stored.
+  EXPECT_NE(r.out.find("Added dir/sub/c.txt"), std::string::npos) << r.out;
+}
+
+TEST_F(Fixture, AddingAnEntryOfTheSameNameReplacesItInPlace) {
+  ASSERT_EQ(lha(src(), {"-a", arc(), "a.txt", "z.txt"}).status, 0);
+  spit(dir / "src/a.txt", "new content\n");
+  ASSERT_EQ(lha(src(), {"-a", "-o7", arc(), "a.txt"}).status, 0);
+  EXPECT_EQ(names(), (std::vector<std::string>{"a.txt", "z.txt"}));
+  ASSERT_EQ(lha(dir.str(), {"-x", "-w=" + (dir / "out").string(), arc()}).status, 0);
+  EXPECT_EQ(slurp(dir / "out/a.txt"), "new content\n");
+}
+
+TEST_F(Fixture, StarFormAddsEveryItemButNotTheArchiveItself) {
+  // The archive lives in the folder being added: neither it nor the
+  // temporary archive beside it may end up inside.
+  Proc r = runIn(src(), {"sh", "-c", "'" + lha64() + "' -a -o7 -2 inside.lzh *"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = runIn(src(), {"sh", "-c", "'" + lha64() + "' -a -o7 -2 inside.lzh *"});  // again, archive now exists
+  ASSERT_EQ(r.status, 0) << r.err;
+  Proc l = lha(src(), {"-vv", "inside.lzh"});
+  ParsedListing p = parseListing(l.out);
+  ASSERT_EQ(p.error, "");
+  for (const std::string &n : p.names) EXPECT_EQ(n.find(".lzh"), std::string::npos) << n;
+  EXPECT_EQ(p.names.size(), 6u);
+  for (const auto &e : fs::directory_iterator(src()))
+    EXPECT_EQ(e.path().filename().string().find(".lha64-"), std::string::npos) << "stray temporary file";
+}
+
+struct DeleteCase {
+  const char *name;
+  std::vector<std::string> remaining;
+};
+
+class DeleteTable : public Fixture, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteTable, RemovesTheEntryAndEverythingBelowAFolder) {
+  ASSERT_EQ(lha(src(), {"-a", arc(), "a.txt", "dir", "z.txt"}).status, 0);
+  Proc r = lha(dir.str(), {"-d", arc(), GetParam().name});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(names(), GetParam().remaining);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeleteTable,
+    ::testing::Values(DeleteCase{"a.txt", {"dir/", "dir/b.txt", "dir/sub/", "dir/sub/c.txt", "z.txt"}},
+                      DeleteCase{"dir", {"a.txt", "z.txt"}}, DeleteCase{"dir/", {"a.txt", "z.txt"}},
+                      DeleteCase{"dir/sub", {"a.txt", "dir/", "dir/b.txt", "z.txt"}},
+                      DeleteCase{"dir/b.txt", {"a.txt", "dir/", "dir/sub/", "dir/sub/c.txt", "z.txt"}}));
+
+TEST_F(Fixture, DeletingAMissingNameFailsAndLeavesTheArchiveAlone) {
+  ASSERT_EQ(lha(src(), {"-a", arc(), "a.txt"}).status, 0);
+  std::string before = slurp(arc());
+  // "a.tx" is a prefix of a name but not a name: no wildcard, no prefix match.
+  for (const char *n : {"nothing.txt", "a.tx", "A.TXT"}) {
+    Proc r = lha(dir.str(), {"-d", arc(), n});
+    EXPECT_NE(r.status, 0) << n;
+    EXPECT_EQ(r.err.rfind("lha64: ", 0), 0u) << r.err;
+    EXPECT_EQ(slurp(arc()), before);
+  }
+}
+
+TEST_F(Fixture, DeletingTheLastEntryLeavesAnEmptyArchiveThatLists) {
+  ASSERT_EQ(lha(src(), {"-a", arc(), "a.txt"}).status, 0);
+  ASSERT_EQ(lha(dir.str(), {"-d", arc(), "a.txt"}).status, 0);
+  Proc r = lha(dir.str(), {"-vv", arc()});
+  ASSERT_EQ(r.status, 0);
+  ParsedListing p = parseListing(r.out);
+  EXPECT_EQ(p.error, "") << r.out;
+  EXPECT_TRUE(p.names.empty());
+  ASSERT_EQ(p.summary.size(), 8u);
+  EXPECT_EQ(p.summary[1], "0");
+  EXPECT_EQ(p.summary[2], "files");
+}
+
+TEST_F(Fixture, ExtractLeavesAnExistingFileWithAWarningAndXfOverwrites) {
+  ASSERT_EQ(lha(src(), {"-a", arc(), "a.txt", "z.txt"}).status, 0);
+  std::string out = (dir / "out").string();
+  spit(dir / "out/a.txt", "mine");
+  Proc r = lha(dir.str(), {"-x", "-w=" + out, arc(), "a.txt"});
+  EXPECT_EQ(r.status, 0) << "a skipped file is a warning, not a failure";
+  EXPECT_NE(r.all().find("Warning: skip to extract"), std::string::npos) << r.all();
+  EXPECT_EQ(slurp(dir / "out/a.txt"), "mine");
+  // Extracting everything still writes the other file.
+  r = lha(dir.str(), {"-x", "-w=" + out, arc()});
+  EXPECT_NE(r.all().find("Warning: skip to extract"), std::string::npos);
+  EXPECT_EQ(slurp(dir / "out/z.txt"), "zulu\n");
+  EXPECT_EQ(slurp(dir / "out/a.txt"), "mine");
+  r = lha(dir.str(), {"-xf", "-w=" + out, arc(), "a.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.all().find("Warning"), std::string::npos);
+  EXPECT_EQ(slurp(dir / "out/a.txt"), "alpha alpha alpha alpha\n");
+}
+
+TEST_F(Fixture, ExtractWithIWritesIntoTheFolderItself) {
+  ASSERT_EQ(lha(src(), {"-a", arc(), "dir"}).status, 0);
+  std::string out = (dir / "flat").string();
+  Proc r = lha(dir.str(), {"-x", "-i", "-w=" + out, arc(), "dir/sub/c.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(snapshot(out), (std::map<std::string, std::string>{{"c.txt", "f:" + std::string(5000, 'c')}}));
+}
+
+TEST_F(Fixture, AFolderNameExtractsEverythingBelowIt) {
+  ASSERT_EQ(lha(src(), {"-a", arc(), "a.txt", "dir"}).status, 0);
+  std::string out = (dir / "out").string();
+  ASSERT_EQ(lha(dir.str(), {"-x", "-w=" + out, arc(), "dir/sub/"}).status, 0);
+  EXPECT_EQ(snapshot(out), (std::map<std::string, std::string>{
+                               {"dir", "d"}, {"dir/sub", "d"}, {"dir/sub/c.txt", "f:" + std::string(5000, 'c')}}));
+}
+
+TEST_F(Fixture, DashlessFormsWork) {
+  ASSERT_EQ(lha(src(), {"a", arc(), "a.txt", "dir"}).status, 0);
+  ASSERT_EQ(lha(src(), {"a2o7", arc(), "z.txt"}).status, 0);
+  Proc v = lha(dir.str(), {"vv", arc()});
+  ASSERT_EQ(v.status, 0);
+  ParsedListing p = parseListing(v.out);
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.names.back(), "z.txt");
+  EXPECT_EQ(p.attrs.back()[5], "-lh0-") << "tiny file stored";
+  EXPECT_EQ(lha(dir.str(), {"t", arc()}).status, 0);
+  Proc l = lha(dir.str(), {"l", arc()});
+  EXPECT_NE(l.out.find("dir/sub/c.txt"), std::string::npos);
+  ASSERT_EQ(lha(dir.str(), {"d", arc(), "dir"}).status, 0);
+  std::string out = (dir / "out").string();
+  ASSERT_EQ(lha(dir.str(), {"x", "-w=" + out, arc()}).status, 0);
+  EXPECT_EQ(snapshot(out).size(), 2u);
+  ASSERT_EQ(lha(dir.str(), {"xfw=" + out, arc()}).status, 0);
+}
+
+TEST_F(Fixture, NamesAfterTheArchiveMayStartWithADash) {
+  spit(dir / "src/-n.txt", "dash\n");
+  ASSERT_EQ(lha(src(), {"-a", arc(), "-n.txt"}).status, 0);
+  EXPECT_EQ(names(), std::vector<std::string>{"-n.txt"});
+  std::string out = (dir / "out").string();
+  ASSERT_EQ(lha(dir.str(), {"-x", "-w=" + out, arc(), "-n.txt"}).status, 0);
+  EXPECT_EQ(slurp(dir / "out/-n.txt"), "dash\n");
+  ASSERT_EQ(lha(dir.str(), {"-d", arc(), "-n.txt"}).status, 0);
+}
+
+struct ErrorCase {
+  std::vector<std::string> args;  // "ARC" stands for an existing archive
+  int status;
+};
+
+class ErrorTable : public Fixture, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(ErrorTable, ReportsOnStderrWithThePrefixAndFails) {
+  ASSERT_EQ(lha(src(), {"-a", arc(), "a.txt"}).status, 0);
+  std::vector<std::string> args = GetParam().args;
+  for (std::string &a : args)
+    if (a == "ARC") a = arc();
+  Proc r = lha(dir.str(), args);
+  EXPECT_EQ(r.status, GetParam().status) << r.err;
+  EXPECT_EQ(r.err.rfind("lha64: ", 0), 0u) << r.err;
+  EXPECT_EQ(r.out.find("lha64:"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ErrorTable,
+    ::testing::Values(ErrorCase{{"-vv", "missing.lzh"}, 1}, ErrorCase{{"-x", "missing.lzh"}, 1},
+                      ErrorCase{{"-x", "ARC", "nothere"}, 1}, ErrorCase{{"-t", "ARC", "nothere"}, 1},
+                      ErrorCase{{"-a", "ARC", "no-such-file"}, 1}, ErrorCase{{"-a", "ARC"}, 2},
+                      ErrorCase{{"-d", "ARC"}, 2}, ErrorCase{{"-k", "ARC"}, 2}, ErrorCase{{"-o9", "ARC"}, 2},
+                      ErrorCase{{"-vv"}, 2}, ErrorCase{{}, 2}, ErrorCase{{"-a", "-O", "12", "ARC", "a.txt"}, 2}));
+
+TEST_F(Fixture, AFailedAddLeavesTheArchiveUntouchedAndNoTemporaryFile) {
+  ASSERT_EQ(lha(src(), {"-a", arc(), "a.txt"}).status, 0);
+  std::string before = slurp(arc());
+  Proc r = lha(src(), {"-a", arc(), "z.txt", "missing.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("missing.txt"), std::string::npos) << r.err;
+  EXPECT_EQ(slurp(arc()), before);
+  for (const auto &e : fs::directory_iterator(dir.path))
+    EXPECT_EQ(e.path().filename().string().find(".lha64-"), std::string::npos);
+}
+
+TEST_F(Fixture, IncompressibleDataIsStoredAndTextIsPacked) {
+  std::string noise;
+  std::uint32_t x = 12345;
+  for (int i = 0; i < 70000; ++i) {
+    x = x * 1103515245u + 12345u;
+    noise.push_back(static_cast<char>(x >> 24));
+  }
+  spit(dir / "src/noise.bin", noise);
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "line " + std::to_string(i % 50) + " of some text\n";
+  spit(dir / "src/text.txt", text);
+  for (const char *o : {"-o5", "-o6", "-o7"}) {
+    fs::remove(arc());
+    ASSERT_EQ(lha(src(), {"-a", o, arc(), "noise.bin", "text.txt"}).status, 0);
+    ParsedListing p = parseListing(lha(dir.str(), {"-vv", arc()}).out);
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.attrs[0][5], "-lh0-");
+    EXPECT_EQ(p.attrs[0][2], std::to_string(noise.size()));
+    EXPECT_EQ(p.attrs[1][5], std::string("-lh") + o[2] + "-");
+    EXPECT_LT(std::stoull(p.attrs[1][2]), text.size() / 4);
+    std::string out = (dir / ("out" + std::string(o))).string();
+    ASSERT_EQ(lha(dir.str(), {"-x", "-w=" + out, arc()}).status, 0);
+    EXPECT_EQ(slurp(out + "/noise.bin"), noise);
+    EXPECT_EQ(slurp(out + "/text.txt"), text);
+  }
+}
+
+TEST_F(Fixture, CompressionLevelOptionPacksAtLeastAsTightAndRoundTrips) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += std::to_string(i * 7919 % 1000) + " ";
+  spit(dir / "src/t.txt", text);
+  ASSERT_EQ(lha(src(), {"-a", "-o7", (dir / "fast.lzh").string(), "t.txt"}).status, 0);
+  ASSERT_EQ(lha(src(), {"-a", "-o7", "-O9", (dir / "tight.lzh").string(), "t.txt"}).status, 0);
+  ASSERT_EQ(lha(src(), {"-a", "-o7", "--level=9", (dir / "tight2.lzh").string(), "t.txt"}).status, 0);
+  EXPECT_LE(fs::file_size(dir / "tight.lzh"), fs::file_size(dir / "fast.lzh"));
+  EXPECT_EQ(slurp(dir / "tight.lzh"), slurp(dir / "tight2.lzh"));
+  EXPECT_EQ(lha(dir.str(), {"-t", (dir / "tight.lzh").string()}).status, 0);
+}
+
+TEST_F(Fixture, TimesAndPermissionsAreRestoredWithoutSetuid) {
+  fs::path f = dir / "src/mode.sh";
+  spit(f, "#!/bin/sh\n");
+  ASSERT_EQ(chmod(f.c_str(), 04755), 0);
+  struct timespec ts[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, f.c_str(), ts, 0), 0);
+  ASSERT_EQ(chmod((dir / "src/dir").c_str(), 0750), 0);
+  ASSERT_EQ(utimensat(AT_FDCWD, (dir / "src/dir").c_str(), ts, 0), 0);
+  for (const char *level : {"-0", "-1", "-2"}) {
+    fs::remove(arc());
+    ASSERT_EQ(lha(src(), {"-a", level, arc(), "mode.sh", "dir"}).status, 0);
+    std::string out = (dir / (std::string("out") + level)).string();
+    ASSERT_EQ(lha(dir.str(), {"-x", "-w=" + out, arc()}).status, 0);
+    struct stat st{};
+    ASSERT_EQ(stat((out + "/mode.sh").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u) << level;
+    EXPECT_EQ(st.st_mtime, 1000000000) << level;
+    ASSERT_EQ(stat((out + "/dir").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u) << level;
+    EXPECT_EQ(st.st_mtime, 1000000000) << level;
+  }
+}
+
+TEST_F(Fixture, HelpDescribesEveryCommandAndOption) {
+  Proc r = lha(dir.str(), {"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char *w : {"-vv", "-l", "-t", "-x", "-a", "-d", "-f", "-i", "-w=", "-o5", "-o6", "-o7", "-0 -1 -2",
+                        "--level=N", "Warning: skip to extract"})
+    EXPECT_NE(r.out.find(w), std::string::npos) << w;
+}
+
+}  // namespace
