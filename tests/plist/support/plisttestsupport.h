@@ -1,0 +1,34 @@
+// Helpers shared by the property-list tests: a private scratch folder per
+// test, whole-file reading and writing, and running a command.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace plisttest {
+
+// A fresh folder (mode 0700) below the system temporary folder, removed
+// with its contents when the object goes.
+class ScratchDir {
+public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir &) = delete;
+  ScratchDir &operator=(const ScratchDir &) = delete;
+  const std::filesystem::path &path() const { return path_; }
+  std::filesystem::path operator/(const std::string &name) const { return path_ / name; }
+
+private:
+  std::filesystem::path path_;
+};
+
+std::string readFile(const std::filesystem::path &file);
+void writeFile(const std::filesystem::path &file, const std::string &content);
+std::vector<std::string> lines(const std::string &text, char terminator = '\n');
+
+// Runs argv (no shell); returns the exit status and fills `output` with stdout.
+int run(const std::vector<std::string> &argv, std::string &output);
+bool haveProgram(const std::string &name);
+
+}  // namespace plisttest
