@@ -135,6 +135,11 @@ public:
   void thZippit_Run();
   void thLHAit_Run();
   // (conversion: members go here)
+  class ZipWorker *zipWorker();           // the worker of the ZIP steps, made on first use
+  bool conversionRefused();               // true, with a status text, while a job runs
+  void conversionFailed(const QString &message);  // status line, after any owed listing
+  class ZipWorker *conversionWorker = nullptr;
+  QString zipTarget;                      // the ZIP that the running LHA to ZIP writes
 
 protected:
   void closeEvent(QCloseEvent *event) override;

@@ -1,0 +1,71 @@
+#include "conversion/conversionpaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <filesystem>
+
+namespace conversion {
+
+QString baseName(const QString &fileName) {
+  const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+  const QString extension = dot < 0 ? QString() : fileName.mid(dot + 1);
+  if (dot < 0)
+    return fileName;
+  QString base = fileName;
+  base.remove(QLatin1Char('.') + extension);
+  return base;
+}
+
+QString targetBeside(const QString &source, const QString &extension) {
+  const QFileInfo info(source);
+  return QDir(info.absolutePath()).filePath(baseName(info.fileName()) + extension);
+}
+
+QString makeConversionFolder(const QString &temporaryRoot, const QString &base, QString *error) {
+  if (temporaryRoot.isEmpty()) {
+    *error = QStringLiteral("No temporary folder is available");
+    return {};
+  }
+  if (!QDir().mkpath(temporaryRoot)) {
+    *error = QStringLiteral("Cannot create the temporary folder \"%1\"").arg(temporaryRoot);
+    return {};
+  }
+  // A name of bounded length: the base name only helps a person who looks.
+  QString label = base.left(40);
+  label.replace(QLatin1Char('/'), QLatin1Char('_'));
+  if (label.isEmpty())
+    label = QStringLiteral("conversion");
+  QTemporaryDir dir(QDir(temporaryRoot).filePath(label + QStringLiteral("-XXXXXX")));
+  if (!dir.isValid()) {
+    *error = QStringLiteral("Cannot create a folder in \"%1\": %2").arg(temporaryRoot, dir.errorString());
+    return {};
+  }
+  dir.setAutoRemove(false);
+  return dir.path();
+}
+
+bool removeConversionFolder(const QString &folder, QString *error) {
+  if (folder.isEmpty() || !QFileInfo::exists(folder))
+    return true;
+  // Extracted folders may have come without write or search rights for their
+  // owner; give them back first (links are not followed), or nothing inside
+  // could be removed.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path root = QFile::encodeName(folder).toStdString();
+  fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code ignored;
+    if (it->symlink_status(ignored).type() == fs::file_type::directory)
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
+  if (QDir(folder).removeRecursively())
+    return true;
+  *error = QStringLiteral("Cannot remove the temporary folder \"%1\"").arg(folder);
+  return false;
+}
+
+}  // namespace conversion

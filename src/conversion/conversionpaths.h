@@ -1,0 +1,29 @@
+// Names and folders of the two conversions, apart from the window.
+#pragma once
+
+#include <QString>
+
+namespace conversion {
+
+// The base name of a file: its name with every occurrence of "." plus its
+// extension removed, the extension being the text after the last "." (empty
+// when there is none). Photos.lzh gives Photos, a.b.lha gives a.b, x.lha.lha
+// gives x.
+QString baseName(const QString &fileName);
+
+// The file beside `source` named by its base name plus `extension` (".zip",
+// ".lha").
+QString targetBeside(const QString &source, const QString &extension);
+
+// A new folder of this conversion's own inside `temporaryRoot` (Orvo's private
+// temporary folder, created when missing), named after the base name with a
+// unique suffix, mode 0700. Never an existing folder: leftovers of an earlier
+// run can neither be packed nor raise questions. Empty on failure, with the
+// reason in *error.
+QString makeConversionFolder(const QString &temporaryRoot, const QString &base, QString *error);
+
+// Removes a conversion folder with everything in it; false, with the reason in
+// *error, when something is left.
+bool removeConversionFolder(const QString &folder, QString *error);
+
+}  // namespace conversion

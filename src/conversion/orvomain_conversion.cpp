@@ -1,0 +1,172 @@
+// LHA to ZIP and ZIP to LHA: the window's handlers.
+//
+// LHA to ZIP: convert2zip queues one extract command per list row into a
+// private folder and starts the extraction job; when that job empties its
+// queue it calls thZippit_Run (zippit is 1), which packs the folder into
+// <base>.zip beside the archive on a worker and removes the folder.
+//
+// ZIP to LHA: the Tools menu handler asks for the ZIP; thLHAit_Run unpacks it
+// on a worker into a private folder, makes <base>.lha beside it the open
+// archive, queues the one add command and starts the add job, which removes
+// the folder at its end (deltmpwhendone).
+//
+// The worker only packs or unpacks files; every field of the window is
+// written here, on the main thread, when the worker reports its end.
+#include "orvomain.h"
+
+#include "archiveview.h"
+#include "busyindicator.h"
+#include "commands.h"
+#include "conversion/conversionpaths.h"
+#include "conversion/zipfolder.h"
+#include "conversion/zipworker.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+
+namespace {
+
+std::filesystem::path localPath(const QString &path) {
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// True when a folder holds an item the shell's "*" would name (a name that
+// does not begin with ".").
+bool hasVisibleItem(const QString &folder) {
+  return !QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty();
+}
+
+}  // namespace
+
+ZipWorker *OrvoMain::zipWorker() {
+  if (!conversionWorker)
+    conversionWorker = new ZipWorker(this);
+  return conversionWorker;
+}
+
+bool OrvoMain::conversionRefused() {
+  const bool busy = !stat.trimmed().isEmpty() || zippit == 1 || deltmpwhendone == 1 ||
+                    (conversionWorker && conversionWorker->isRunning());
+  if (busy)
+    lbStatus->setText(QStringLiteral("Please wait until the running job has finished"));
+  return busy;
+}
+
+void OrvoMain::conversionFailed(const QString &message) {
+  // A listing still owed to the extraction job would overwrite the message at
+  // the next idle tick: list now, then show the message.
+  if (threadhasended) {
+    threadhasended = false;
+    listArchive();
+  }
+  lbStatus->setText(message);
+}
+
+bool OrvoMain::ToolsConverttoZip() {
+  convert2zip();
+  return true;
+}
+
+void OrvoMain::convert2zip() {
+  if (archive.isEmpty() || !QFileInfo(archive).isFile())
+    return;
+  if (lbViewer->rowCount() == 0)
+    return;
+  if (conversionRefused())
+    return;
+  QString error;
+  const QString folder = conversion::makeConversionFolder(
+      platform.folders.temporary(), conversion::baseName(QFileInfo(archive).fileName()), &error);
+  if (folder.isEmpty()) {
+    conversionFailed(error);
+    return;
+  }
+  zipfolder = folder;
+  zipTarget = conversion::targetBeside(archive, QStringLiteral(".zip"));
+  zippit = 1;
+  for (int row = 0; row < lbViewer->rowCount(); ++row)
+    threadcmd.insert(0, commands::extract(lha, zipfolder, archive, lbViewer->cellTextAt(row, 0).trimmed()));
+  pw1->setVisible(true);
+  thExtract_Run();
+}
+
+void OrvoMain::thZippit_Run() {
+  const QString folder = zipfolder;
+  const QString target = zipTarget.isEmpty() ? conversion::targetBeside(archive, QStringLiteral(".zip"))
+                                             : zipTarget;
+  stat = QStringLiteral("Zipping...");
+  ZipWorker *worker = zipWorker();
+  connect(
+      worker, &ZipWorker::finished, this,
+      [this, folder](const QString &zipError) {
+        QString removeError;
+        const bool removed = conversion::removeConversionFolder(folder, &removeError);
+        zippit = 0;
+        stat.clear();
+        zipTarget.clear();
+        if (!zipError.isEmpty())
+          conversionFailed(zipError);
+        else if (!removed)
+          conversionFailed(removeError);
+      },
+      Qt::SingleShotConnection);
+  worker->start([from = localPath(folder), to = localPath(target)] {
+    return orvo::conversion::zipFolder(from, to).error;
+  });
+}
+
+bool OrvoMain::ToolsConverttoLHa() {
+  setWindowTitle(QStringLiteral("Orvo"));
+  if (conversionRefused())
+    return true;
+  zipfolder = platform.dialogs.openZip(platform.folders.desktop());
+  if (zipfolder.isEmpty() || !QFileInfo(zipfolder).isFile())
+    return true;
+  thLHAit_Run();
+  return true;
+}
+
+void OrvoMain::thLHAit_Run() {
+  const QString zip = QFileInfo(zipfolder).absoluteFilePath();
+  QString error;
+  const QString folder = conversion::makeConversionFolder(
+      platform.folders.temporary(), conversion::baseName(QFileInfo(zip).fileName()), &error);
+  if (folder.isEmpty()) {
+    conversionFailed(error);
+    return;
+  }
+  tmpFolder = folder;
+  if (!QFileInfo(zip).isFile()) {
+    conversion::removeConversionFolder(folder, &error);
+    tmpFolder.clear();
+    return;
+  }
+  stat = QStringLiteral("Unzipping...");
+  const QString target = conversion::targetBeside(zip, QStringLiteral(".lha"));
+  ZipWorker *worker = zipWorker();
+  connect(
+      worker, &ZipWorker::finished, this,
+      [this, zip, folder, target](const QString &unzipError) {
+        QString message = unzipError;
+        if (message.isEmpty() && !hasVisibleItem(folder))
+          message = QStringLiteral("The ZIP file \"%1\" holds nothing to convert").arg(zip);
+        if (!message.isEmpty()) {
+          QString ignored;
+          conversion::removeConversionFolder(folder, &ignored);
+          tmpFolder.clear();
+          stat.clear();
+          conversionFailed(message);
+          return;
+        }
+        archive = target;
+        threadcmd.insert(0, commands::addAll(lha, folder, archive));
+        deltmpwhendone = 1;
+        thAdd_Run();
+      },
+      Qt::SingleShotConnection);
+  worker->start([from = localPath(zip), to = localPath(folder)] {
+    return orvo::conversion::unzipFile(from, to).error;
+  });
+}

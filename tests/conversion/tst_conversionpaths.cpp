@@ -1,0 +1,126 @@
+// Names and private folders of the conversions, and the worker that runs the
+// ZIP steps off the main thread.
+#include "conversion/conversionpaths.h"
+#include "conversion/zipworker.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <sys/stat.h>
+
+class TstConversionPaths : public QObject {
+  Q_OBJECT
+private slots:
+  void baseName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("base");
+    QTest::newRow("plain") << "Photos.lzh" << "Photos";
+    QTest::newRow("inner dot kept") << "a.b.lha" << "a.b";
+    QTest::newRow("repeated extension") << "x.lha.lha" << "x";
+    QTest::newRow("no extension") << "README" << "README";
+    QTest::newRow("upper case") << "DATA.LZH" << "DATA";
+    QTest::newRow("japanese") << QString::fromUtf8("写真.zip") << QString::fromUtf8("写真");
+    QTest::newRow("extension inside") << "a.zip.b.zip" << "a.b";
+    QTest::newRow("blanks") << "my photos.zip" << "my photos";
+  }
+  void baseName() {
+    QFETCH(QString, name);
+    QFETCH(QString, base);
+    QCOMPARE(conversion::baseName(name), base);
+  }
+
+  void targetBeside_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("lzh to zip") << "/data/F/Data.lzh" << ".zip" << "/data/F/Data.zip";
+    QTest::newRow("zip to lha") << "/data/F/Photos.zip" << ".lha" << "/data/F/Photos.lha";
+    QTest::newRow("dotted folder untouched") << "/data/a.lha/x.lha.lha" << ".zip" << "/data/a.lha/x.zip";
+  }
+  void targetBeside() {
+    QFETCH(QString, source);
+    QFETCH(QString, extension);
+    QFETCH(QString, target);
+    QCOMPARE(conversion::targetBeside(source, extension), target);
+  }
+
+  // Two conversions of the same name never share a folder, and the folder is
+  // private even when the root had to be created.
+  void conversionFoldersAreFreshAndPrivate() {
+    QTemporaryDir root;
+    const QString tmp = root.filePath("orvo-private");
+    QString error;
+    const QString a = conversion::makeConversionFolder(tmp, "Photos", &error);
+    const QString b = conversion::makeConversionFolder(tmp, "Photos", &error);
+    QVERIFY2(!a.isEmpty() && !b.isEmpty(), qPrintable(error));
+    QVERIFY(a != b);
+    QCOMPARE(QFileInfo(a).absolutePath(), tmp);
+    QVERIFY(QFileInfo(a).fileName().startsWith("Photos-"));
+    QVERIFY(QDir(a).isEmpty());
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(a).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, 0700u);
+  }
+
+  void conversionFolderFailsWithAReason() {
+    QTemporaryDir root;
+    QFile blocker(root.filePath("file"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString error;
+    QVERIFY(conversion::makeConversionFolder(root.filePath("file"), "x", &error).isEmpty());
+    QVERIFY(error.contains("file"));
+    error.clear();
+    QVERIFY(conversion::makeConversionFolder(QString(), "x", &error).isEmpty());
+    QVERIFY(!error.isEmpty());
+  }
+
+  // Folders without owner rights, as an archive may bring them, still go.
+  void removalGivesRightsBackFirst() {
+    QTemporaryDir root;
+    const QString top = root.filePath("conv");
+    QVERIFY(QDir().mkpath(top + "/locked/inner"));
+    QFile f(top + "/locked/inner/file.txt");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    QVERIFY(QFile::link("/etc", top + "/link-out"));
+    ::chmod(QFile::encodeName(top + "/locked/inner").constData(), 0500);
+    ::chmod(QFile::encodeName(top + "/locked").constData(), 0000);
+    QString error;
+    QVERIFY2(conversion::removeConversionFolder(top, &error), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(top));
+    QVERIFY(QFileInfo::exists("/etc/hostname") || QFileInfo::exists("/etc"));
+    QVERIFY(conversion::removeConversionFolder(top, &error));  // already gone: fine
+  }
+
+  void workerRunsOffTheMainThreadAndReportsOnIt() {
+    ZipWorker worker;
+    QSignalSpy spy(&worker, &ZipWorker::finished);
+    QThread *mainThread = QThread::currentThread();
+    QThread *ranOn = nullptr;
+    QVERIFY(worker.start([&] {
+      ranOn = QThread::currentThread();
+      QThread::msleep(50);
+      return std::string("failed: disk full");
+    }));
+    QVERIFY(worker.isRunning());
+    QVERIFY(!worker.start([] { return std::string(); }));  // one at a time
+    QVERIFY(spy.wait(5000));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toString(), QString("failed: disk full"));
+    QVERIFY(ranOn != nullptr && ranOn != mainThread);
+    QVERIFY(!worker.isRunning());
+    QVERIFY(worker.start([] { return std::string(); }));
+    QVERIFY(spy.wait(5000));
+    QCOMPARE(spy.at(1).at(0).toString(), QString());
+  }
+};
+
+QTEST_GUILESS_MAIN(TstConversionPaths)
+#include "tst_conversionpaths.moc"
