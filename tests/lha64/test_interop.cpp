@@ -1,0 +1,174 @@
+// Interoperability: archives written by lha64 for every method and header
+// level are extracted byte for byte by three independent readers (lhasa,
+// 7-Zip, libarchive's bsdtar) and by lha64 itself; archives written by jlha
+// (committed fixtures, and fresh ones when jlha is installed) are extracted
+// by lha64.
+//
+// Known reader limitation, checked rather than hidden: lhasa 0.3.1 takes
+// every stored name as Latin-1, so the UTF-8 name "日本語.txt" comes out as
+// its bytes re-encoded from Latin-1 (mojibake). The test expects exactly that
+// transformation for lhasa, which still proves the name bytes are stored
+// as UTF-8.
+#include "lha64_test_util.h"
+
+#include <gtest/gtest.h>
+
+using namespace lha64test;
+
+namespace {
+
+std::string latin1ToUtf8(const std::string &s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 0x80) out.push_back(static_cast<char>(c));
+    else {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+void makeTree(const fs::path &root) {
+  spit(root / "empty.txt", "");
+  std::string text;
+  for (int i = 0; i < 4000; ++i) text += "Line " + std::to_string(i % 97) + ": the quick brown fox\n";
+  spit(root / "text.txt", text);
+  std::string bin;
+  std::uint32_t x = 99;
+  for (int i = 0; i < 150000; ++i) {
+    x = x * 1664525u + 1013904223u;
+    bin.push_back(static_cast<char>(i % 7 == 0 ? x >> 24 : (i / 3) & 0xFF));
+  }
+  spit(root / "data.bin", bin);
+  std::string noise;
+  for (int i = 0; i < 9000; ++i) {
+    x = x * 1664525u + 1013904223u;
+    noise.push_back(static_cast<char>(x >> 24));
+  }
+  spit(root / "noise.bin", noise);
+  spit(root / "nested/deeper/deepest/leaf.txt", "leaf\n");
+  spit(root / "nested/with blank name.txt", "blank\n");
+  spit(root / "nested/quote\"and$dollar.txt", "quote\n");
+  spit(root / "日本語.txt", "japanese\n");
+  spit(root / "フォルダ/ソ表.txt", "shift-jis trap characters in UTF-8\n");
+  fs::create_directories(root / "empty folder");
+}
+
+std::map<std::string, std::string> lhasaView(const std::map<std::string, std::string> &m) {
+  std::map<std::string, std::string> out;
+  for (const auto &[k, v] : m) out[latin1ToUtf8(k)] = v;
+  return out;
+}
+
+struct Combo {
+  const char *method;
+  const char *level;
+};
+
+class Interop : public ::testing::TestWithParam<Combo> {};
+
+TEST_P(Interop, ExtractedByteIdenticallyByEveryReader) {
+  TempDir d;
+  fs::path src = d / "src";
+  makeTree(src);
+  const auto expected = snapshot(src);
+  std::string arc = (d / "t.lzh").string();
+  Proc add = runIn(src.string(), {"sh", "-c", "'" + lha64() + "' -a " + GetParam().method + " " +
+                                                   GetParam().level + " '" + arc + "' *"});
+  ASSERT_EQ(add.status, 0) << add.err;
+
+  struct Reader {
+    const char *name;
+    std::vector<std::string> cmd;  // OUT and ARC are replaced
+    bool inOut;                    // run inside the output folder
+  };
+  std::vector<Reader> readers = {
+      {"lha64", {lha64(), "-x", "-w=OUT", "ARC"}, false},
+      {"lha", {"lha", "xq", "ARC"}, true},
+      {"7zz", {"7zz", "x", "-y", "-oOUT", "ARC"}, false},
+      {"bsdtar", {"bsdtar", "-xf", "ARC", "-C", "OUT"}, false},
+  };
+  for (const Reader &r : readers) {
+    SCOPED_TRACE(r.name);
+    if (!haveProgram(r.name == std::string("lha64") ? lha64() : r.name)) {
+      ADD_FAILURE() << r.name << " is not installed (scripts/install-deps.sh installs it)";
+      continue;
+    }
+    fs::path out = d / (std::string("out-") + r.name);
+    fs::create_directories(out);
+    std::vector<std::string> cmd = r.cmd;
+    for (std::string &a : cmd) {
+      if (a == "ARC") a = arc;
+      std::size_t p = a.find("OUT");
+      if (p != std::string::npos) a.replace(p, 3, out.string());
+    }
+    Proc x = runIn(r.inOut ? out.string() : d.str(), cmd);
+    EXPECT_EQ(x.status, 0) << x.all();
+    auto got = snapshot(out);
+    if (r.name == std::string("lha")) EXPECT_EQ(got, lhasaView(expected));
+    else EXPECT_EQ(got, expected);
+  }
+  // Every reader's own test command agrees the CRCs hold.
+  Proc t = runIn(d.str(), {"7zz", "t", arc});
+  EXPECT_EQ(t.status, 0) << t.out;
+  EXPECT_EQ(lha(d.str(), {"-t", arc}).status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MethodsAndLevels, Interop,
+                         ::testing::Values(Combo{"-o5", "-0"}, Combo{"-o5", "-1"}, Combo{"-o5", "-2"},
+                                           Combo{"-o6", "-0"}, Combo{"-o6", "-1"}, Combo{"-o6", "-2"},
+                                           Combo{"-o7", "-0"}, Combo{"-o7", "-1"}, Combo{"-o7", "-2"}),
+                         [](const auto &info) {
+                           return std::string(info.param.method + 1) + "_level" + (info.param.level + 1);
+                         });
+
+// Archives written by jlha, committed once under data/jlha (jlha 'aLoM'
+// forms, L the header level, M the method), extract identically.
+class JlhaFixture : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(JlhaFixture, CommittedArchiveExtractsIdentically) {
+  TempDir d;
+  std::string data = LHA64_TEST_DATA "/jlha";
+  Proc x = lha(d.str(), {"-x", "-w=" + d.str() + "/out", data + "/" + GetParam()});
+  ASSERT_EQ(x.status, 0) << x.all();
+  EXPECT_EQ(snapshot(d / "out"), snapshot(data + "/tree"));
+  EXPECT_EQ(lha(d.str(), {"-t", data + "/" + GetParam()}).status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, JlhaFixture,
+                         ::testing::Values("jlha-lh5-level0.lzh", "jlha-lh5-level1.lzh", "jlha-lh5-level2.lzh",
+                                           "jlha-lh6-level0.lzh", "jlha-lh6-level1.lzh", "jlha-lh6-level2.lzh",
+                                           "jlha-lh7-level0.lzh", "jlha-lh7-level1.lzh", "jlha-lh7-level2.lzh"),
+                         [](const auto &info) {
+                           std::string s = info.param.substr(5, 10);
+                           for (char &c : s)
+                             if (c == '-') c = '_';
+                           return s;
+                         });
+
+// The same with archives jlha writes now, from a larger tree. jlha (Java)
+// turns non-ASCII file names into "?" here, so the tree is ASCII.
+TEST(JlhaFresh, ArchivesWrittenByJlhaNowExtractIdentically) {
+  if (!haveProgram("jlha")) GTEST_SKIP() << "jlha not installed";
+  TempDir d;
+  fs::path src = d / "src";
+  std::string text;
+  for (int i = 0; i < 30000; ++i) text += std::to_string(i * 31 % 1009) + (i % 13 ? " " : "\n");
+  spit(src / "big.txt", text);
+  spit(src / "a dir/b.txt", "b\n");
+  spit(src / "empty", "");
+  const auto expected = snapshot(src);
+  for (const char *form : {"a0o5", "a1o6", "a2o7"}) {
+    SCOPED_TRACE(form);
+    std::string arc = (d / (std::string(form) + ".lzh")).string();
+    Proc j = runIn(src.string(), {"jlha", std::string(form) + "q", arc, "big.txt", "a dir", "empty"});
+    ASSERT_EQ(j.status, 0) << j.all();
+    fs::path out = d / (std::string("out-") + form);
+    Proc x = lha(d.str(), {"-x", "-w=" + out.string(), arc});
+    ASSERT_EQ(x.status, 0) << x.all();
+    EXPECT_EQ(snapshot(out), expected);
+  }
+}
+
+}  // namespace
