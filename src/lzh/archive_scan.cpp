@@ -14,10 +14,12 @@ namespace {
 // payload that follows a stub's own small archive.
 constexpr std::uint64_t kSfxSearchLimit = 16u << 20;
 
-bool tagAt(const std::uint8_t *p) {
+bool methodAt(const std::uint8_t *p) {
   return p[2] == '-' && p[6] == '-' &&
-         ((p[3] == 'l' && (p[4] == 'h' || p[4] == 'z')) || (p[3] == 'p' && p[4] == 'm')) && p[20] <= 3;
+         ((p[3] == 'l' && (p[4] == 'h' || p[4] == 'z')) || (p[3] == 'p' && p[4] == 'm'));
 }
+
+bool tagAt(const std::uint8_t *p) { return methodAt(p) && p[20] <= 3; }
 
 // The offset of the first valid header at or after from, or -1.
 std::int64_t searchHeader(RandomReader &in, std::uint64_t from) {
@@ -47,7 +49,10 @@ ArchiveScan scanArchive(RandomReader &in) {
   if (in.size() > 0) {
     std::uint8_t first[21] = {};
     std::size_t got = in.readAt(0, first, sizeof first);
-    bool plain = first[0] == 0 || (got == sizeof first && tagAt(first));
+    // A method tag at offset 2 means the archive starts here, even if that
+    // header is damaged: only a file that does not start like a header is
+    // searched for a self-extractor's payload.
+    bool plain = first[0] == 0 || (got >= 7 && methodAt(first));
     if (!plain) {
       std::int64_t found = searchHeader(in, 0);
       if (found < 0) {
@@ -89,7 +94,7 @@ ArchiveScan scanArchive(RandomReader &in) {
     }
     std::uint8_t head[21] = {};
     std::size_t got = in.readAt(pos, head, sizeof head);
-    bool claimsHeader = got == sizeof head ? tagAt(head) : (got >= 3 && head[2] == '-');
+    bool claimsHeader = got >= 7 ? methodAt(head) : (got >= 3 && head[2] == '-');
     if (r.status == HeaderStatus::truncated && claimsHeader) {
       s.error = "archive is truncated (" + r.error + at(pos) + ")";
       return s;

@@ -103,7 +103,7 @@ inline bool haveProgram(const std::string &name) {
 inline std::map<std::string, std::string> snapshot(const fs::path &root) {
   std::map<std::string, std::string> m;
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-    std::string rel = fs::relative(it->path(), root).string();
+    std::string rel = it->path().lexically_relative(root).string();
     if (it->is_symlink()) m[rel] = "l:" + fs::read_symlink(it->path()).string();
     else if (it->is_directory()) m[rel] = "d";
     else m[rel] = "f:" + slurp(it->path());

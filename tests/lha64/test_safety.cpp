@@ -1,0 +1,237 @@
+// Hostile and damaged archives, built byte by byte: extraction never writes
+// outside the target folder, and corrupt input always ends in a clear
+// "lha64: " message and a failure status, never a crash or a hang.
+#include "lha64_test_util.h"
+#include "lzh/names.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace lha64test;
+
+namespace {
+
+Member dirMember(const std::string &dir) {
+  Member m = fileMember("", "", 2);
+  m.h.method = "-lhd-";
+  m.h.directory = dir + "\xFF";
+  m.h.unixMode = 040755;
+  return m;
+}
+
+Member linkMember(const std::string &link, const std::string &target) {
+  Member m = fileMember(link + "|" + target, "", 2);
+  m.h.method = "-lhd-";
+  m.h.unixMode = 0120777;
+  return m;
+}
+
+struct PathCase {
+  const char *label;
+  std::vector<Member> members;
+  std::map<std::string, std::string> expectedInOut;  // what the target folder holds afterwards
+  bool fails;                                        // exit status 1 expected
+};
+
+std::vector<PathCase> pathCases(const std::string &outside) {
+  Member abs0 = fileMember(outside.substr(1) + "/abs0.txt", "abs", 0);
+  abs0.h.name = "\\" + abs0.h.name;  // level 0, leading backslash
+  for (char &c : abs0.h.name)
+    if (c == '/') c = '\\';
+  Member abs2 = fileMember("abs2.txt", "abs", 2);
+  abs2.h.directory = "\xFF" + outside.substr(1) + "\xFF";
+  for (char &c : abs2.h.directory)
+    if (c == '/') c = '\xFF';
+  Member drive = fileMember("C:\\drive.txt", "drive", 0);
+  return {
+      {"absolute_level0", {abs0}, {}, false},
+      {"absolute_level2", {abs2}, {}, false},
+      {"dotdot_level0", {fileMember("..\\escape.txt", "x", 0)}, {}, true},
+      {"dotdot_slash", {fileMember("../escape.txt", "x", 1)}, {}, true},
+      {"dotdot_inner", {fileMember("a/../../escape.txt", "x", 2)}, {}, true},
+      {"dotdot_dir_ext", {[] { Member m = fileMember("escape.txt", "x", 2); m.h.directory = "..\xFF"; return m; }()}, {}, true},
+      {"drive_letter", {drive}, {{"drive.txt", "f:drive"}}, false},
+      {"link_absolute_target", {linkMember("l", outside)}, {}, true},
+      {"link_escaping_target", {linkMember("l", "../outside")}, {}, true},
+      {"link_then_file_through_it",
+       {dirMember("real"), linkMember("l", "real"), fileMember("l/x.txt", "through", 2)},
+       {{"real", "d"}, {"l", "l:real"}},
+       true},
+      {"file_replaces_link_not_target",
+       {fileMember("bar.txt", "bar", 2), linkMember("foo.txt", "bar.txt"), fileMember("foo.txt", "foo", 2)},
+       {{"bar.txt", "f:bar"}, {"foo.txt", "l:bar.txt"}},
+       false},
+  };
+}
+
+class PathSafety : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(PathSafety, NothingIsWrittenOutsideTheTargetFolder) {
+  TempDir d;
+  std::string outside = (d / "outside").string();
+  fs::create_directories(outside);
+  PathCase c = pathCases(outside)[GetParam()];
+  SCOPED_TRACE(c.label);
+  spit(d / "evil.lzh", buildArchive(c.members));
+  std::string out = (d / "x/out").string();
+  Proc r = lha(d.str(), {"-x", "-w=" + out, (d / "evil.lzh").string()});
+  EXPECT_LT(r.status, 128) << "crashed";
+  EXPECT_EQ(r.status, c.fails ? 1 : 0) << r.all();
+  EXPECT_TRUE(fs::is_empty(outside)) << "wrote outside the target";
+  EXPECT_FALSE(fs::exists(d / "escape.txt"));
+  EXPECT_FALSE(fs::exists(d / "x/escape.txt"));
+  auto got = snapshot(out);
+  if (std::string(c.label).rfind("absolute", 0) == 0) {
+    // Made relative: the file lands inside the target under its path.
+    ASSERT_EQ(got.size(), lzh::splitPath(outside).size() + 1);
+    EXPECT_NE(r.err.find("absolute path"), std::string::npos) << r.err;
+  } else {
+    EXPECT_EQ(got, c.expectedInOut);
+  }
+  if (c.fails) EXPECT_EQ(r.err.rfind("lha64: ", 0), 0u) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, PathSafety, ::testing::Range<std::size_t>(0, 11),
+                         [](const auto &info) { return std::string(pathCases("/x")[info.param].label); });
+
+TEST(PathSafety, APreexistingLinkInTheTargetIsNotWrittenThrough) {
+  TempDir d;
+  fs::create_directories(d / "outside");
+  fs::create_directories(d / "out");
+  fs::create_symlink(d / "outside", d / "out/sub");
+  fs::create_symlink(d / "outside/victim.txt", d / "out/victim.txt");
+  spit(d / "a.lzh", buildArchive({fileMember("sub/pwned.txt", "x"), fileMember("victim.txt", "y")}));
+  Proc r = lha(d.str(), {"-x", "-w=" + (d / "out").string(), (d / "a.lzh").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("symbolic link"), std::string::npos) << r.err;
+  EXPECT_NE(r.all().find("Warning: skip to extract"), std::string::npos) << "existing link left without -f";
+  EXPECT_TRUE(fs::is_empty(d / "outside"));
+  // With -f the link itself is replaced, its target stays untouched.
+  r = lha(d.str(), {"-xf", "-w=" + (d / "out").string(), (d / "a.lzh").string(), "victim.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_empty(d / "outside"));
+  EXPECT_FALSE(fs::is_symlink(d / "out/victim.txt"));
+  EXPECT_EQ(slurp(d / "out/victim.txt"), "y");
+}
+
+TEST(PathSafety, ControlCharactersNeverReachTheListingOrTheFileName) {
+  TempDir d;
+  Member m = fileMember("evil\n-rw-r--r-- 0/0 1 1 100.0% -lh0- 0000 2020-01-01 00:00:00\x1b[2J.txt", "x");
+  spit(d / "a.lzh", buildArchive({m, fileMember("ok.txt", "ok")}));
+  Proc r = lha(d.str(), {"-vv", (d / "a.lzh").string()});
+  ASSERT_EQ(r.status, 0);
+  ParsedListing p = parseListing(r.out);
+  ASSERT_EQ(p.error, "") << r.out;
+  ASSERT_EQ(p.names.size(), 2u);
+  EXPECT_EQ(p.names[0].find('\x1b'), std::string::npos);
+  EXPECT_EQ(p.summary[1], "2");
+  ASSERT_EQ(lha(d.str(), {"-x", "-w=" + (d / "out").string(), (d / "a.lzh").string(), p.names[0]}).status, 0);
+  auto got = snapshot(d / "out");
+  // The fake "0/0" inside the name is a path separator, so a folder too.
+  EXPECT_EQ(got[p.names[0]], "f:x") << "extracted under the listed name";
+  for (const auto &[name, kind] : got) EXPECT_EQ(name.find_first_of("\n\x1b"), std::string::npos);
+}
+
+// Damaged archives. Each case edits a valid archive; list says whether the
+// damage is visible to -vv (header damage) or only when data is decoded.
+struct Damage {
+  const char *label;
+  int level;
+  std::function<void(std::string &)> edit;
+  bool listFails;
+};
+
+std::string validArchive(int level) {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "text " + std::to_string(i % 31) + "\n";
+  Member a = fileMember("first.txt", "first file content\n", level);
+  Member b = fileMember("second.txt", text, level);
+  return buildArchive({a, b});
+}
+
+std::vector<Damage> damages() {
+  return {
+      {"truncated_in_header_l0", 0, [](std::string &s) { s.resize(s.find("second") - 5); }, true},
+      {"truncated_in_header_l2", 2, [](std::string &s) { s.resize(s.find("second") - 5); }, true},
+      {"truncated_in_data", 2, [](std::string &s) { s.resize(s.size() - 100); }, true},
+      {"bad_checksum_l0", 0, [](std::string &s) { s[1] ^= 0x55; }, true},
+      {"bad_checksum_l1", 1, [](std::string &s) { s[1] ^= 0x55; }, true},
+      {"bad_header_crc_l2", 2, [](std::string &s) { s[30] ^= 0x01; }, true},
+      {"header_size_too_small_l2", 2, [](std::string &s) { s[0] = 20; s[1] = 0; }, true},
+      {"header_size_too_small_l0", 0, [](std::string &s) { s[0] = 10; }, true},
+      {"packed_size_huge", 0,
+       [](std::string &s) {
+         s[7] = s[8] = s[9] = s[10] = '\xFF';
+         unsigned sum = 0;
+         for (std::size_t i = 2; i < static_cast<unsigned char>(s[0]) + 2u; ++i) sum += static_cast<unsigned char>(s[i]);
+         s[1] = static_cast<char>(sum);
+       },
+       true},
+      {"level_5", 0, [](std::string &s) { s[20] = 5; }, true},
+      {"data_crc_wrong", 2, [](std::string &s) { s[s.find("first file") + 2] ^= 0x20; }, false},
+      {"not_an_archive", 2, [](std::string &s) { s = "just some text that is no archive at all\n"; }, true},
+  };
+}
+
+class Corrupt : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(Corrupt, ClearErrorAndFailureStatusNeverACrash) {
+  Damage dmg = damages()[GetParam()];
+  TempDir d;
+  std::string a = validArchive(dmg.level);
+  dmg.edit(a);
+  std::string arc = (d / "bad.lzh").string();
+  spit(arc, a);
+  Proc l = lha(d.str(), {"-vv", arc});
+  EXPECT_LT(l.status, 128);
+  if (dmg.listFails) {
+    EXPECT_EQ(l.status, 1);
+    EXPECT_EQ(l.err.rfind("lha64: ", 0), 0u) << l.err;
+    EXPECT_EQ(l.out, "") << "no partial listing";
+  } else {
+    EXPECT_EQ(l.status, 0);
+  }
+  for (const char *cmd : {"-t", "-x"}) {
+    Proc r = lha(d.str(), {cmd, "-w=" + (d / "out").string(), arc});
+    if (std::string(cmd) == "-t") r = lha(d.str(), {cmd, arc});
+    EXPECT_EQ(r.status, 1) << cmd << r.all();
+    EXPECT_NE(r.err.find("lha64: "), std::string::npos) << cmd;
+  }
+  // A member whose CRC fails is not kept; the good one is.
+  if (!dmg.listFails) {
+    EXPECT_FALSE(fs::exists(d / "out/first.txt"));
+    EXPECT_TRUE(fs::exists(d / "out/second.txt"));
+    for (const auto &e : fs::directory_iterator(d / "out"))
+      EXPECT_EQ(e.path().filename().string().find(".lha64-"), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Damaged, Corrupt, ::testing::Range<std::size_t>(0, 12),
+                         [](const auto &info) { return std::string(damages()[info.param].label); });
+
+TEST(Corrupt, BrokenCompressedStreamIsReportedNotCrashed) {
+  TempDir d;
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += "word" + std::to_string(i % 77) + " ";
+  spit(d / "src/t.txt", text);
+  std::string arc = (d / "a.lzh").string();
+  ASSERT_EQ(lha((d / "src").string(), {"-a", "-o7", arc, "t.txt"}).status, 0);
+  std::string bytes = slurp(arc);
+  std::uint32_t x = 5;
+  for (int round = 0; round < 40; ++round) {
+    std::string b = bytes;
+    // Scribble over the Huffman tables and data after the header.
+    for (int k = 0; k < 8; ++k) {
+      x = x * 1103515245u + 12345u;
+      std::size_t pos = 40 + x % (b.size() - 41);
+      b[pos] = static_cast<char>(x >> 16);
+    }
+    spit(arc, b);
+    Proc r = lha(d.str(), {"-t", arc});
+    EXPECT_LT(r.status, 128) << "round " << round;
+    if (r.status != 0) EXPECT_NE(r.err.find("lha64: "), std::string::npos);
+  }
+}
+
+}  // namespace
