@@ -66,7 +66,8 @@ struct ChainWalk {
   std::int64_t fileTime = 0;
 
   // Reads the chain starting at bytes.size() whose first size is first; the
-  // chain must end at or before limit (absolute). Returns an error text.
+  // chain must end at or before limit (absolute, the size the header
+  // declares) and inside the data. Returns an error text.
   std::string walk(std::uint64_t first, std::uint64_t limit) {
     std::uint64_t size = first;
     for (int count = 0; size != 0; ++count) {
@@ -74,7 +75,8 @@ struct ChainWalk {
       if (size < static_cast<std::uint64_t>(1 + width)) return "extended header size too small";
       std::uint64_t at = base + bytes.size();
       if (at + size > limit || bytes.size() + size > kMaxChainBytes + 65536)
-        return at + size > in.size() ? "truncated" : "extended header runs past the header";
+        return "extended header runs past the header";
+      if (at + size > in.size()) return "truncated";
       std::size_t pos = bytes.size();
       bytes.resize(pos + size);
       if (in.readAt(at, bytes.data() + pos, size) != size) return "truncated";
@@ -206,13 +208,10 @@ HeaderRead readLevel01(RandomReader &in, std::uint64_t off, int level) {
     h.osId = bytes[24 + N];
     std::uint16_t first = u16(&bytes[H]);
     ChainWalk w{in, off, bytes, h, 2};
-    std::uint64_t limit = std::min<std::uint64_t>(in.size(), off + H + 2 + static_cast<std::uint64_t>(skip));
-    std::string err = w.walk(first, limit);
+    std::string err = w.walk(first, off + H + 2 + static_cast<std::uint64_t>(skip));
     if (!err.empty()) {
-      // A chain cut by the skip size rather than by the file is a lie about sizes.
-      if (err == "truncated" && off + H + 2 + static_cast<std::uint64_t>(skip) < in.size())
-        return fail(HeaderStatus::corrupt, "extended headers larger than the skip size");
-      return fail(chainStatus(err), err == "truncated" ? "header cut short" : err);
+      if (err != "truncated") return fail(HeaderStatus::corrupt, "extended headers larger than the skip size");
+      return fail(HeaderStatus::truncated, "header cut short");
     }
     std::uint64_t ext = bytes.size() - (H + 2);
     if (skip < ext) return fail(HeaderStatus::corrupt, "skip size smaller than the extended headers");
@@ -266,8 +265,7 @@ HeaderRead readLevel23(RandomReader &in, std::uint64_t off, int level) {
 
   ChainWalk w{in, off, bytes, h, level == 2 ? 2 : 4};
   // Some OS-9/68K writers declare the level-2 size two bytes short.
-  std::uint64_t limit = std::min<std::uint64_t>(in.size(), off + T + (level == 2 ? 2 : 0));
-  std::string err = w.walk(first, limit);
+  std::string err = w.walk(first, off + T + (level == 2 ? 2 : 0));
   if (!err.empty()) return fail(chainStatus(err), err == "truncated" ? "header cut short" : err);
   std::uint64_t chainEnd = bytes.size();
   if (chainEnd < T) {  // padding counted in T (and covered by the CRC)
