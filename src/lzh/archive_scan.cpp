@@ -52,8 +52,20 @@ ArchiveScan scanArchive(RandomReader &in) {
     // A method tag at offset 2 means the archive starts here, even if that
     // header is damaged: only a file that does not start like a header is
     // searched for a self-extractor's payload.
-    bool plain = first[0] == 0 || (got >= 7 && methodAt(first));
-    if (!plain) {
+    bool plain = got >= 7 && methodAt(first);
+    if (first[0] == 0) {
+      // The end marker alone is an empty archive; a leading zero followed by
+      // more bytes may also be a program (an Amiga executable starts with
+      // 00 00 03 F3) with an archive behind it.
+      std::int64_t found = in.size() > 1 ? searchHeader(in, 1) : -1;
+      if (found < 0) {
+        s.ok = true;
+        return s;
+      }
+      pos = static_cast<std::uint64_t>(found);
+      s.prefixLength = pos;
+      sfx = true;
+    } else if (!plain) {
       std::int64_t found = searchHeader(in, 0);
       if (found < 0) {
         s.error = got < sizeof first && got > 2 && first[2] == '-' ? "archive is truncated" : "not an LHA archive";

@@ -1,0 +1,245 @@
+// Whole-archive scanning (self-extractor prefixes, a stub carrying its own
+// small archive, missing end marker, trailing junk, truncation) and the
+// writer that replaces an archive only on commit.
+#include "lzh/archive.h"
+#include "lzh/codec.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes member(const std::string &name, const std::string &data, int level = 2) {
+  lzh::MemberHeader h;
+  h.level = level;
+  h.method = "-lh0-";
+  h.name = name;
+  h.packedSize = h.originalSize = data.size();
+  h.crc = lzh::crc16(0, reinterpret_cast<const std::uint8_t *>(data.data()), data.size());
+  Bytes b;
+  std::string err;
+  EXPECT_TRUE(lzh::buildHeader(h, b, err)) << err;
+  b.insert(b.end(), data.begin(), data.end());
+  return b;
+}
+
+Bytes cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes &p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+Bytes text(const std::string &s) { return Bytes(s.begin(), s.end()); }
+
+lzh::ArchiveScan scan(const Bytes &b) {
+  lzh::MemoryReader r(b.data(), b.size());
+  return lzh::scanArchive(r);
+}
+
+std::vector<std::string> names(const lzh::ArchiveScan &s) {
+  std::vector<std::string> v;
+  for (const auto &m : s.members) v.push_back(m.display);
+  return v;
+}
+
+TEST(Scan, PlainArchiveWithMarker) {
+  Bytes a = cat({member("a", "1", 0), member("b", "22", 1), member("c", "333", 2), {0}});
+  lzh::ArchiveScan s = scan(a);
+  ASSERT_TRUE(s.ok) << s.error;
+  EXPECT_EQ(names(s), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(s.prefixLength, 0u);
+  EXPECT_TRUE(s.warning.empty());
+}
+
+TEST(Scan, MissingEndMarkerIsANormalEnd) {
+  lzh::ArchiveScan s = scan(cat({member("a", "1"), member("b", "2")}));
+  ASSERT_TRUE(s.ok) << s.error;
+  EXPECT_EQ(s.members.size(), 2u);
+  EXPECT_TRUE(s.warning.empty());
+}
+
+TEST(Scan, BytesAfterTheMarkerAreIgnored) {
+  lzh::ArchiveScan s = scan(cat({member("a", "1"), {0, 0x1A, 0x1A, 'j', 'u', 'n', 'k'}}));
+  ASSERT_TRUE(s.ok);
+  EXPECT_EQ(s.members.size(), 1u);
+  EXPECT_TRUE(s.warning.empty());
+}
+
+TEST(Scan, JunkWithoutMarkerStopsWithAWarning) {
+  lzh::ArchiveScan s = scan(cat({member("a", "1"), text("\x1A\x1A\x1A this is not a header at all")}));
+  ASSERT_TRUE(s.ok) << s.error;
+  EXPECT_EQ(s.members.size(), 1u);
+  EXPECT_NE(s.warning.find("trailing"), std::string::npos);
+}
+
+TEST(Scan, EmptyArchives) {
+  lzh::ArchiveScan s = scan(Bytes{0});
+  EXPECT_TRUE(s.ok);
+  EXPECT_TRUE(s.members.empty());
+  s = scan(Bytes{});
+  EXPECT_TRUE(s.ok);
+  EXPECT_TRUE(s.members.empty());
+}
+
+TEST(Scan, SelfExtractorPrefixIsSkippedAndDecoysRejected) {
+  // The stub's text holds method tags that do not validate as headers.
+  Bytes stub = text("MZ\x90\x00 stub program -lh5- and -----  usage: -lh0- files  ");
+  stub.resize(40000, 0x90);
+  Bytes tail = text("more -lh7- decoy text -lhd- ....................");
+  stub.insert(stub.end(), tail.begin(), tail.end());
+  Bytes a = cat({stub, member("payload.txt", "data"), {0}});
+  lzh::ArchiveScan s = scan(a);
+  ASSERT_TRUE(s.ok) << s.error;
+  EXPECT_EQ(names(s), std::vector<std::string>{"payload.txt"});
+  EXPECT_EQ(s.prefixLength, stub.size());
+}
+
+TEST(Scan, StubCarryingItsOwnArchiveThenThePayload) {
+  // As the Amiga self-extractor: stub, its usage text as a one-member
+  // archive with a marker, one more zero, then the real archive.
+  Bytes a = cat({text(std::string("\x00\x00\x03\xF3 amiga stub code", 20)), member("usage.txt", "how to use", 2), {0, 0},
+                 member("real1", "r1"), member("real2", "r2"), {0}});
+  lzh::ArchiveScan s = scan(a);
+  ASSERT_TRUE(s.ok) << s.error;
+  EXPECT_EQ(names(s), (std::vector<std::string>{"real1", "real2"}));
+}
+
+TEST(Scan, NotAnArchive) {
+  lzh::ArchiveScan s = scan(text("hello, this is a plain text file and no archive\n"));
+  EXPECT_FALSE(s.ok);
+  EXPECT_NE(s.error.find("not an LHA archive"), std::string::npos);
+}
+
+TEST(Scan, TruncationAndDamageAreErrors) {
+  Bytes good = cat({member("a", "1111"), member("b", "2222"), {0}});
+  std::size_t second = member("a", "1111").size();
+  for (std::size_t cut : {second + 3, second + 10, second + 25, good.size() - 3}) {
+    Bytes a(good.begin(), good.begin() + static_cast<long>(cut));
+    lzh::ArchiveScan s = scan(a);
+    EXPECT_FALSE(s.ok) << "cut at " << cut;
+    EXPECT_NE(s.error.find("truncated"), std::string::npos) << s.error;
+  }
+  Bytes bad = good;
+  bad[second + 30] ^= 0xFF;  // inside the second header: its CRC fails
+  lzh::ArchiveScan s = scan(bad);
+  EXPECT_FALSE(s.ok);
+  EXPECT_NE(s.error.find("bad header at offset " + std::to_string(second)), std::string::npos) << s.error;
+}
+
+TEST(Scan, ManyMembersListQuickly) {
+  Bytes a;
+  for (int i = 0; i < 20000; ++i) {
+    Bytes m = member("f" + std::to_string(i), "x");
+    a.insert(a.end(), m.begin(), m.end());
+  }
+  a.push_back(0);
+  lzh::ArchiveScan s = scan(a);
+  ASSERT_TRUE(s.ok);
+  EXPECT_EQ(s.members.size(), 20000u);
+  EXPECT_EQ(s.members.back().display, "f19999");
+}
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string t = (fs::temp_directory_path() / "lzh-archive-XXXXXX").string();
+    path = mkdtemp(t.data());
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+std::string slurp(const fs::path &p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::size_t entries(const fs::path &dir) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+TEST(Writer, NothingReachesTheTargetBeforeCommit) {
+  TempDir d;
+  fs::path target = d.path / "a.lzh";
+  { std::ofstream(target) << "original"; }
+  chmod(target.c_str(), 0640);
+  {
+    lzh::ArchiveWriter w;
+    std::string err;
+    ASSERT_TRUE(w.begin(target.string(), err)) << err;
+    EXPECT_EQ(fs::path(w.tempPath()).parent_path(), d.path);
+    Bytes data = text("new archive");
+    ASSERT_TRUE(w.write(data.data(), data.size()));
+    EXPECT_EQ(slurp(target), "original");
+    EXPECT_EQ(entries(d.path), 2u);
+  }  // dropped without commit
+  EXPECT_EQ(slurp(target), "original");
+  EXPECT_EQ(entries(d.path), 1u) << "temporary file removed";
+
+  lzh::ArchiveWriter w;
+  std::string err;
+  ASSERT_TRUE(w.begin(target.string(), err));
+  Bytes data = text("0123456789");
+  ASSERT_TRUE(w.write(data.data(), data.size()));
+  Bytes patch = text("AB");
+  ASSERT_TRUE(w.writeAt(3, patch.data(), patch.size()));
+  ASSERT_TRUE(w.truncate(8));
+  ASSERT_TRUE(w.commit(err)) << err;
+  EXPECT_EQ(slurp(target), "012AB567");
+  struct stat st{};
+  stat(target.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u) << "keeps the permission bits of the archive it replaces";
+  EXPECT_EQ(entries(d.path), 1u);
+}
+
+TEST(Writer, TwoWritersNeverShareATemporaryFile) {
+  TempDir d;
+  lzh::ArchiveWriter a, b;
+  std::string err;
+  ASSERT_TRUE(a.begin((d.path / "x.lzh").string(), err));
+  ASSERT_TRUE(b.begin((d.path / "x.lzh").string(), err));
+  EXPECT_NE(a.tempPath(), b.tempPath());
+}
+
+TEST(Writer, LargeWritesAndPatchesAcrossTheBuffer) {
+  TempDir d;
+  lzh::ArchiveWriter w;
+  std::string err;
+  ASSERT_TRUE(w.begin((d.path / "big.lzh").string(), err));
+  Bytes chunk(100000);
+  for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<std::uint8_t>(i * 7);
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(w.write(chunk.data(), chunk.size()));
+  Bytes mark = text("MARK");
+  ASSERT_TRUE(w.writeAt(10, mark.data(), mark.size()));  // long since flushed
+  ASSERT_TRUE(w.truncate(250000));
+  ASSERT_TRUE(w.commit(err)) << err;
+  std::string got = slurp(d.path / "big.lzh");
+  ASSERT_EQ(got.size(), 250000u);
+  EXPECT_EQ(got.substr(10, 4), "MARK");
+  EXPECT_EQ(static_cast<std::uint8_t>(got[200001]), static_cast<std::uint8_t>(1 * 7));
+}
+
+TEST(Writer, AFolderThatCannotBeWrittenIsAClearError) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
+  TempDir d;
+  fs::create_directories(d.path / "ro");
+  chmod((d.path / "ro").c_str(), 0555);
+  lzh::ArchiveWriter w;
+  std::string err;
+  EXPECT_FALSE(w.begin((d.path / "ro/a.lzh").string(), err));
+  EXPECT_NE(err.find("temporary"), std::string::npos);
+  chmod((d.path / "ro").c_str(), 0755);
+}
+
+}  // namespace
