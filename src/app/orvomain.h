@@ -27,6 +27,7 @@ class QToolButton;
 class ArchiveView;
 class ArchiveListModel;
 class BusyIndicator;
+class QueueJob;
 
 class OrvoMain : public QMainWindow, public OrvoState {
   Q_OBJECT
@@ -126,6 +127,18 @@ public:
   void thExtract_Run();
   void deletetemp();
   void stopJobs();                        // at close: stop running jobs
+  // A job runs or reports a status. Every command that would start a job or
+  // run the tool on the archive (toolbar, Open, Open Recent, the conversions,
+  // drops, drag-out, double-click) is refused while this holds, so the tool
+  // never runs twice on one archive at a time.
+  bool jobActive() const;
+  // The drag-out's data: extracts the entry of row rrow into a fresh folder
+  // inside the private temporary folder and returns text/uri-list naming the
+  // file; nullptr when there is nothing to drag. The caller owns the result.
+  QMimeData *dragOutData();
+  QueueJob *thAdd = nullptr;       // the add job, made on first start
+  QueueJob *thExtract = nullptr;   // the extraction job, made on first start
+  bool inTick_ = false;            // a tick is running (the question may be open)
   // (operations: job objects and helpers go here)
 
   // ---- Conversion (src/conversion) ---------------------------------------

@@ -4,20 +4,6 @@
 // file and its line in src/app/CMakeLists.txt.
 #include "orvomain.h"
 
-// operations
-void OrvoMain::bbNew_Pressed() {}
-void OrvoMain::bbAdd_Pressed() {}
-void OrvoMain::bbDelete_Pressed() {}
-void OrvoMain::bbExtract_Pressed() {}
-void OrvoMain::lbViewer_DropObject(const QMimeData *) {}
-bool OrvoMain::lbViewer_DragRow(int) { return false; }
-void OrvoMain::lbViewer_DoublePressed() {}
-void OrvoMain::tmUIupdate_Action() {}
-void OrvoMain::thAdd_Run() {}
-void OrvoMain::thExtract_Run() {}
-void OrvoMain::deletetemp() {}
-void OrvoMain::stopJobs() {}
-
 // conversion
 void OrvoMain::convert2zip() {}
 bool OrvoMain::ToolsConverttoZip() { return true; }

@@ -1,0 +1,95 @@
+// Dragging one entry out of the list, and opening one by double-click. Both
+// work on the row under the pointer at the last press (rrow) and extract the
+// entry on its own, without its folders (lha -x -i).
+#include "orvomain.h"
+
+#include "archiveview.h"
+#include "listing/commands.h"
+
+#include <QDesktopServices>
+#include <QDrag>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <memory>
+
+namespace {
+
+constexpr qint64 kDragLimit = 50000000;  // bytes, as the Size cell shows them
+
+// The part of an entry's name after its last "/"; empty when that cannot
+// name a file of its own.
+QString leafName(const QString &entry)
+{
+  const QString leaf = entry.trimmed().section(QLatin1Char('/'), -1);
+  if (leaf == QLatin1String(".") || leaf == QLatin1String(".."))
+    return {};
+  return leaf;
+}
+
+}  // namespace
+
+QMimeData *OrvoMain::dragOutData()
+{
+  if (jobActive() || archive.isEmpty() || rrow < 0 || rrow > lbViewer->lastRowIndex())
+    return nullptr;
+  bool ok = false;
+  const qint64 size = lbViewer->cellTextAt(rrow, 1).trimmed().toLongLong(&ok);
+  if (ok && size > kDragLimit)
+    return nullptr;
+  const QString entry = lbViewer->cellTextAt(rrow, 0);
+  const QString leaf = leafName(entry);
+  const QString temp = platform.folders.temporary();
+  if (leaf.isEmpty() || temp.isEmpty())
+    return nullptr;
+  // A fresh folder for each drag inside Orvo's private temporary folder: no
+  // earlier file of the same name is dragged by mistake, and nobody else can
+  // place a file there. The copy stays until the next archive is opened or
+  // Orvo quits (deletetemp), since the target copies it after the drop.
+  QTemporaryDir dir(temp + QStringLiteral("/drag-XXXXXX"));
+  if (!dir.isValid())
+    return nullptr;
+  dir.setAutoRemove(false);
+  fdelete << dir.path();
+  platform.shell.runSync(commands::extractHere(lha, dir.path(), archive, entry));
+  const QString file = dir.path() + QLatin1Char('/') + leaf;
+  if (!QFileInfo::exists(file))
+    return nullptr;
+  auto *mime = new QMimeData;
+  mime->setUrls({QUrl::fromLocalFile(file)});
+  return mime;
+}
+
+bool OrvoMain::lbViewer_DragRow(int)
+{
+  dragblock = 1;
+  std::unique_ptr<QMimeData> mime(dragOutData());
+  if (mime) {
+    auto *drag = new QDrag(lbViewer);
+    drag->setMimeData(mime.release());
+    if (cLogo2)
+      drag->setPixmap(cLogo2->pixmap());
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
+  }
+  dragblock = 0;
+  return false;
+}
+
+void OrvoMain::lbViewer_DoublePressed()
+{
+  if (jobActive() || archive.isEmpty() || !QFileInfo::exists(archive))
+    return;
+  if (lbViewer->selectedRowCount() == 0 || rrow < 0 || rrow > lbViewer->lastRowIndex())
+    return;
+  const QString entry = lbViewer->cellTextAt(rrow, 0);
+  const QString leaf = leafName(entry);
+  const QString desktop = platform.folders.desktop();
+  if (leaf.isEmpty() || desktop.isEmpty())
+    return;
+  const QString file = desktop + QLatin1Char('/') + leaf;
+  platform.shell.runSync(commands::extractHere(lha, desktop, archive, entry));
+  if (QFileInfo::exists(file))
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
