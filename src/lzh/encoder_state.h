@@ -12,15 +12,20 @@
 
 namespace lzh {
 
+struct OptimalWork;  // parse_optimal.cpp
+struct OptimalWorkDeleter {
+  void operator()(OptimalWork *w) const;
+};
+
 struct EncoderState {
   static constexpr std::size_t HISTORY = 65536;
   static constexpr std::size_t CHUNK = 1 << 20;
   static constexpr std::size_t LOOKAHEAD = 1024;  // parse stops this far before the data's end
-  static constexpr std::size_t CAPACITY = HISTORY + CHUNK + 2 * LOOKAHEAD;
+  static constexpr std::size_t CAPACITY = HISTORY + CHUNK + 2 * LOOKAHEAD + 65536;
   static constexpr std::size_t SLACK = 64;  // word-wise reads past the data
 
   EncoderState()
-      : buf(new std::uint8_t[CAPACITY + SLACK]()),
+      : buf(new std::uint8_t[CAPACITY + SLACK]),
         tokens(new Token[MAX_BLOCK_TOKENS]),
         out(new std::uint8_t[blockBound(MAX_BLOCK_TOKENS) + 64]) {}
 
@@ -28,6 +33,8 @@ struct EncoderState {
   std::unique_ptr<Token[]> tokens;
   std::unique_ptr<std::uint8_t[]> out;
   HashChains chains;
+  // Allocated on first use by the tight levels only.
+  std::unique_ptr<OptimalWork, OptimalWorkDeleter> optimal;
 };
 
 struct Encoder::State : EncoderState {};

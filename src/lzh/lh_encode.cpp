@@ -8,7 +8,7 @@
 // 4 for one literal and 7 for two (a longer match must pay for the literals
 // and the usually longer offset code). A 3-byte match far away costs more
 // than three literals in this format, so those are dropped.
-#include "encoder_state.h"
+#include "parse.h"
 
 #include <algorithm>
 #include <bit>
@@ -21,76 +21,12 @@ constexpr unsigned MIN_MATCH = 3;
 constexpr unsigned MAX_MATCH = 256;
 constexpr unsigned FAR_MATCH3 = 2048;  // farthest 3-byte match worth a code
 
-// Collects tokens and writes a block whenever it is full.
-class BlockOutput {
-public:
-  BlockOutput(EncoderState &st, ByteSink &sink, const BlockParams &params, unsigned blockTokens,
-              std::uint64_t limit)
-      : st_(st), sink_(sink), params_(params), blockTokens_(blockTokens), limit_(limit) {
-    bw_.start(st.out.get());
-  }
-
-  void literal(std::uint8_t b) {
-    st_.tokens[n_++] = literalToken(b);
-    if (n_ == blockTokens_) endBlock();
-  }
-  void match(unsigned len, unsigned dist) {
-    st_.tokens[n_++] = matchToken(len, dist);
-    if (n_ == blockTokens_) endBlock();
-  }
-
-  void endBlock() {
-    if (n_ == 0 || result_ != Result::ok) {
-      n_ = 0;
-      return;
-    }
-    writeBlock(bw_, st_.tokens.get(), n_, params_);
-    n_ = 0;
-    bw_.flushWhole();
-    emit(bw_.stored());
-    bw_.rewind();
-  }
-
-  // Ends the last block and pads the last byte.
-  void finish() {
-    endBlock();
-    if (result_ != Result::ok) return;
-    bw_.finish();
-    emit(bw_.stored());
-    bw_.rewind();
-  }
-
-  Result result() const { return result_; }
-  std::uint64_t packed() const { return packed_; }
-
-private:
-  void emit(std::size_t bytes) {
-    if (bytes == 0 || result_ != Result::ok) return;
-    packed_ += bytes;
-    if (packed_ > limit_) {
-      result_ = Result::too_big;
-      return;
-    }
-    if (!sink_.write(st_.out.get(), bytes)) result_ = Result::io_error;
-  }
-
-  EncoderState &st_;
-  ByteSink &sink_;
-  BlockParams params_;
-  unsigned blockTokens_;
-  std::uint64_t limit_;
-  BitWriter bw_;
-  std::size_t n_ = 0;
-  std::uint64_t packed_ = 0;
-  Result result_ = Result::ok;
-};
-
 inline int score(unsigned len, unsigned dist) {
   return static_cast<int>(4 * len) - static_cast<int>(std::bit_width(dist));
 }
 
-// Parses [pos, limit) of the buffer; matches may extend up to `end`.
-// `inserted` is the first position not yet in the hash chains.
+}  // namespace
+
 void parseLazy(EncoderState &st, const LevelParams &lv, unsigned maxDist, std::uint32_t &pos_io,
                std::uint32_t limit, std::uint32_t end, std::uint32_t &inserted, BlockOutput &out) {
   const std::uint8_t *buf = st.buf.get();
@@ -142,8 +78,6 @@ void parseLazy(EncoderState &st, const LevelParams &lv, unsigned maxDist, std::u
   pos_io = pos;
 }
 
-}  // namespace
-
 EncodeResult encodeLz(EncoderState &st, unsigned dicbit, ByteSource &in, ByteSink &sink,
                       const EncodeOptions &options) {
   EncodeResult res;
@@ -154,12 +88,16 @@ EncodeResult encodeLz(EncoderState &st, unsigned dicbit, ByteSource &in, ByteSin
 
   std::uint8_t *buf = st.buf.get();
   st.chains.reset();
-  BlockOutput out(st, sink, params, lv.blockTokens, options.packedLimit);
+  BlockOutput out(st, sink, params, lv.optimalPasses ? MAX_BLOCK_TOKENS : lv.blockTokens, options.packedLimit);
+  resetOptimal(st);
+  // The optimal parser wants whole 64 KiB blocks, so it keeps more input
+  // ahead of the parse position.
+  const std::uint32_t ahead = static_cast<std::uint32_t>(EncoderState::LOOKAHEAD) + (lv.optimalPasses ? 65536u : 0u);
   std::uint32_t pos = 0, end = 0, inserted = 0;
   bool eof = false;
 
   for (;;) {
-    if (!eof && end - pos <= EncoderState::LOOKAHEAD) {
+    if (!eof && end - pos <= ahead) {
       if (end == EncoderState::CAPACITY) {
         // Keep >= 64 KiB before pos; a multiple of 64 KiB keeps chain slots.
         const std::uint32_t shift = (pos - static_cast<std::uint32_t>(EncoderState::HISTORY)) & ~0xFFFFu;
@@ -184,12 +122,13 @@ EncodeResult encodeLz(EncoderState &st, unsigned dicbit, ByteSource &in, ByteSin
       std::memset(buf + end, 0, EncoderState::SLACK);
       continue;
     }
-    const std::uint32_t limit = eof ? end : end - static_cast<std::uint32_t>(EncoderState::LOOKAHEAD);
+    const std::uint32_t limit = eof ? end : end - ahead;
     if (pos >= limit) {
       if (eof) break;
       continue;
     }
-    parseLazy(st, lv, maxDist, pos, limit, end, inserted, out);
+    if (lv.optimalPasses) parseOptimal(st, lv, maxDist, pos, limit, inserted, out);
+    else parseLazy(st, lv, maxDist, pos, limit, end, inserted, out);
     if (out.result() != Result::ok) break;
   }
   out.finish();

@@ -98,6 +98,42 @@ public:
     return best;
   }
 
+  // Like findAndInsert, but records every improvement: matches[] receives
+  // (length, distance) pairs of strictly increasing length, each with the
+  // smallest distance the chain offered for it. Returns their count.
+  unsigned findAllAndInsert(const std::uint8_t *buf, std::uint32_t pos, unsigned maxLen, unsigned maxDist,
+                            unsigned depth, unsigned nice, std::uint32_t *matches) {
+    std::uint32_t &h = head_[hash3(buf + pos)];
+    std::uint32_t cand = h;
+    {
+      const std::uint32_t d = pos - cand;
+      prev_[pos & 0xFFFF] = static_cast<std::uint16_t>(d <= 0xFFFF && cand < pos ? d : 0);
+      h = pos;
+    }
+    if (maxLen < 3) return 0;
+    unsigned count = 0, best = 2;
+    const std::uint8_t *cur = buf + pos;
+    const std::uint32_t first3 = load32(cur) & 0xFFFFFF;
+    while (depth-- > 0) {
+      if (cand >= pos) break;
+      const std::uint32_t dist = pos - cand;
+      if (dist > maxDist) break;
+      const std::uint8_t *m = buf + cand;
+      if (m[best] == cur[best] && (load32(m) & 0xFFFFFF) == first3) {
+        const unsigned len = matchLength(m, cur, maxLen);
+        if (len > best) {
+          best = len;
+          matches[count++] = (len << 16) | dist;
+          if (len >= nice || len >= maxLen) break;
+        }
+      }
+      const std::uint32_t delta = prev_[cand & 0xFFFF];
+      if (delta == 0 || delta > cand) break;
+      cand -= delta;
+    }
+    return count;
+  }
+
   // Moves every head back by `shift` (a multiple of 64 KiB); heads that fall
   // before the buffer become 0, a harmless candidate.
   void slide(std::uint32_t shift) {

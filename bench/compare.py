@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Times the codec and its peers on the same inputs and prints ratio tables.
+
+Called by bench/run.sh. Each command runs --runs times; the best (shortest)
+wall time counts, which is the least noisy statistic on a shared machine.
+Extraction commands start from an empty folder every time.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+MiB = 1024 * 1024
+
+
+def timed(cmd, runs, prepare=None, cwd=None, stdout=subprocess.DEVNULL):
+    best = None
+    for _ in range(runs):
+        if prepare:
+            prepare()
+        t0 = time.perf_counter()
+        subprocess.run(cmd, check=True, cwd=cwd, stdout=stdout, stderr=subprocess.DEVNULL)
+        dt = time.perf_counter() - t0
+        best = dt if best is None or dt < best else best
+    return best
+
+
+def have(tool):
+    return shutil.which(tool) is not None
+
+
+def fresh(path):
+    def go():
+        shutil.rmtree(path, ignore_errors=True)
+        os.makedirs(path)
+    return go
+
+
+def decode_table(args, data):
+    name = os.path.basename(data)
+    size = os.path.getsize(data)
+    arc = os.path.join(args.work, name + ".lzh")
+    out = os.path.join(args.work, "out")
+    if os.path.exists(arc):
+        os.remove(arc)
+    if args.lha64:
+        subprocess.run([args.lha64, "-a", "-o7", arc, name], check=True, cwd=os.path.dirname(data),
+                       stdout=subprocess.DEVNULL)
+        ours = ("lha64 -x", [args.lha64, "-x", "-w=" + out, arc])
+    else:
+        subprocess.run([args.bench, "archive", "-lh7-", "0", data, arc], check=True, stdout=subprocess.DEVNULL)
+        ours = ("codec extract", [args.bench, "extract", arc, out])
+    peers = []
+    if have("lha"):
+        peers.append(("lhasa (lha x)", ["lha", "xqw=" + out, arc]))
+    if have("7zz"):
+        peers.append(("7-Zip (7zz x)", ["7zz", "x", "-y", "-o" + out, arc]))
+    if have("bsdtar"):
+        peers.append(("bsdtar -xf", ["bsdtar", "-xf", arc, "-C", out]))
+    print(f"\nDecode: extraction of a one-entry -lh7- archive of {name} "
+          f"({size / MiB:.0f} MiB, packed {os.path.getsize(arc) / size * 100:.1f}%)")
+    t_ours = timed(ours[1], args.runs, fresh(out))
+    check = os.path.join(out, name)
+    if subprocess.run(["cmp", "-s", check, data]).returncode != 0:
+        sys.exit(f"{ours[0]} extracted different bytes")
+    print(f"  {'tool':<22}{'MiB/s':>9}{'ours/peer speed':>18}")
+    print(f"  {ours[0]:<22}{size / MiB / t_ours:>9.1f}{'':>18}")
+    for label, cmd in peers:
+        t = timed(cmd, args.runs, fresh(out))
+        print(f"  {label:<22}{size / MiB / t:>9.1f}{t / t_ours:>17.2f}x")
+
+
+def encode_table(args, data):
+    name = os.path.basename(data)
+    size = os.path.getsize(data)
+    tmp = os.path.join(args.work, "enc.out")
+    peers = {}
+    for label, cmd in (("gzip -6", ["gzip", "-6", "-c", data]), ("gzip -9", ["gzip", "-9", "-c", data]),
+                       ("xz -6", ["xz", "-6", "-T1", "-c", data])):
+        if not have(cmd[0]):
+            continue
+        with open(tmp, "wb") as f:
+            t = timed(cmd, 1 if label == "xz -6" else args.runs, stdout=f)
+        peers[label] = (t, os.path.getsize(tmp))
+    jlha = {}
+    if have("jlha"):
+        for m in ("5", "6", "7"):
+            arc = os.path.join(args.work, "j.lzh")
+            if os.path.exists(arc):
+                os.remove(arc)
+            t = timed(["jlha", "a0o" + m, arc, name], 1, cwd=os.path.dirname(data))
+            # Member data = archive - level-0 header (2 + H bytes) - end mark.
+            with open(arc, "rb") as f:
+                h = f.read(1)[0]
+            jlha[m] = (t, os.path.getsize(arc) - (h + 2) - 1)
+    g6 = peers.get("gzip -6")
+    g9 = peers.get("gzip -9")
+    print(f"\nEncode: {name} ({size / MiB:.0f} MiB)")
+    print(f"  {'coder':<16}{'MiB/s':>8}{'size %':>9}{'size/gzip-9':>13}{'speed/gzip-6':>14}{'size/jlha':>11}")
+    for label, (t, n) in peers.items():
+        print(f"  {label:<16}{size / MiB / t:>8.1f}{n / size * 100:>9.2f}{n / g9[1]:>13.3f}{g6[0] / t:>14.2f}{'':>11}")
+    for m, (t, n) in jlha.items():
+        print(f"  {'jlha -lh' + m + '-':<16}{size / MiB / t:>8.1f}{n / size * 100:>9.2f}{n / g9[1]:>13.3f}"
+              f"{g6[0] / t:>14.2f}{'':>11}")
+    for method in ("5", "6", "7"):
+        for level in args.levels:
+            cmd = [args.bench, "encode", "-lh" + method + "-", str(level), data, tmp]
+            t = timed(cmd, args.runs if level < 8 else 1)
+            n = os.path.getsize(tmp)
+            vs_j = f"{n / jlha[method][1]:.3f}" if method in jlha else "-"
+            print(f"  {'lh' + method + ' level ' + str(level):<16}{size / MiB / t:>8.1f}{n / size * 100:>9.2f}"
+                  f"{n / g9[1]:>13.3f}{g6[0] / t:>14.2f}{vs_j:>11}")
+    os.remove(tmp)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--bench", required=True)
+    ap.add_argument("--lha64")
+    ap.add_argument("--work", required=True)
+    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--levels", type=lambda s: [int(x) for x in s.split(",")], default=[0, 1, 9])
+    ap.add_argument("data", nargs="+")
+    args = ap.parse_args()
+    print("Ratios: 'ours/peer speed' > 1 means ours is faster; size ratios < 1 mean ours is smaller.")
+    print("Level 0 is the default; 1 the fastest; 9 the tightest.")
+    for d in args.data:
+        decode_table(args, d)
+    for d in args.data:
+        encode_table(args, d)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Benchmarks the LHA codec against its peers in one run and prints ratios.
+#
+#   bench/run.sh [RUNS]        RUNS = timed repetitions per command (default 3)
+#
+# Builds lzh_bench (and lha64 when its sources exist) in build-bench/, makes
+# two 32 MiB inputs in a private temporary folder - a tar of C/C++ headers
+# from /usr/include and a tar of the largest programs in /usr/bin - then
+#   decode: extraction of a one-entry -lh7- archive into an empty folder by
+#           lha64 (or the codec-level extractor), lhasa, 7zz and bsdtar;
+#   encode: speed and size per method and level against gzip -6, gzip -9,
+#           xz -6 and jlha.
+# Never run by the test command.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-3}
+build=${BENCH_BUILD:-$root/build-bench}
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVO_GUI=OFF -DORVO_TESTS=OFF >/dev/null
+cmake --build "$build" -j2 --target lzh_bench >/dev/null
+lha64=""
+if cmake --build "$build" -j2 --target lha64 >/dev/null 2>&1 && [ -x "$build/bin/lha64" ]; then
+  lha64="$build/bin/lha64"
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/lzh-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+size=$((32 * 1024 * 1024))
+# Text: headers, in a fixed order so every run sees the same bytes.
+(cd /usr/include && find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.hxx' -o -name '*.tcc' -o ! -name '*.*' \) \
+   | LC_ALL=C sort | tar cf - --no-recursion -T - 2>/dev/null) | head -c $size > "$work/text.tar" || true
+# Binaries: the largest regular programs in /usr/bin, largest first.
+(cd /usr/bin && find . -maxdepth 1 -type f -size +1M -printf '%s %P\n' | sort -rn | awk '{print $2}' \
+   | tar cf - -T - 2>/dev/null) | head -c $size > "$work/bin.tar" || true
+for f in text.tar bin.tar; do
+  if [ "$(stat -c %s "$work/$f")" -ne $size ]; then
+    echo "could not build 32 MiB of $f" >&2
+    exit 1
+  fi
+done
+
+python3 "$root/bench/compare.py" --bench "$build/bin/lzh_bench" ${lha64:+--lha64 "$lha64"} \
+  --work "$work" --runs "$runs" "$work/text.tar" "$work/bin.tar"

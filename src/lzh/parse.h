@@ -1,0 +1,94 @@
+// The parsers of the -lh5-/-lh6-/-lh7- encoder and the block output they
+// feed.
+#pragma once
+
+#include "encoder_state.h"
+
+namespace lzh {
+
+// Collects tokens and writes a block whenever it is full.
+class BlockOutput {
+public:
+  BlockOutput(EncoderState &st, ByteSink &sink, const BlockParams &params, unsigned blockTokens,
+              std::uint64_t limit)
+      : st_(st), sink_(sink), params_(params), blockTokens_(blockTokens), limit_(limit) {
+    bw_.start(st.out.get());
+  }
+
+  void literal(std::uint8_t b) {
+    st_.tokens[n_++] = literalToken(b);
+    if (n_ == blockTokens_) endBlock();
+  }
+  void match(unsigned len, unsigned dist) {
+    st_.tokens[n_++] = matchToken(len, dist);
+    if (n_ == blockTokens_) endBlock();
+  }
+
+  // Writes a whole block of tokens parsed elsewhere (nothing may be pending).
+  void block(const Token *tokens, std::size_t n) {
+    if (n == 0 || result_ != Result::ok) return;
+    writeBlock(bw_, tokens, n, params_);
+    bw_.flushWhole();
+    emit(bw_.stored());
+    bw_.rewind();
+  }
+
+  void endBlock() {
+    if (n_ == 0 || result_ != Result::ok) {
+      n_ = 0;
+      return;
+    }
+    writeBlock(bw_, st_.tokens.get(), n_, params_);
+    n_ = 0;
+    bw_.flushWhole();
+    emit(bw_.stored());
+    bw_.rewind();
+  }
+
+  // Ends the last block and pads the last byte.
+  void finish() {
+    endBlock();
+    if (result_ != Result::ok) return;
+    bw_.finish();
+    emit(bw_.stored());
+    bw_.rewind();
+  }
+
+  Result result() const { return result_; }
+  std::uint64_t packed() const { return packed_; }
+
+private:
+  void emit(std::size_t bytes) {
+    if (bytes == 0 || result_ != Result::ok) return;
+    packed_ += bytes;
+    if (packed_ > limit_) {
+      result_ = Result::too_big;
+      return;
+    }
+    if (!sink_.write(st_.out.get(), bytes)) result_ = Result::io_error;
+  }
+
+  EncoderState &st_;
+  ByteSink &sink_;
+  BlockParams params_;
+  unsigned blockTokens_;
+  std::uint64_t limit_;
+  BitWriter bw_;
+  std::size_t n_ = 0;
+  std::uint64_t packed_ = 0;
+  Result result_ = Result::ok;
+};
+
+// Lazy / lazy2 parsing of [pos, limit); matches may reach `end`.
+// `inserted` is the first position not yet in the hash chains.
+void parseLazy(EncoderState &st, const LevelParams &lv, unsigned maxDist, std::uint32_t &pos_io,
+               std::uint32_t limit, std::uint32_t end, std::uint32_t &inserted, BlockOutput &out);
+
+// Price-based parsing of [pos, limit) in blocks of up to 65535 bytes, each
+// written as one block.
+void parseOptimal(EncoderState &st, const LevelParams &lv, unsigned maxDist, std::uint32_t &pos_io,
+                  std::uint32_t limit, std::uint32_t &inserted, BlockOutput &out);
+// Forgets the previous member's code model.
+void resetOptimal(EncoderState &st);
+
+}  // namespace lzh
