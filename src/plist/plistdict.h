@@ -192,11 +192,10 @@ private:
   std::string appendKey();
   void appendScalar(const std::string &type, std::string value);
   void removeChildListedAs(std::string_view name, bool last);
-  void relistChild(std::string_view from, const std::string &to);
   void removePosition(std::int64_t position);
   bool copyEntry(const std::string &key, plistDict *destination, const std::string &target);
   bool isInside(const plistDict *ancestor) const;
-  void emit(std::string &out, int level, const char *lineEnd, bool searchMarks) const;
+  void writeLines(std::string &out, int level, const char *lineEnd, bool searchMarks) const;
 
   Table values_;
   Table types_;

@@ -25,7 +25,7 @@ std::string plistDict::BracketsToCode(std::string_view text) {
   return out;
 }
 
-void plistDict::emit(std::string &out, int level, const char *lineEnd, bool searchMarks) const {
+void plistDict::writeLines(std::string &out, int level, const char *lineEnd, bool searchMarks) const {
   const std::string indent(static_cast<std::size_t>(level < 0 ? 0 : level), '\t');
   auto line = [&](std::string_view text) {
     out += indent;
@@ -56,7 +56,7 @@ void plistDict::emit(std::string &out, int level, const char *lineEnd, bool sear
           line("<" + type + "/>");
         } else {
           line("<" + type + ">");
-          c->emit(out, level + 1, lineEnd, searchMarks);
+          c->writeLines(out, level + 1, lineEnd, searchMarks);
           line("</" + type + ">");
         }
       }
@@ -68,9 +68,9 @@ void plistDict::emit(std::string &out, int level, const char *lineEnd, bool sear
   }
 }
 
-void plistDict::Write(std::string &out, int level) const { emit(out, level, "\n", false); }
+void plistDict::Write(std::string &out, int level) const { writeLines(out, level, "\n", false); }
 
-void plistDict::DumpText(std::string &out, int level) const { emit(out, level, "\r", true); }
+void plistDict::DumpText(std::string &out, int level) const { writeLines(out, level, "\r", true); }
 
 void plistDict::Dump(int level) {
   std::string text;
