@@ -14,10 +14,7 @@ namespace {
 // payload that follows a stub's own small archive.
 constexpr std::uint64_t kSfxSearchLimit = 16u << 20;
 
-bool methodAt(const std::uint8_t *p) {
-  return p[2] == '-' && p[6] == '-' &&
-         ((p[3] == 'l' && (p[4] == 'h' || p[4] == 'z')) || (p[3] == 'p' && p[4] == 'm'));
-}
+bool methodAt(const std::uint8_t *p) { return isMethodTag(p + 2); }
 
 bool tagAt(const std::uint8_t *p) { return methodAt(p) && p[20] <= 3; }
 

@@ -87,6 +87,9 @@ struct HeaderRead {
 // Reads and validates the member header that starts at offset.
 HeaderRead readHeader(RandomReader &in, std::uint64_t offset);
 
+// True for the five bytes of a method tag, "-" + 3 letters or digits + "-".
+bool isMethodTag(const std::uint8_t *p);
+
 // True when the bytes at buf look like the start of a header (method tag at
 // offset 2 and a level byte 0-3); a cheap test before full validation.
 bool looksLikeHeader(const std::uint8_t *buf, std::size_t n);

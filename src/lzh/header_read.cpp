@@ -33,12 +33,6 @@ std::uint64_t u64(const std::uint8_t *p) {
   return static_cast<std::uint64_t>(u32(p)) | (static_cast<std::uint64_t>(u32(p + 4)) << 32);
 }
 
-bool isKnownMethodTag(const std::uint8_t *p) {
-  if (p[0] != '-' || p[4] != '-') return false;
-  // Accept every tag shape seen in the wild ("-lh?-", "-lz?-", "-pm?-"),
-  // so unknown methods are listed and skipped rather than taken for junk.
-  return (p[1] == 'l' && (p[2] == 'h' || p[2] == 'z')) || (p[1] == 'p' && p[2] == 'm');
-}
 
 HeaderRead fail(HeaderStatus s, std::string why) {
   HeaderRead r;
@@ -287,8 +281,16 @@ HeaderRead readLevel23(RandomReader &in, std::uint64_t off, int level) {
 
 }  // namespace
 
+bool isMethodTag(const std::uint8_t *p) {
+  // Any "-xyz-" of lower-case letters and digits: tags seen in the wild go
+  // well beyond -lh?- (-lz5-, -pm2-, -ah0-, -hf0-, ...), and a member with an
+  // unknown method is listed and skipped rather than taken for junk.
+  auto ok = [](std::uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+  return p[0] == '-' && p[4] == '-' && ok(p[1]) && ok(p[2]) && ok(p[3]);
+}
+
 bool looksLikeHeader(const std::uint8_t *buf, std::size_t n) {
-  return n >= 21 && isKnownMethodTag(buf + 2) && buf[20] <= 3;
+  return n >= 21 && isMethodTag(buf + 2) && buf[20] <= 3;
 }
 
 HeaderRead readHeader(RandomReader &in, std::uint64_t offset) {
@@ -300,7 +302,7 @@ HeaderRead readHeader(RandomReader &in, std::uint64_t offset) {
     return r;
   }
   if (got < sizeof head) return fail(HeaderStatus::truncated, "header cut short");
-  if (!isKnownMethodTag(head + 2)) return fail(HeaderStatus::corrupt, "no method tag where a header should start");
+  if (!isMethodTag(head + 2)) return fail(HeaderStatus::corrupt, "no method tag where a header should start");
   int level = head[20];
   HeaderRead r;
   switch (level) {

@@ -1,0 +1,28 @@
+// Fuzz target: the member-header reader and the archive scan over arbitrary
+// bytes, plus path assembly of whatever headers come out. Nothing may read
+// out of bounds, loop, or allocate without bound.
+#include "lzh/archive.h"
+#include "lzh/names.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  lzh::MemoryReader in(data, size);
+  lzh::HeaderRead r = lzh::readHeader(in, 0);
+  if (r.status == lzh::HeaderStatus::ok) {
+    lzh::EntryPath p = lzh::entryPath(r.header);
+    (void)p.display();
+    // A header that was read must be writable again at a writable level.
+    lzh::MemberHeader h = r.header;
+    if (h.level <= 2 && h.method.size() == 5) {
+      std::vector<std::uint8_t> out;
+      std::string err;
+      (void)lzh::buildHeader(h, out, err);
+    }
+  }
+  lzh::ArchiveScan s = lzh::scanArchive(in);
+  for (const auto &m : s.members)
+    if (m.end() > size || m.dataOffset < m.headerOffset) __builtin_trap();
+  return 0;
+}
