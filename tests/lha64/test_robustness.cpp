@@ -1,0 +1,169 @@
+// An add or delete that is killed, interrupted, or runs out of space leaves
+// the original archive exactly as it was, and whatever a kill leaves behind
+// does not break the next run.
+#include "lha64_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+using namespace lha64test;
+
+namespace {
+
+std::string bigText(std::size_t bytes, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string s;
+  s.reserve(bytes);
+  while (s.size() < bytes) s += "row " + std::to_string(rng() % 5000) + " value " + std::to_string(rng() % 97) + "\n";
+  s.resize(bytes);
+  return s;
+}
+
+pid_t start(const std::string &cwd, const std::vector<std::string> &args) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::vector<char *> argv;
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+std::vector<std::string> tempFiles(const fs::path &dir) {
+  std::vector<std::string> v;
+  for (const auto &e : fs::directory_iterator(dir))
+    if (e.path().filename().string().find(".lha64-") != std::string::npos) v.push_back(e.path().string());
+  return v;
+}
+
+TEST(Kill, SigkillAtRandomPointsLeavesTheArchiveIntact) {
+  TempDir d;
+  fs::path src = d / "src";
+  for (int i = 0; i < 4; ++i) spit(src / ("big" + std::to_string(i) + ".txt"), bigText(3u << 20, static_cast<unsigned>(i)));
+  spit(src / "small.txt", "small\n");
+  std::string arc = (d / "a.lzh").string();
+  ASSERT_EQ(lha(src.string(), {"-a", arc, "small.txt"}).status, 0);
+  const std::string original = slurp(arc);
+
+  std::mt19937 rng(20261212);
+  int killedWhileRunning = 0;
+  for (int round = 0; round < 6; ++round) {
+    pid_t pid = start(src.string(), {lha64(), "-a", "-o7", arc, "big0.txt", "big1.txt", "big2.txt", "big3.txt"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 + rng() % 400));
+    int st = 0;
+    if (waitpid(pid, &st, WNOHANG) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &st, 0);
+      ++killedWhileRunning;
+      EXPECT_EQ(slurp(arc), original) << "round " << round;
+    } else {
+      // Finished before the kill: the add is complete; start over.
+      ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+      spit(arc, original);
+    }
+    EXPECT_EQ(lha(d.str(), {"-t", arc}).status, 0);
+  }
+  EXPECT_GT(killedWhileRunning, 0) << "every add finished before its kill: nothing was tested";
+  // A kill cannot remove the temporary file, but it never gets in the way.
+  Proc r = lha(src.string(), {"-a", arc, "big0.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ParsedListing p = parseListing(lha(d.str(), {"-vv", arc}).out);
+  EXPECT_EQ(p.names, (std::vector<std::string>{"small.txt", "big0.txt"}));
+}
+
+TEST(Kill, SigtermRemovesTheTemporaryArchive) {
+  TempDir d;
+  fs::path src = d / "src";
+  for (int i = 0; i < 3; ++i) spit(src / ("big" + std::to_string(i) + ".txt"), bigText(4u << 20, 10u + static_cast<unsigned>(i)));
+  std::string arc = (d / "a.lzh").string();
+  pid_t pid = start(src.string(), {lha64(), "-a", "-o7", "-O9", arc, "big0.txt", "big1.txt", "big2.txt"});
+  // Wait until the temporary archive exists, then interrupt.
+  for (int i = 0; i < 500 && tempFiles(d.path).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  kill(pid, SIGTERM);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  if (WIFEXITED(st)) GTEST_SKIP() << "the add finished before the signal";
+  EXPECT_TRUE(WIFSIGNALED(st));
+  EXPECT_TRUE(tempFiles(d.path).empty());
+  EXPECT_FALSE(fs::exists(arc)) << "a new archive appears only when complete";
+}
+
+// Runs lha64 with a file-size limit: writes past it fail as on a full disk.
+Proc runLimited(const std::string &cwd, const std::vector<std::string> &args, rlim_t limit) {
+  TempDir cap;
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    int e = open((cap.str() + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int o = open((cap.str() + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(o, 1);
+    dup2(e, 2);
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit rl{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &rl);
+    std::vector<char *> argv;
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  Proc r;
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  r.out = slurp(cap.str() + "/out");
+  r.err = slurp(cap.str() + "/err");
+  return r;
+}
+
+TEST(Space, AFullDiskDuringAddLeavesTheArchiveAndNoTemporaryFile) {
+  TempDir d;
+  fs::path src = d / "src";
+  spit(src / "small.txt", "small\n");
+  std::string noise;
+  std::mt19937 rng(3);
+  for (int i = 0; i < 400000; ++i) noise.push_back(static_cast<char>(rng()));
+  spit(src / "noise.bin", noise);
+  std::string arc = (d / "a.lzh").string();
+  ASSERT_EQ(lha(src.string(), {"-a", arc, "small.txt"}).status, 0);
+  const std::string original = slurp(arc);
+  Proc r = runLimited(src.string(), {lha64(), "-a", arc, "noise.bin"}, 100000);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("lha64: cannot write the archive"), std::string::npos) << r.err;
+  EXPECT_EQ(slurp(arc), original);
+  EXPECT_TRUE(tempFiles(d.path).empty());
+}
+
+TEST(Space, AFullDiskDuringExtractionKeepsNoHalfFile) {
+  TempDir d;
+  spit(d / "src/big.txt", bigText(2u << 20, 7));
+  std::string arc = (d / "a.lzh").string();
+  ASSERT_EQ(lha((d / "src").string(), {"-a", arc, "big.txt"}).status, 0);
+  Proc r = runLimited(d.str(), {lha64(), "-x", "-w=" + (d / "out").string(), arc}, 500000);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("big.txt: cannot write"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::is_empty(d / "out"));
+}
+
+TEST(Space, ATargetFolderThatCannotBeCreatedIsReported) {
+  TempDir d;
+  spit(d / "a.lzh", buildArchive({fileMember("x.txt", "x")}));
+  spit(d / "file", "a file, not a folder");
+  Proc r = lha(d.str(), {"-x", "-w=" + (d / "file/sub").string(), (d / "a.lzh").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("lha64: cannot create folder"), std::string::npos) << r.err;
+}
+
+}  // namespace
