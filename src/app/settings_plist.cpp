@@ -1,8 +1,11 @@
 // Settings through the property-list store.
+// The store's header comes first: it is plain C++ and names a member "emit",
+// which Qt's headers define as a macro.
+#include "plist/plistdocument.h"
+
 #include <QFile>
 
 #include "operations/orvostate.h"
-#include "plist/plist.h"
 #include "settings.h"
 
 namespace settings {

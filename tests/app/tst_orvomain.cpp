@@ -1,0 +1,470 @@
+// The main window under the offscreen platform, with scripted dialogs,
+// special folders in a temporary folder and the real lha64: first start,
+// opening and listing, the menus, settings kept across a restart, the recent
+// list, the layout, the About window.
+#include <QAction>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+#include "archivefixture.h"
+#include "archivelistmodel.h"
+#include "archiveview.h"
+#include "busyindicator.h"
+#include "commands.h"
+#include "fakedialogs.h"
+#include "lha64path.h"
+#include "orvoabout.h"
+#include "orvomain.h"
+#include "qtshellrunner.h"
+#include "tempspecialfolders.h"
+
+namespace {
+
+struct Env {
+  FakeDialogs dialogs;
+  TempSpecialFolders folders;
+  QtShellRunner shell;
+  Platform platform{dialogs, folders, shell};
+  std::unique_ptr<OrvoMain> window;
+
+  OrvoMain &start()
+  {
+    window = std::make_unique<OrvoMain>(platform);
+    window->show();
+    return *window;
+  }
+  // Closes the window (writes the settings) and starts a new one on the
+  // same folders.
+  OrvoMain &restart()
+  {
+    window->close();
+    window.reset();
+    return start();
+  }
+  QString settingsText() const
+  {
+    QFile f(folders.preferences() + QStringLiteral("/org.orvo.Orvo.plist"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+};
+
+QStringList headings(ArchiveView *v)
+{
+  QStringList h;
+  for (int c = 0; c < v->model()->columnCount(); ++c)
+    h << v->model()->headerData(c, Qt::Horizontal).toString();
+  return h;
+}
+
+QStringList checked(QMenu *m)
+{
+  QStringList out;
+  for (QAction *a : m->actions())
+    if (a->isChecked()) out << a->text();
+  return out;
+}
+
+QStringList recentCaptions(OrvoMain &w)
+{
+  QStringList out;
+  for (QAction *a : w.FileOpenRecent->actions()) out << a->text();
+  return out;
+}
+
+QStringList names(ArchiveView *v)
+{
+  QStringList out;
+  for (int r = 0; r < v->rowCount(); ++r) out << v->cellTextAt(r, 0);
+  return out;
+}
+
+}  // namespace
+
+class TestOrvoMain : public QObject {
+  Q_OBJECT
+private slots:
+  void init()
+  {
+    // Any warning is a fault, except the offscreen platform's note on size
+    // hints.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support).*")));
+  }
+
+  void firstStartShowsTheDefaults()
+  {
+    Env env;
+    OrvoMain &w = env.start();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Orvo"));
+    QCOMPARE(checked(w.SettingsCompression), QStringList{"lh7"});
+    QCOMPARE(checked(w.SettingsHeaderLevel), QStringList{"2"});
+    QVERIFY(!w.SettingsSavefullpath->isChecked());
+    QCOMPARE(w.SettingsShowDetails->text(), QStringLiteral("Show Details"));
+    QCOMPARE(headings(w.lbViewer), (QStringList{"Name", "Size", "Packed", "Ratio", "Method", "CRC", "Date"}));
+    QVERIFY(w.FileOpenRecent->actions().isEmpty());
+    QVERIFY(w.recents.isEmpty());
+    QVERIFY(w.archivepath.isEmpty() && w.extractpath.isEmpty() && w.addpath.isEmpty());
+    QCOMPARE(w.comp, QStringLiteral("7"));
+    QCOMPARE(w.headerlevel, QStringLiteral("2"));
+    QVERIFY(!w.details && !w.fullpath);
+    QVERIFY(w.archive.isEmpty());
+    // The tool beside the executable, as one shell word.
+    QCOMPARE(w.lha, commands::shellPath(env.folders.resources() + QStringLiteral("/lha64")));
+    // The start-up text: version, 156 blanks, the tool's credit.
+    QCOMPARE(w.lbStatus->text(), QStringLiteral("Orvo v1.0.0 x64") + QString(156, u' ') + QStringLiteral("LHa v1.14i"));
+    QVERIFY(!w.pw1->isVisible());
+    for (QToolButton *b : {w.bbOpen, w.bbNew, w.bbAdd, w.bbDelete, w.bbExtract}) QVERIFY(b->isEnabled());
+    QVERIFY(w.tmUIupdate->isActive());
+    QCOMPARE(w.tmUIupdate->interval(), 500);
+    QCOMPARE(w.lbViewer->header()->sortIndicatorSection(), -1);
+  }
+
+  void openingAnArchiveListsItsRows()
+  {
+    ORVO_REQUIRE_LHA64();
+    Env env;
+    OrvoMain &w = env.start();
+    const QString folder = env.folders.makeFolder(QStringLiteral("Archives here"));
+    const QString archive = fixture::makeArchive(folder, QStringLiteral("Data.lzh"),
+        {{QStringLiteral("docs/read me.txt"), QByteArray(300, 'a')},
+         {QStringLiteral("pic.png"), QByteArray("\x89PNG not really")},
+         {QStringLiteral("it's \"odd\" $HOME.txt"), QByteArray("odd")}});
+    QVERIFY(!archive.isEmpty());
+
+    env.dialogs.answerOpenArchive(archive);
+    QTest::mouseClick(w.bbOpen, Qt::LeftButton);
+    QCOMPARE(env.dialogs.failures, QStringList());
+    QCOMPARE(env.dialogs.startFolders.value(0), env.folders.desktop());  // first run: the desktop
+    QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - Data.lzh"));
+    QCOMPARE(w.archive, archive);
+    QCOMPARE(w.archivepath, commands::shellPath(folder));
+    QStringList rows = names(w.lbViewer);
+    rows.removeAll(QStringLiteral("docs/"));  // the folder's own entry, if the tool writes one
+    rows.sort();
+    QCOMPARE(rows, (QStringList{"docs/read me.txt", "it's \"odd\" $HOME.txt", "pic.png"}));
+    QCOMPARE(w.lbViewer->model()->columnCount(), 7);
+    const int r = int(names(w.lbViewer).indexOf(QStringLiteral("docs/read me.txt")));
+    QCOMPARE(w.lbViewer->cellTextAt(r, 1), QStringLiteral("300"));
+    QCOMPARE(w.lbViewer->cellTextAt(r, 4), QStringLiteral("-lh5-"));
+    QVERIFY2(w.lbStatus->text().startsWith(QStringLiteral("%1 files    Size: ").arg(w.lbViewer->rowCount())),
+             qPrintable(w.lbStatus->text()));
+    QVERIFY(w.lbStatus->text().contains(QStringLiteral("    Modified: ")));
+    QCOMPARE(recentCaptions(w), QStringList{"Data.lzh"});
+    const int rowCount = w.lbViewer->rowCount();
+
+    // The next dialog starts in the archive's folder; a cancel leaves the
+    // rows, clears the archive and resets the title.
+    env.dialogs.answerOpenArchive(QString());
+    QVERIFY(w.FileOpen_Action());
+    QCOMPARE(env.dialogs.startFolders.value(1), folder);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Orvo"));
+    QVERIFY(w.archive.isEmpty());
+    QCOMPARE(w.lbViewer->rowCount(), rowCount);
+  }
+
+  void aFailedListingKeepsStatusAndTitle()
+  {
+    Env env;
+    OrvoMain &w = env.start();
+    w.archive = QStringLiteral("/x/y.lzh");
+    w.parseList(QStringLiteral("h\n-\na\n-rw-r--r-- 1/2 3 4 75.0% -lh5- abcd 2020-01-01 00:00:00\n-\n"
+                               "Total 1 file 3 4 75.0% 2020-01-01 00:00:00\n"));
+    QCOMPARE(w.lbViewer->rowCount(), 1);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - y.lzh"));
+    const QString status = w.lbStatus->text();
+    w.parseList(QStringLiteral("lha64: Error: not an archive\n-\nx\n"));
+    QCOMPARE(w.lbViewer->rowCount(), 0);
+    QCOMPARE(w.lbStatus->text(), status);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - y.lzh"));
+  }
+
+  void aMissingArchiveHandedOverDoesNothing()
+  {
+    Env env;
+    OrvoMain &w = env.start();
+    w.documentOpened(env.folders.root() + QStringLiteral("/gone.lzh"));
+    QVERIFY(w.recents.isEmpty());
+    QVERIFY(w.archivepath.isEmpty());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Orvo"));
+  }
+
+  void menusChangeTheSettings()
+  {
+    Env env;
+    OrvoMain &w = env.start();
+    w.Compressionlh5->trigger();
+    QCOMPARE(w.comp, QStringLiteral("5"));
+    QCOMPARE(checked(w.SettingsCompression), QStringList{"lh5"});
+    w.Compressionlh5->trigger();  // again: stays
+    QCOMPARE(checked(w.SettingsCompression), QStringList{"lh5"});
+    w.HeaderLevel0->trigger();
+    QCOMPARE(checked(w.SettingsHeaderLevel), QStringList{"0"});
+    w.SettingsSavefullpath->trigger();
+    QVERIFY(w.fullpath && w.SettingsSavefullpath->isChecked());
+    w.SettingsSavefullpath->trigger();
+    QVERIFY(!w.fullpath && !w.SettingsSavefullpath->isChecked());
+
+    w.archive = QStringLiteral("/x/y.lzh");
+    w.parseList(QStringLiteral("h\n-\na\n-rw-r--r-- 1/2 3 4 75.0% -lh5- abcd 2020-01-01 00:00:00\n-\n"
+                               "Total 1 file 3 4 75.0% 2020-01-01 00:00:00\n"));
+    w.SettingsShowDetails->trigger();
+    QVERIFY(w.details);
+    QCOMPARE(w.SettingsShowDetails->text(), QStringLiteral("Hide Details"));
+    QCOMPARE(headings(w.lbViewer).size(), 10);
+    QCOMPARE(w.lbViewer->cellTextAt(0, 7), QString());  // empty until listed again
+    QCOMPARE(w.lbViewer->cellTextAt(0, 0), QStringLiteral("a"));
+    w.SettingsShowDetails->trigger();
+    QVERIFY(!w.details);
+    QCOMPARE(w.SettingsShowDetails->text(), QStringLiteral("Show Details"));
+    QCOMPARE(headings(w.lbViewer).size(), 7);
+  }
+
+  void settingsSurviveARestart()
+  {
+    ORVO_REQUIRE_LHA64();
+    Env env;
+    OrvoMain &w = env.start();
+    const QString archive = fixture::makeArchive(env.folders.makeFolder(QStringLiteral("a b")),
+                                                 QStringLiteral("One's.lzh"), {{QStringLiteral("f"), "x"}});
+    QVERIFY(!archive.isEmpty());
+    w.documentOpened(archive);
+    w.Compressionlh5->trigger();
+    w.HeaderLevel0->trigger();
+    w.SettingsShowDetails->trigger();
+    w.SettingsSavefullpath->trigger();
+    w.extractpath = commands::shellPath(QStringLiteral("/some where/out"));
+    w.addpath = QStringLiteral("/add/here");
+
+    OrvoMain &again = env.restart();
+    QCOMPARE(again.comp, QStringLiteral("5"));
+    QCOMPARE(again.headerlevel, QStringLiteral("0"));
+    QVERIFY(again.details);
+    QVERIFY(again.fullpath);
+    QCOMPARE(checked(again.SettingsCompression), QStringList{"lh5"});
+    QCOMPARE(checked(again.SettingsHeaderLevel), QStringList{"0"});
+    QVERIFY(again.SettingsSavefullpath->isChecked());
+    QCOMPARE(again.SettingsShowDetails->text(), QStringLiteral("Hide Details"));
+    QCOMPARE(headings(again.lbViewer).size(), 10);
+    QCOMPARE(again.archivepath, commands::shellPath(QFileInfo(archive).absolutePath()));
+    QCOMPARE(again.extractpath, commands::shellPath(QStringLiteral("/some where/out")));
+    QCOMPARE(again.addpath, QStringLiteral("/add/here"));
+    QCOMPARE(recentCaptions(again), QStringList{"One's.lzh"});
+    QCOMPARE(again.recents, QStringList{QStringLiteral("One's.lzh^") + commands::shellPath(archive)});
+
+    const QString text = env.settingsText();
+    for (const char *key : {"version", "comp", "headerlevel", "details", "fullpath", "archivepath",
+                            "extractpath", "addpath", "recent0"})
+      QVERIFY2(text.contains(QStringLiteral("<key>%1</key>").arg(QLatin1String(key))), key);
+    QVERIFY(text.contains(QStringLiteral("<string>1.0.0x64</string>")));
+
+    // Choosing the restored item opens the archive.
+    again.FileOpenRecent->actions().value(0)->trigger();
+    QCOMPARE(again.windowTitle(), QStringLiteral("Orvo - One's.lzh"));
+    QCOMPARE(again.lbViewer->rowCount(), 1);
+  }
+
+  void sixArchivesKeepTheFiveNewest()
+  {
+    ORVO_REQUIRE_LHA64();
+    Env env;
+    OrvoMain &w = env.start();
+    const QString folder = env.folders.makeFolder(QStringLiteral("six"));
+    QStringList made;
+    for (const char *n : {"a.lzh", "b.lzh", "c.lzh", "d.lzh", "e.lzh", "f.lzh"}) {
+      made << fixture::makeArchive(folder, QLatin1String(n), {{QStringLiteral("x"), "x"}});
+      QVERIFY(!made.last().isEmpty());
+      w.documentOpened(made.last());
+    }
+    QCOMPARE(recentCaptions(w), (QStringList{"f.lzh", "e.lzh", "d.lzh", "c.lzh", "b.lzh"}));
+    QCOMPARE(w.recents.size(), 5);
+    // Reopening one moves it to the top, once.
+    w.documentOpened(made[2]);
+    QCOMPARE(recentCaptions(w), (QStringList{"c.lzh", "f.lzh", "e.lzh", "d.lzh", "b.lzh"}));
+
+    OrvoMain &again = env.restart();
+    QCOMPARE(recentCaptions(again), (QStringList{"c.lzh", "f.lzh", "e.lzh", "d.lzh", "b.lzh"}));
+    const QString text = env.settingsText();
+    QVERIFY(text.contains(QStringLiteral("<key>recent4</key>")));
+    QVERIFY(!text.contains(QStringLiteral("<key>recent5</key>")));
+  }
+
+  void aStoredRecentWhoseFileIsGoneIsShownAndOpensNothing()
+  {
+    ORVO_REQUIRE_LHA64();
+    Env env;
+    OrvoMain &w = env.start();
+    const QString folder = env.folders.makeFolder(QStringLiteral("r"));
+    const QString keep = fixture::makeArchive(folder, QStringLiteral("keep.lzh"), {{QStringLiteral("x"), "x"}});
+    const QString gone = fixture::makeArchive(folder, QStringLiteral("gone.lzh"), {{QStringLiteral("y"), "y"}});
+    w.documentOpened(gone);
+    w.documentOpened(keep);
+    QVERIFY(QFile::remove(gone));
+    OrvoMain &again = env.restart();
+    QCOMPARE(recentCaptions(again), (QStringList{"keep.lzh", "gone.lzh"}));
+    again.FileOpenRecent->actions().value(1)->trigger();
+    QCOMPARE(again.lbViewer->rowCount(), 0);
+    QCOMPARE(again.windowTitle(), QStringLiteral("Orvo"));
+    // The next rebuild leaves it out of the menu but keeps it in the list.
+    again.FileOpenRecent->actions().value(0)->trigger();
+    QCOMPARE(recentCaptions(again), QStringList{"keep.lzh"});
+    QCOMPARE(again.recents.size(), 2);
+  }
+
+  void layoutFollowsTheWindowEdges()
+  {
+    Env env;
+    OrvoMain &w = env.start();
+    QWidget *pane = w.centralWidget();
+    QCOMPARE(pane->size(), QSize(750, 440));
+    QCOMPARE(w.lbViewer->geometry(), QRect(0, 64, 750, 356));
+    QCOMPARE(w.bbNew->geometry(), QRect(0, 0, 54, 64));
+    QCOMPARE(w.bbOpen->geometry(), QRect(54, 0, 54, 64));
+    QCOMPARE(w.bbAdd->geometry(), QRect(108, 0, 54, 64));
+    QCOMPARE(w.bbExtract->geometry(), QRect(162, 0, 54, 64));
+    QCOMPARE(w.bbDelete->geometry(), QRect(270, 0, 54, 64));
+    QCOMPARE(w.pw1->geometry(), QRect(227, 17, 30, 32));
+    QCOMPARE(w.cLogo1->geometry(), QRect(529, 8, 160, 52));
+    QCOMPARE(w.cLogo2->geometry(), QRect(688, 8, 52, 52));
+    QCOMPARE(w.lbStatus->geometry(), QRect(0, 420, 750, 20));
+
+    w.resize(w.width() + 250, w.height() + 160);
+    QTRY_COMPARE(pane->size(), QSize(1000, 600));
+    QCOMPARE(w.lbViewer->geometry(), QRect(0, 64, 1000, 516));
+    QCOMPARE(w.bbDelete->geometry(), QRect(270, 0, 54, 64));
+    QCOMPARE(w.pw1->geometry(), QRect(227, 17, 30, 32));
+    QCOMPARE(w.cLogo1->geometry(), QRect(779, 8, 160, 52));
+    QCOMPARE(w.cLogo2->geometry(), QRect(938, 8, 52, 52));
+    QCOMPARE(w.lbStatus->geometry(), QRect(0, 580, 1000, 20));
+
+    // Never smaller than 750 × 440.
+    w.resize(300, 200);
+    QTRY_COMPARE(pane->size(), QSize(750, 440));
+  }
+
+  void buttonsCarryTheirPicturesAndTooltips_data()
+  {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("tooltip");
+    QTest::newRow("bbOpen") << "bbOpen" << "Open archive";
+    QTest::newRow("bbNew") << "bbNew" << "New archive";
+    QTest::newRow("bbAdd") << "bbAdd" << "Add file to archive";
+    QTest::newRow("bbDelete") << "bbDelete" << "Delete files from archive";
+    QTest::newRow("bbExtract") << "bbExtract" << "Extract file from archive";
+  }
+  void buttonsCarryTheirPicturesAndTooltips()
+  {
+    QFETCH(QString, name);
+    QFETCH(QString, tooltip);
+    Env env;
+    OrvoMain &w = env.start();
+    auto *b = w.findChild<QToolButton *>(name);
+    QVERIFY(b);
+    QCOMPARE(b->toolTip(), tooltip);
+    const QImage img = b->icon().pixmap(48, 48).toImage();
+    QVERIFY(!img.isNull());
+    // The picture is drawn: some pixels are opaque, some transparent.
+    int opaque = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) opaque += qAlpha(img.pixel(x, y)) > 200;
+    QVERIFY2(opaque > 300 && opaque < 48 * 48, qPrintable(QString::number(opaque)));
+    QVERIFY(!w.cLogo1->pixmap().isNull());
+    QVERIFY(!w.cLogo2->pixmap().isNull());
+  }
+
+  void menuBarHasEveryItem()
+  {
+    Env env;
+    OrvoMain &w = env.start();
+    QStringList menus;
+    for (QAction *a : w.MainMenuBar->actions()) menus << a->text();
+    QCOMPARE(menus, (QStringList{"&File", "&Edit", "Settings", "Tools", "Window", "&Help"}));
+    struct Item { const char *name, *caption, *shortcut; };
+    const Item items[] = {
+        {"FileOpen", "Open...", "Ctrl+O"}, {"EditUndo", "&Undo", "Ctrl+Z"}, {"EditCut", "Cu&t", "Ctrl+X"},
+        {"EditCopy", "&Copy", "Ctrl+C"}, {"EditPaste", "&Paste", "Ctrl+V"}, {"EditClear", "&Delete", ""},
+        {"EditSelectAll", "Select &All", "Ctrl+A"}, {"Compressionlh7", "lh7", ""}, {"Compressionlh6", "lh6", ""},
+        {"Compressionlh5", "lh5", ""}, {"HeaderLevel2", "2", ""}, {"HeaderLevel1", "1", ""},
+        {"HeaderLevel0", "0", ""}, {"SettingsSavefullpath", "Save full path to files", ""},
+        {"SettingsShowDetails", "Show Details", ""}, {"ToolsConverttoZip", "Convert to Zip", ""},
+        {"ToolsConverttoLHa", "Convert to LHa", ""}, {"About", "About Orvo", ""}};
+    for (const Item &i : items) {
+      auto *a = w.findChild<QAction *>(QLatin1String(i.name));
+      QVERIFY2(a, i.name);
+      QCOMPARE(a->text(), QString::fromUtf8(i.caption));
+      QCOMPARE(a->shortcut().toString(), QString::fromUtf8(i.shortcut));
+      QVERIFY(a->isEnabled());
+    }
+    QCOMPARE(w.About->menuRole(), QAction::AboutRole);
+    QCOMPARE(w.FileOpenRecent->title(), QStringLiteral("Open Recent"));
+
+    env.dialogs.expectAbout();
+    w.About->trigger();
+    QCOMPARE(env.dialogs.count(FakeDialogs::Kind::About), 1);
+    QCOMPARE(env.dialogs.failures, QStringList());
+  }
+
+  void sortingAndPressedRow()
+  {
+    Env env;
+    OrvoMain &w = env.start();
+    w.parseList(QStringLiteral(
+        "h\n-\nbig\n-rw-r--r-- 1/2 10 1000 1.0% -lh5- abcd 2020-01-01 00:00:00\n"
+        "small\n-rw-r--r-- 1/2 10 999 1.0% -lh5- abcd 2020-01-01 00:00:00\n"
+        "-\nTotal 2 files 20 1999 1.0% 2020-01-01 00:00:00\n"));
+    QCOMPARE(names(w.lbViewer), (QStringList{"big", "small"}));  // listing order
+    w.lbViewer->sortByColumn(1, Qt::AscendingOrder);
+    QCOMPARE(names(w.lbViewer), (QStringList{"small", "big"}));
+    int result = 0;
+    QVERIFY(w.lbViewer_RowComparison(0, 1, 1, result));
+    QCOMPARE(result, -1);
+    QVERIFY(!w.lbViewer_RowComparison(0, 1, 0, result));
+
+    // A press on a row remembers it; one below the last row gives -1, and the
+    // press still reaches the list (the row gets selected).
+    const QRect r1 = w.lbViewer->visualRect(w.lbViewer->model()->index(1, 0));
+    QTest::mouseClick(w.lbViewer->viewport(), Qt::LeftButton, {}, r1.center());
+    QCOMPARE(w.rrow, 1);
+    QVERIFY(w.lbViewer->rowSelectedAt(1));
+    QTest::mouseClick(w.lbViewer->viewport(), Qt::LeftButton, {}, QPoint(5, w.lbViewer->viewport()->height() - 3));
+    QCOMPARE(w.rrow, -1);
+  }
+
+  void keysThatReachTheWindowAreTaken()
+  {
+    Env env;
+    OrvoMain &w = env.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
+    press.ignore();
+    QCoreApplication::sendEvent(&w, &press);
+    QVERIFY(press.isAccepted());
+  }
+
+  void aboutWindowShowsTheVersionAndClosesOnAClick()
+  {
+    OrvoAbout about;
+    QCOMPARE(about.windowTitle(), QStringLiteral("About Orvo"));
+    QCOMPARE(about.lVersion->text(), QStringLiteral("Version"));
+    QSignalSpy closed(&about, &QDialog::finished);
+    about.show();
+    QCOMPARE(about.lVersion->text(), QStringLiteral("Version 1.0.0"));
+    QVERIFY(!about.cLogo1->pixmap().isNull());
+    // A click on the logo lands on cvExit, which lies above it.
+    QTest::mouseClick(about.cvExit, Qt::LeftButton, {}, about.cLogo1->geometry().center());
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!about.isVisible());
+
+    about.show();
+    QTest::keyClick(&about, Qt::Key_A);
+    QCOMPARE(closed.count(), 2);
+  }
+};
+
+QTEST_MAIN(TestOrvoMain)
+#include "tst_orvomain.moc"

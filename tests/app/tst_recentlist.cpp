@@ -1,0 +1,74 @@
+// The recent-archive list without a window: entry format, splitting, moving
+// to the top, the limit of five, names compared without regard to case.
+#include <QTest>
+
+#include "recentlist.h"
+
+class TestRecentList : public QObject {
+  Q_OBJECT
+private slots:
+  void entryFormat()
+  {
+    QCOMPARE(recentlist::entryFor(QStringLiteral("/Users/someone/Archives/Data.lzh")),
+             QStringLiteral("Data.lzh^/Users/someone/Archives/Data.lzh"));
+    QCOMPARE(recentlist::entryFor(QStringLiteral("/a b/c's.lzh")), QStringLiteral("c's.lzh^'/a b/c'\\''s.lzh'"));
+  }
+
+  void split_data()
+  {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("plain") << "Data.lzh^/x/Data.lzh" << "Data.lzh" << "/x/Data.lzh";
+    QTest::newRow("quoted path") << "c's.lzh^'/a b/c'\\''s.lzh'" << "c's.lzh" << "/a b/c's.lzh";
+    QTest::newRow("surrounding blanks") << "  Data.lzh^/x/Data.lzh \n" << "Data.lzh" << "/x/Data.lzh";
+    QTest::newRow("caret in the name: caption ends at the first caret, the path still reads")
+        << "a^b.lzh^'/x/a^b.lzh'" << "a" << "/x/a^b.lzh";
+    QTest::newRow("blank path") << "Data.lzh^   " << "Data.lzh" << "";
+    QTest::newRow("no caret") << "Data.lzh" << "" << "";
+    QTest::newRow("relative path is not read") << "Data.lzh^Data.lzh" << "Data.lzh" << "";
+    QTest::newRow("shell syntax is not read") << "x^/a$(id)" << "x" << "";
+  }
+  void split()
+  {
+    QFETCH(QString, entry);
+    QFETCH(QString, name);
+    QFETCH(QString, path);
+    const recentlist::Parts p = recentlist::split(entry);
+    QCOMPARE(p.name, name);
+    QCOMPARE(p.path, path);
+  }
+
+  void addKeepsFiveNewestFirst()
+  {
+    QStringList r;
+    for (const char *n : {"/a/1.lzh", "/a/2.lzh", "/a/3.lzh", "/a/4.lzh", "/a/5.lzh", "/a/6.lzh"})
+      recentlist::add(r, QLatin1String(n));
+    QCOMPARE(r, (QStringList{"6.lzh^/a/6.lzh", "5.lzh^/a/5.lzh", "4.lzh^/a/4.lzh", "3.lzh^/a/3.lzh",
+                             "2.lzh^/a/2.lzh"}));
+    recentlist::add(r, QStringLiteral("/a/4.lzh"));
+    QCOMPARE(r, (QStringList{"4.lzh^/a/4.lzh", "6.lzh^/a/6.lzh", "5.lzh^/a/5.lzh", "3.lzh^/a/3.lzh",
+                             "2.lzh^/a/2.lzh"}));
+  }
+
+  void sameNameInAnotherFolderReplacesIt()
+  {
+    QStringList r;
+    recentlist::add(r, QStringLiteral("/A/Data.lzh"));
+    recentlist::add(r, QStringLiteral("/B/DATA.LZH"));
+    QCOMPARE(r, QStringList{"DATA.LZH^/B/DATA.LZH"});
+  }
+
+  void aNameWithACaretIsNotListedTwice()
+  {
+    QStringList r;
+    recentlist::add(r, QStringLiteral("/x/a^b.lzh"));
+    recentlist::add(r, QStringLiteral("/x/other.lzh"));
+    recentlist::add(r, QStringLiteral("/x/a^b.lzh"));
+    QCOMPARE(r.size(), 2);
+    QCOMPARE(recentlist::split(r[0]).path, QStringLiteral("/x/a^b.lzh"));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestRecentList)
+#include "tst_recentlist.moc"
