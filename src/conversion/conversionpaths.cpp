@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -17,6 +18,34 @@ QString baseName(const QString &fileName) {
   QString base = fileName;
   base.remove(QLatin1Char('.') + extension);
   return base;
+}
+
+QStringList entriesToExtract(const QStringList &rowNames) {
+  QSet<QString> folders, taken;
+  for (const QString &name : rowNames) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.endsWith(QLatin1Char('/')))
+      folders.insert(trimmed);
+  }
+  QStringList out;
+  for (const QString &name : rowNames) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty() || taken.contains(trimmed))
+      continue;
+    bool below = false;
+    for (qsizetype slash = trimmed.indexOf(QLatin1Char('/')); slash >= 0 && slash + 1 < trimmed.size();
+         slash = trimmed.indexOf(QLatin1Char('/'), slash + 1)) {
+      if (folders.contains(trimmed.left(slash + 1))) {
+        below = true;
+        break;
+      }
+    }
+    if (below)
+      continue;
+    taken.insert(trimmed);
+    out << trimmed;
+  }
+  return out;
 }
 
 QString targetBeside(const QString &source, const QString &extension) {

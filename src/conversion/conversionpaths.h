@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace conversion {
 
@@ -10,6 +11,13 @@ namespace conversion {
 // when there is none). Photos.lzh gives Photos, a.b.lha gives a.b, x.lha.lha
 // gives x.
 QString baseName(const QString &fileName);
+
+// The entry names (trimmed, in list order) that the LHA to ZIP conversion
+// hands to the tool, one extract command each. The tool extracts a folder
+// together with everything below it, so an entry below a listed folder is
+// left out, as is a name already taken: extracting it again would only find
+// the file written a moment before and ask whether to overwrite it.
+QStringList entriesToExtract(const QStringList &rowNames);
 
 // The file beside `source` named by its base name plus `extension` (".zip",
 // ".lha").

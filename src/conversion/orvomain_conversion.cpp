@@ -48,7 +48,7 @@ ZipWorker *OrvoMain::zipWorker() {
 
 bool OrvoMain::conversionRefused() {
   const bool busy = !stat.trimmed().isEmpty() || zippit == 1 || deltmpwhendone == 1 ||
-                    (conversionWorker && conversionWorker->isRunning());
+                    (conversionWorker && conversionWorker->isRunning()) || jobActive();
   if (busy)
     lbStatus->setText(QStringLiteral("Please wait until the running job has finished"));
   return busy;
@@ -86,8 +86,11 @@ void OrvoMain::convert2zip() {
   zipfolder = folder;
   zipTarget = conversion::targetBeside(archive, QStringLiteral(".zip"));
   zippit = 1;
+  QStringList names;
   for (int row = 0; row < lbViewer->rowCount(); ++row)
-    threadcmd.insert(0, commands::extract(lha, zipfolder, archive, lbViewer->cellTextAt(row, 0).trimmed()));
+    names << lbViewer->cellTextAt(row, 0);
+  for (const QString &entry : conversion::entriesToExtract(names))
+    threadcmd.insert(0, commands::extract(lha, zipfolder, archive, entry));
   pw1->setVisible(true);
   thExtract_Run();
 }

@@ -49,6 +49,30 @@ private slots:
     QCOMPARE(conversion::targetBeside(source, extension), target);
   }
 
+  void entriesToExtract_data() {
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("files only, trimmed, in order")
+        << QStringList{" b.txt ", "a.txt", "c d.txt"} << QStringList{"b.txt", "a.txt", "c d.txt"};
+    QTest::newRow("contents of a listed folder left out")
+        << QStringList{"three/", "three/inner.txt", "three/sub/", "three/sub/x", "one.txt"}
+        << QStringList{"three/", "one.txt"};
+    QTest::newRow("contents listed before their folder")
+        << QStringList{"d/x.txt", "d/"} << QStringList{"d/"};
+    QTest::newRow("folder without its own row")
+        << QStringList{"d/x.txt", "d/y.txt"} << QStringList{"d/x.txt", "d/y.txt"};
+    QTest::newRow("similar prefix is not a parent")
+        << QStringList{"ab/", "abc/file", "ab.txt"} << QStringList{"ab/", "abc/file", "ab.txt"};
+    QTest::newRow("duplicates once")
+        << QStringList{"a.txt", " a.txt", "b"} << QStringList{"a.txt", "b"};
+    QTest::newRow("empty names dropped") << QStringList{"", "  ", "x"} << QStringList{"x"};
+  }
+  void entriesToExtract() {
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, entries);
+    QCOMPARE(conversion::entriesToExtract(rows), entries);
+  }
+
   // Two conversions of the same name never share a folder, and the folder is
   // private even when the root had to be created.
   void conversionFoldersAreFreshAndPrivate() {

@@ -1,0 +1,429 @@
+// The two conversions through the real window, the real jobs and the real
+// lha64, offscreen. ZIP files are checked with unzip and bsdtar, LHA archives
+// with lha64 -vv and lhasa; fixtures are made by python3's zipfile and lha64.
+#include "orvomain.h"
+
+#include "archivelistmodel.h"
+#include "archiveview.h"
+#include "conversion/zipfolder.h"
+#include "conversion/zipworker.h"
+#include "fakedialogs.h"
+#include "lha64path.h"
+#include "qtshellrunner.h"
+#include "tempspecialfolders.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+struct Run {
+  int exitCode = -1;
+  QString output;
+};
+
+Run run(const QString &program, const QStringList &args, const QString &workDir = {}) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  if (!workDir.isEmpty())
+    p.setWorkingDirectory(workDir);
+  p.start(program, args);
+  p.waitForFinished(60000);
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+          QString::fromUtf8(p.readAll())};
+}
+
+void writeFile(const QString &path, const QByteArray &data) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(data);
+}
+
+QByteArray compressible(int n) {
+  QByteArray out;
+  while (out.size() < n)
+    out += "All work and no play makes Jack a dull boy. ";
+  return out.left(n);
+}
+
+// Relative path -> contents ("<dir>" for folders) of everything below root.
+QMap<QString, QByteArray> treeOf(const QString &root) {
+  QMap<QString, QByteArray> out;
+  QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QString rel = QDir(root).relativeFilePath(path);
+    if (QFileInfo(path).isDir()) {
+      out[rel] = "<dir>";
+    } else {
+      QFile f(path);
+      f.open(QIODevice::ReadOnly);
+      out[rel] = f.readAll();
+    }
+  }
+  return out;
+}
+
+QStringList entriesIn(const QString &folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Zip with python3's zipfile: argv = zip, then name/data pairs ("/" at the
+// end of a name makes a folder).
+const char *kMakeZip = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    rest = sys.argv[2:]
+    for i in range(0, len(rest), 2):
+        z.writestr(rest[i], rest[i + 1].encode())
+)";
+
+}  // namespace
+
+class TstConversionWindow : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TempSpecialFolders> folders;
+  std::unique_ptr<FakeDialogs> dialogs;
+  std::unique_ptr<QtShellRunner> shell;
+  std::unique_ptr<Platform> platform;
+  std::unique_ptr<OrvoMain> w;
+  QString work;  // the test's own folder (archives and ZIPs live here)
+  QStringList statSeen;  // every distinct status text, in order
+  QTimer watcher;
+
+  // Waits until no job, no conversion step and no listing is pending.
+  bool waitIdle(int ms = 60000) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+      QTest::qWait(20);
+      const bool workerBusy = w->conversionWorker && w->conversionWorker->isRunning();
+      if (!w->jobActive() && !workerBusy && w->zippit == 0 && w->deltmpwhendone == 0 &&
+          !w->threadhasended)
+        return true;
+    }
+    return false;
+  }
+
+  QString lha64() const { return orvo_test::lha64Path(); }
+
+  // An LHA archive of the given files (relative to `from`) made by lha64.
+  void makeLha(const QString &archive, const QString &from, const QStringList &names) {
+    const Run r = run(lha64(), QStringList{"-a", archive} + names, from);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+  }
+
+  void makeZip(const QString &zip, const QStringList &nameDataPairs) {
+    const Run r = run("python3", QStringList{"-c", kMakeZip, zip} + nameDataPairs);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+  }
+
+  void openInWindow(const QString &archive) {
+    w->documentOpened(archive);
+    QCOMPARE(w->archive, archive);
+  }
+
+  QStringList zipMembers(const QString &zip) {
+    const Run r = run("unzip", {"-Z1", zip});
+    if (r.exitCode != 0)
+      return {QStringLiteral("unzip failed: ") + r.output};
+    QStringList names = r.output.split('\n', Qt::SkipEmptyParts);
+    names.sort();
+    return names;
+  }
+
+  QStringList topLevel(const QStringList &members) {
+    QSet<QString> top;
+    for (const QString &m : members)
+      top.insert(m.section('/', 0, 0));
+    QStringList out(top.begin(), top.end());
+    out.sort();
+    return out;
+  }
+
+private slots:
+  void initTestCase() {
+    ORVO_REQUIRE_LHA64();
+    orvo::conversion::ensureUtf8Locale();
+  }
+
+  void init() {
+    folders = std::make_unique<TempSpecialFolders>();
+    dialogs = std::make_unique<FakeDialogs>();
+    shell = std::make_unique<QtShellRunner>();
+    platform = std::make_unique<Platform>(Platform{*dialogs, *folders, *shell});
+    w = std::make_unique<OrvoMain>(*platform);
+    work = folders->makeFolder("work");
+    statSeen.clear();
+    connect(&watcher, &QTimer::timeout, this, [this] {
+      if (w && (statSeen.isEmpty() || statSeen.last() != w->stat))
+        statSeen << w->stat;
+    });
+    watcher.start(0);
+  }
+
+  void cleanup() {
+    watcher.stop();
+    watcher.disconnect(this);
+    QVERIFY2(dialogs->failures.isEmpty(), qPrintable(dialogs->failures.join('\n')));
+    QCOMPARE(dialogs->pending(), 0);
+    w.reset();
+    platform.reset();
+    shell.reset();
+    dialogs.reset();
+    folders.reset();
+  }
+
+  // Data.lzh with three entries becomes Data.zip beside it with exactly those
+  // three at its top level; no temporary folder is left.
+  void lhaToZipPacksTheListedEntries() {
+    const QString src = folders->makeFolder("src");
+    writeFile(src + "/one.txt", compressible(20000));
+    writeFile(src + "/two.txt", "second");
+    writeFile(src + "/three/inner.txt", "inner");
+    const QString data = work + "/Data.lzh";
+    makeLha(data, src, {"one.txt", "two.txt", "three"});
+    openInWindow(data);
+    QCOMPARE(w->lbViewer->rowCount(), 4);  // three/ and three/inner.txt
+
+    QVERIFY(w->ToolsConverttoZip());
+    QCOMPARE(w->zippit, 1);
+    QVERIFY(waitIdle());
+
+    const QString zip = work + "/Data.zip";
+    QVERIFY(QFileInfo(zip).isFile());
+    const QStringList members = zipMembers(zip);
+    QCOMPARE(topLevel(members), (QStringList{"one.txt", "three", "two.txt"}));
+    QVERIFY2(members.contains("three/inner.txt"), qPrintable(members.join(',')));
+    const Run bsdtar = run("bsdtar", {"-xOf", zip, "two.txt"});
+    QCOMPARE(bsdtar.output, QString("second"));
+    QVERIFY(statSeen.contains("Zipping..."));
+    QCOMPARE(entriesIn(folders->temporary()), QStringList());
+    QCOMPARE(w->zippit, 0);
+    QCOMPARE(w->stat, QString());
+    QCOMPARE(w->archive, data);  // the LHA archive stays open
+    QCOMPARE(w->lbViewer->rowCount(), 4);
+    QCOMPARE(entriesIn(work), (QStringList{"Data.lzh", "Data.zip"}));
+  }
+
+  void lhaToZipWithAnEmptyListDoesNothing() {
+    const QString src = folders->makeFolder("src");
+    writeFile(src + "/a.txt", "a");
+    const QString data = work + "/Data.lzh";
+    makeLha(data, src, {"a.txt"});
+    openInWindow(data);
+    w->listModel->clear();
+    QVERIFY(w->ToolsConverttoZip());
+    QCOMPARE(w->zippit, 0);
+    QCOMPARE(w->threadcmd, QStringList());
+    QVERIFY(!w->jobActive());
+    QTest::qWait(50);
+    QCOMPARE(entriesIn(work), QStringList{"Data.lzh"});
+    QCOMPARE(entriesIn(folders->temporary()), QStringList());
+  }
+
+  // The packing fails (a folder holds the ZIP's name): the reason is shown,
+  // the job state is reset and nothing is left behind.
+  void lhaToZipFailureIsReportedAndCleanedUp() {
+    const QString src = folders->makeFolder("src");
+    writeFile(src + "/a.txt", "a");
+    const QString data = work + "/Data.lzh";
+    makeLha(data, src, {"a.txt"});
+    writeFile(work + "/Data.zip/keep.txt", "mine");
+    openInWindow(data);
+    QVERIFY(w->ToolsConverttoZip());
+    QVERIFY(waitIdle());
+    QTest::qWait(700);  // a timer tick that could overwrite the message
+    QVERIFY2(w->lbStatus->text().contains("Data.zip"), qPrintable(w->lbStatus->text()));
+    QCOMPARE(w->zippit, 0);
+    QCOMPARE(w->stat, QString());
+    QCOMPARE(entriesIn(folders->temporary()), QStringList());
+    QCOMPARE(entriesIn(work + "/Data.zip"), QStringList{"keep.txt"});
+    QVERIFY(entriesIn(work).filter(".part-").isEmpty());
+  }
+
+  void conversionsWaitForARunningJob() {
+    const QString src = folders->makeFolder("src");
+    writeFile(src + "/a.txt", "a");
+    const QString data = work + "/Data.lzh";
+    makeLha(data, src, {"a.txt"});
+    openInWindow(data);
+    w->stat = "Adding a.txt";  // a job reports a status
+    QVERIFY(w->ToolsConverttoZip());
+    QCOMPARE(w->zippit, 0);
+    QCOMPARE(w->threadcmd, QStringList());
+    QVERIFY(w->ToolsConverttoLHa());  // asks nothing
+    QCOMPARE(dialogs->count(FakeDialogs::Kind::OpenZip), 0);
+    QVERIFY(w->lbStatus->text().contains("wait"));
+    w->stat.clear();
+    QVERIFY(waitIdle());
+    QCOMPARE(entriesIn(work), QStringList{"Data.lzh"});
+  }
+
+  // Photos.zip becomes Photos.lha beside it, lh7 at header level 2 whatever
+  // the settings, becomes the open archive and is listed; top-level names
+  // beginning with "." stay out.
+  void zipToLhaMakesAnLh7Level2ArchiveAndOpensIt() {
+    const QString zip = work + "/Photos.zip";
+    makeZip(zip, {"summer.txt", QString::fromLatin1(compressible(30000)),
+                  QString::fromUtf8("写真/"), "",
+                  QString::fromUtf8("写真/夏.txt"), QString::fromLatin1(compressible(9000)),
+                  "empty.txt", "",
+                  ".hidden", "secret"});
+    w->comp = "5";
+    w->headerlevel = "0";
+    dialogs->answerOpenZip(zip);
+    QVERIFY(w->ToolsConverttoLHa());
+    QCOMPARE(w->windowTitle(), QString("Orvo"));
+    QCOMPARE(w->stat, QString("Unzipping..."));
+    QVERIFY(waitIdle());
+
+    const QString lhaPath = work + "/Photos.lha";
+    QCOMPARE(w->archive, lhaPath);
+    QVERIFY(QFileInfo(lhaPath).isFile());
+    QCOMPARE(entriesIn(folders->temporary()), QStringList());
+    QCOMPARE(w->tmpFolder.isEmpty() || !QFileInfo::exists(w->tmpFolder), true);
+
+    const Run ours = run(lha64(), {"-vv", lhaPath});
+    QCOMPARE(ours.exitCode, 0);
+    QVERIFY2(!ours.output.contains(".hidden"), qPrintable(ours.output));
+    const Run lhasa = run("lha", {"-vv", lhaPath});
+    QCOMPARE(lhasa.exitCode, 0);
+    // Each entry's attribute line in lhasa's listing ends with its header
+    // level; the compressible files are -lh7-.
+    int entries = 0;
+    for (const QString &line : lhasa.output.split('\n')) {
+      if (line.contains("-lh")) {
+        ++entries;
+        QVERIFY2(line.trimmed().endsWith("[2]"), qPrintable(line));
+      }
+    }
+    QCOMPARE(entries, 4);  // summer.txt, 写真/, 写真/夏.txt, empty.txt
+    QVERIFY2(ours.output.contains("summer.txt\n") && ours.output.count("-lh7-") == 2,
+             qPrintable(ours.output));
+
+    // Listed in the window, and its entries extract.
+    QCOMPARE(w->lbViewer->rowCount(), 4);
+    QVERIFY(w->windowTitle().contains("Photos.lha"));
+    const QString out = folders->makeFolder("out");
+    const Run x = run(lha64(), {"-x", "-w=" + out, lhaPath});
+    QCOMPARE(x.exitCode, 0);
+    QFile f(out + QString::fromUtf8("/写真/夏.txt"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), compressible(9000));
+  }
+
+  void zipToLhaCancelledChangesOnlyTheTitle() {
+    const QString src = folders->makeFolder("src");
+    writeFile(src + "/a.txt", "a");
+    const QString data = work + "/Data.lzh";
+    makeLha(data, src, {"a.txt"});
+    openInWindow(data);
+    dialogs->answerOpenZip(QString());
+    QVERIFY(w->ToolsConverttoLHa());
+    QCOMPARE(w->windowTitle(), QString("Orvo"));
+    QCOMPARE(w->archive, data);
+    QCOMPARE(w->lbViewer->rowCount(), 1);
+    QVERIFY(!w->jobActive());
+  }
+
+  // A damaged or empty ZIP: the reason in the status line, the state reset,
+  // no LHA archive and no temporary folder left, the open archive unchanged.
+  void zipToLhaFailures_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("damaged") << "damaged" << "damaged";
+    QTest::newRow("not a zip") << "text" << "not a readable ZIP";
+    QTest::newRow("only hidden names") << "hidden" << "nothing to convert";
+    QTest::newRow("escaping name") << "escape" << "outside the destination";
+  }
+  void zipToLhaFailures() {
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    const QString zip = work + "/Photos.zip";
+    if (kind == "damaged") {
+      makeZip(zip, {"a.txt", QString::fromLatin1(compressible(50000)), "b.txt", "bbb"});
+      QFile f(zip);
+      QVERIFY(f.open(QIODevice::ReadWrite));
+      QByteArray bytes = f.readAll();
+      bytes[100] = char(bytes[100] ^ 0x5a);
+      f.seek(0);
+      f.write(bytes);
+    } else if (kind == "text") {
+      writeFile(zip, "this is not a zip file\n");
+    } else if (kind == "hidden") {
+      makeZip(zip, {".only-hidden", "x"});
+    } else {
+      makeZip(zip, {"ok.txt", "fine", "../evil.txt", "bad"});
+    }
+    dialogs->answerOpenZip(zip);
+    QVERIFY(w->ToolsConverttoLHa());
+    QVERIFY(waitIdle());
+    QTest::qWait(700);
+    QVERIFY2(w->lbStatus->text().contains(expected), qPrintable(w->lbStatus->text()));
+    QCOMPARE(entriesIn(work), QStringList{"Photos.zip"});
+    QVERIFY(!QFileInfo::exists(folders->root() + "/evil.txt"));
+    QCOMPARE(entriesIn(folders->temporary()), QStringList());
+    QCOMPARE(w->stat, QString());
+    QCOMPARE(w->deltmpwhendone, 0);
+    QCOMPARE(w->archive, QString());
+    QCOMPARE(w->threadcmd, QStringList());
+  }
+
+  // LHA -> ZIP -> LHA keeps a tree of nested folders, Japanese names and
+  // empty files and folders.
+  void roundTripKeepsTheTree() {
+    const QString src = folders->makeFolder("tree");
+    writeFile(src + "/readme.txt", compressible(12345));
+    writeFile(src + QString::fromUtf8("/日本語/ファイル名.txt"), "こんにちは");
+    writeFile(src + QString::fromUtf8("/日本語/深い/もっと深い/空.txt"), "");
+    writeFile(src + "/a/b/c/d.bin", QByteArray(5000, '\0') + "tail");
+    writeFile(src + "/zero.txt", "");
+    QVERIFY(QDir().mkpath(src + "/empty folder"));
+    const QString lzh = work + "/Tree.lzh";
+    makeLha(lzh, src, entriesIn(src));
+    openInWindow(lzh);
+
+    QVERIFY(w->ToolsConverttoZip());
+    QVERIFY(waitIdle());
+    const QString zip = work + "/Tree.zip";
+    QVERIFY(QFileInfo(zip).isFile());
+
+    dialogs->answerOpenZip(zip);
+    QVERIFY(w->ToolsConverttoLHa());
+    QVERIFY(waitIdle());
+    const QString lha = work + "/Tree.lha";
+    QCOMPARE(w->archive, lha);
+
+    const QString out = folders->makeFolder("roundtrip");
+    // lha64 extracts: lhasa reads UTF-8 names as Latin-1.
+    const Run x = run(lha64(), {"-x", "-w=" + out, lha});
+    QVERIFY2(x.exitCode == 0, qPrintable(x.output));
+    const auto original = treeOf(src), back = treeOf(out);
+    QCOMPARE(back.keys(), original.keys());
+    QVERIFY(back == original);
+    QCOMPARE(entriesIn(folders->temporary()), QStringList());
+  }
+};
+
+int main(int argc, char **argv) {
+  QApplication app(argc, argv);
+  orvo::conversion::ensureUtf8Locale();
+  TstConversionWindow test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_conversionwindow.moc"
