@@ -9,6 +9,7 @@
 #include "lzh/names.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -46,12 +47,15 @@ struct ArchiveMember {
   std::uint64_t end() const { return dataOffset + header.packedSize; }
 };
 
+// A deque: large archives grow it without moving the members already read.
+using MemberList = std::deque<ArchiveMember>;
+
 struct ArchiveScan {
   bool ok = false;
   std::string error;           // when !ok
   std::string warning;         // trailing junk and the like, when ok
   std::uint64_t prefixLength = 0;  // bytes before the first member (self-extractor)
-  std::vector<ArchiveMember> members;
+  MemberList members;
 };
 
 // Finds every member. An empty input is an empty archive.
