@@ -1,6 +1,6 @@
 // Hash-chain match finder over the encoder's input buffer.
 //
-// head[] maps a hash of the next 3 bytes to the most recent position with
+// head[] maps a hash of the next 4 bytes to the most recent position with
 // that hash; prev[] (indexed by position mod 64 KiB) holds the distance back
 // to the previous position with the same hash, 0 ending the chain. Distances
 // fit 16 bits because no method reaches farther than 64 KiB, so the chain
@@ -46,92 +46,46 @@ inline unsigned matchLength(const std::uint8_t *a, const std::uint8_t *b, unsign
 
 class HashChains {
 public:
-  static constexpr unsigned HASH_BITS = 16;
+  static constexpr unsigned HASH_BITS = 16;   // 4-byte chain heads
+  static constexpr unsigned HASH3_BITS = 15;  // newest 3-byte candidate
 
-  HashChains() : head_(new std::uint32_t[1u << HASH_BITS]), prev_(new std::uint16_t[65536]) {}
+  HashChains()
+      : head_(new std::uint32_t[1u << HASH_BITS]),
+        head3_(new std::uint32_t[1u << HASH3_BITS]),
+        prev_(new std::uint16_t[65536]) {}
 
-  void reset() { std::memset(head_.get(), 0, sizeof(std::uint32_t) << HASH_BITS); }
+  void reset() {
+    std::memset(head_.get(), 0, sizeof(std::uint32_t) << HASH_BITS);
+    std::memset(head3_.get(), 0, sizeof(std::uint32_t) << HASH3_BITS);
+  }
 
+  static std::uint32_t hash4(const std::uint8_t *p) { return (load32(p) * 0x9E3779B1u) >> (32 - HASH_BITS); }
   static std::uint32_t hash3(const std::uint8_t *p) {
-    return ((load32(p) & 0xFFFFFF) * 0x9E3779B1u) >> (32 - HASH_BITS);
+    return ((load32(p) & 0xFFFFFF) * 0x9E3779B1u) >> (32 - HASH3_BITS);
   }
 
   void insert(const std::uint8_t *buf, std::uint32_t pos) {
-    std::uint32_t &h = head_[hash3(buf + pos)];
-    const std::uint32_t d = pos - h;
-    prev_[pos & 0xFFFF] = static_cast<std::uint16_t>(d <= 0xFFFF && h < pos ? d : 0);
+    head3_[hash3(buf + pos)] = pos;
+    std::uint32_t &h = head_[hash4(buf + pos)];
+    link(pos, h);
     h = pos;
   }
 
-  // Searches the chain for the longest match at pos that is longer than
-  // `best`, then inserts pos. Returns the best length (unchanged `best` if
-  // nothing longer was found) and its distance in dist_ret.
+  // Searches for the longest match at pos that is longer than `best`, then
+  // inserts pos. Returns the best length (unchanged `best` if nothing
+  // longer was found) and its distance in dist_ret.
   unsigned findAndInsert(const std::uint8_t *buf, std::uint32_t pos, unsigned maxLen, unsigned maxDist,
                          unsigned depth, unsigned nice, unsigned best, unsigned &dist_ret) {
-    std::uint32_t &h = head_[hash3(buf + pos)];
-    std::uint32_t cand = h;
-    {
-      const std::uint32_t d = pos - cand;
-      prev_[pos & 0xFFFF] = static_cast<std::uint16_t>(d <= 0xFFFF && cand < pos ? d : 0);
-      h = pos;
-    }
-    if (best >= maxLen) return best;
-    const std::uint8_t *cur = buf + pos;
-    const std::uint32_t first3 = load32(cur) & 0xFFFFFF;
-    while (depth-- > 0) {
-      if (cand >= pos) break;
-      const std::uint32_t dist = pos - cand;
-      if (dist > maxDist) break;
-      const std::uint8_t *m = buf + cand;
-      if (m[best] == cur[best] && (load32(m) & 0xFFFFFF) == first3) {
-        const unsigned len = matchLength(m, cur, maxLen);
-        if (len > best) {
-          best = len;
-          dist_ret = dist;
-          if (len >= nice || len >= maxLen) break;
-        }
-      }
-      const std::uint32_t delta = prev_[cand & 0xFFFF];
-      if (delta == 0 || delta > cand) break;
-      cand -= delta;
-    }
-    return best;
+    return search<false>(buf, pos, maxLen, maxDist, depth, nice, best, dist_ret, nullptr);
   }
 
   // Like findAndInsert, but records every improvement: matches[] receives
-  // (length, distance) pairs of strictly increasing length, each with the
-  // smallest distance the chain offered for it. Returns their count.
+  // (length << 16 | distance) of strictly increasing length, each with the
+  // smallest distance found for it. Returns their count.
   unsigned findAllAndInsert(const std::uint8_t *buf, std::uint32_t pos, unsigned maxLen, unsigned maxDist,
                             unsigned depth, unsigned nice, std::uint32_t *matches) {
-    std::uint32_t &h = head_[hash3(buf + pos)];
-    std::uint32_t cand = h;
-    {
-      const std::uint32_t d = pos - cand;
-      prev_[pos & 0xFFFF] = static_cast<std::uint16_t>(d <= 0xFFFF && cand < pos ? d : 0);
-      h = pos;
-    }
-    if (maxLen < 3) return 0;
-    unsigned count = 0, best = 2;
-    const std::uint8_t *cur = buf + pos;
-    const std::uint32_t first3 = load32(cur) & 0xFFFFFF;
-    while (depth-- > 0) {
-      if (cand >= pos) break;
-      const std::uint32_t dist = pos - cand;
-      if (dist > maxDist) break;
-      const std::uint8_t *m = buf + cand;
-      if (m[best] == cur[best] && (load32(m) & 0xFFFFFF) == first3) {
-        const unsigned len = matchLength(m, cur, maxLen);
-        if (len > best) {
-          best = len;
-          matches[count++] = (len << 16) | dist;
-          if (len >= nice || len >= maxLen) break;
-        }
-      }
-      const std::uint32_t delta = prev_[cand & 0xFFFF];
-      if (delta == 0 || delta > cand) break;
-      cand -= delta;
-    }
-    return count;
+    unsigned dist = 0;
+    return search<true>(buf, pos, maxLen, maxDist, depth, nice, 2, dist, matches);
   }
 
   // Moves every head back by `shift` (a multiple of 64 KiB); heads that fall
@@ -139,10 +93,66 @@ public:
   void slide(std::uint32_t shift) {
     std::uint32_t *h = head_.get();
     for (std::size_t i = 0; i < (std::size_t{1} << HASH_BITS); ++i) h[i] = h[i] >= shift ? h[i] - shift : 0;
+    h = head3_.get();
+    for (std::size_t i = 0; i < (std::size_t{1} << HASH3_BITS); ++i) h[i] = h[i] >= shift ? h[i] - shift : 0;
   }
 
 private:
+  void link(std::uint32_t pos, std::uint32_t cand) {
+    const std::uint32_t d = pos - cand;
+    prev_[pos & 0xFFFF] = static_cast<std::uint16_t>(d <= 0xFFFF && cand < pos ? d : 0);
+  }
+
+  // The 3-byte table offers the newest position sharing 3 bytes; the
+  // 4-byte chain then supplies longer matches. Keying the chain on 4 bytes
+  // keeps it free of the many positions that share only 3, so a bounded
+  // depth reaches further back among useful candidates.
+  template <bool All>
+  unsigned search(const std::uint8_t *buf, std::uint32_t pos, unsigned maxLen, unsigned maxDist, unsigned depth,
+                  unsigned nice, unsigned best, unsigned &dist_ret, std::uint32_t *matches) {
+    const std::uint8_t *cur = buf + pos;
+    std::uint32_t &h3 = head3_[hash3(cur)];
+    const std::uint32_t cand3 = h3;
+    h3 = pos;
+    std::uint32_t &h = head_[hash4(cur)];
+    std::uint32_t cand = h;
+    link(pos, cand);
+    h = pos;
+    unsigned count = 0;
+    if (best >= maxLen) return All ? 0 : best;
+    const std::uint32_t first4 = load32(cur);
+
+    if (best < 3 && cand3 < pos && pos - cand3 <= maxDist && ((load32(buf + cand3) ^ first4) & 0xFFFFFF) == 0) {
+      const unsigned len = matchLength(buf + cand3, cur, maxLen);
+      best = len;
+      dist_ret = pos - cand3;
+      if (All) matches[count++] = (len << 16) | dist_ret;
+      if (len >= nice || len >= maxLen) return All ? count : best;
+    }
+    if (maxLen < 4) return All ? count : best;
+    while (depth-- > 0) {
+      if (cand >= pos) break;
+      const std::uint32_t dist = pos - cand;
+      if (dist > maxDist) break;
+      const std::uint8_t *m = buf + cand;
+      if (m[best] == cur[best] && load32(m) == first4) {
+        const unsigned len = matchLength(m, cur, maxLen);
+        if (len > best) {
+          best = len;
+          dist_ret = dist;
+          if (All) matches[count++] = (len << 16) | dist;
+          if (len >= nice || len >= maxLen) break;
+        }
+      }
+      const std::uint32_t delta = prev_[cand & 0xFFFF];
+      if (delta == 0 || delta > cand) break;
+      cand -= delta;
+    }
+    return All ? count : best;
+  }
+
   std::unique_ptr<std::uint32_t[]> head_;
+  std::unique_ptr<std::uint32_t[]> head3_;
   std::unique_ptr<std::uint16_t[]> prev_;
 };
 
