@@ -194,6 +194,22 @@ void writeBlock(BitWriter &bw, const Token *tokens, std::size_t n, const BlockPa
   }
 }
 
+void modelFromTokens(const Token *tokens, std::size_t n, CostModel &m) {
+  constexpr std::uint8_t UNUSED_C_COST = 13, UNUSED_P_COST = 8;
+  std::uint32_t freqC[NC] = {}, freqP[17] = {};
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned sym = tokens[i] >> 16;
+    ++freqC[sym];
+    if (sym >= 256) ++freqP[offsetSlot(tokens[i] & 0xFFFF)];
+  }
+  huff::buildLengths(freqC, NC, 16, m.lenC);
+  huff::buildLengths(freqP, 17, 16, m.lenP);
+  for (unsigned s = 0; s < NC; ++s)
+    if (!freqC[s]) m.lenC[s] = UNUSED_C_COST;
+  for (unsigned p = 0; p < 17; ++p)
+    if (!freqP[p]) m.lenP[p] = UNUSED_P_COST;
+}
+
 std::uint64_t blockCostBits(const Token *tokens, std::size_t n, const BlockParams &params) {
   BlockCode b;
   buildCodes(b, tokens, n, params);

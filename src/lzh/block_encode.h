@@ -34,6 +34,18 @@ constexpr std::size_t blockBound(std::size_t n) { return 16 + n * 6 + 2048; }
 // statistics.
 void writeBlock(BitWriter &bw, const Token *tokens, std::size_t n, const BlockParams &params);
 
+// Prices of tokens in bits, from the code lengths a block's statistics give
+// (symbols the block did not use get a pessimistic price).
+struct CostModel {
+  std::uint8_t lenC[NC];
+  std::uint8_t lenP[17];
+  unsigned matchCost(unsigned len, unsigned dist) const {
+    const unsigned p = offsetSlot(dist);
+    return lenC[253 + len] + lenP[p] + (p >= 2 ? p - 1 : 0);
+  }
+};
+void modelFromTokens(const Token *tokens, std::size_t n, CostModel &m);
+
 // Exact size in bits of the block writeBlock would write.
 std::uint64_t blockCostBits(const Token *tokens, std::size_t n, const BlockParams &params);
 

@@ -33,6 +33,9 @@ struct EncoderState {
   std::unique_ptr<Token[]> tokens;
   std::unique_ptr<std::uint8_t[]> out;
   HashChains chains;
+  // The lazy parser prices its choices with the previous block's codes.
+  CostModel lazyModel;
+  bool haveLazyModel = false;
   // Allocated on first use by the tight levels only.
   std::unique_ptr<OptimalWork, OptimalWorkDeleter> optimal;
 };

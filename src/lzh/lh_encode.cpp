@@ -19,7 +19,8 @@ namespace {
 
 constexpr unsigned MIN_MATCH = 3;
 constexpr unsigned MAX_MATCH = 256;
-constexpr unsigned FAR_MATCH3 = 2048;  // farthest 3-byte match worth a code
+constexpr unsigned FAR_MATCH3 = 2048;
+constexpr unsigned TAIL = 4;  // farthest 3-byte match worth a code
 
 inline int score(unsigned len, unsigned dist) {
   return static_cast<int>(4 * len) - static_cast<int>(std::bit_width(dist));
@@ -49,6 +50,54 @@ void parseLazy(EncoderState &st, const LevelParams &lv, unsigned maxDist, std::u
     unsigned len = search(pos, lv.depth, MIN_MATCH - 1, dist);
     if (len == 0) {
       out.literal(buf[pos++]);
+      continue;
+    }
+    if (st.haveLazyModel) {
+      // Priced decisions. Spans are compared over the same bytes, the part
+      // one option leaves uncovered counted as literals.
+      const CostModel &m = st.lazyModel;
+      auto lits = [&](std::uint32_t from, std::uint32_t to) {
+        unsigned c = 0;
+        for (std::uint32_t i = from; i < to; ++i) c += m.lenC[buf[i]];
+        return c;
+      };
+      if (len <= 5 && m.matchCost(len, dist) >= lits(pos, pos + len)) {
+        out.literal(buf[pos++]);
+        continue;
+      }
+      while (len < lv.nice && lv.lazy > 0) {
+        unsigned d1 = 0;
+        const unsigned l1 = pos + 1 < end ? search(pos + 1, lv.depth / 2 + 1, len - 1, d1) : 0;
+        if (l1) {
+          const std::uint32_t e = std::max(pos + len, pos + 1 + l1);
+          const unsigned a = m.matchCost(len, dist) + TAIL * (e - pos - len);
+          const unsigned b = m.lenC[buf[pos]] + m.matchCost(l1, d1) + TAIL * (e - pos - 1 - l1);
+          if (b < a) {
+            out.literal(buf[pos++]);
+            len = l1;
+            dist = d1;
+            continue;
+          }
+        }
+        if (lv.lazy < 2 || l1 >= len) break;
+        unsigned d2 = 0;
+        const unsigned l2 = pos + 2 < end ? search(pos + 2, lv.depth / 4 + 1, len, d2) : 0;
+        if (l2) {
+          const std::uint32_t e = std::max(pos + len, pos + 2 + l2);
+          const unsigned a = m.matchCost(len, dist) + TAIL * (e - pos - len);
+          const unsigned b = lits(pos, pos + 2) + m.matchCost(l2, d2) + TAIL * (e - pos - 2 - l2);
+          if (b < a) {
+            out.literal(buf[pos++]);
+            out.literal(buf[pos++]);
+            len = l2;
+            dist = d2;
+            continue;
+          }
+        }
+        break;
+      }
+      out.match(len, dist);
+      pos += len;
       continue;
     }
     while (len < lv.nice && lv.lazy > 0) {
@@ -88,7 +137,9 @@ EncodeResult encodeLz(EncoderState &st, unsigned dicbit, ByteSource &in, ByteSin
 
   std::uint8_t *buf = st.buf.get();
   st.chains.reset();
-  BlockOutput out(st, sink, params, lv.optimalPasses ? MAX_BLOCK_TOKENS : lv.blockTokens, options.packedLimit);
+  BlockOutput out(st, sink, params, lv.optimalPasses ? MAX_BLOCK_TOKENS : lv.blockTokens, options.packedLimit,
+                  lv.optimalPasses == 0);
+  st.haveLazyModel = false;
   resetOptimal(st);
   // The optimal parser wants whole 64 KiB blocks, so it keeps more input
   // ahead of the parse position.

@@ -10,8 +10,8 @@ namespace lzh {
 class BlockOutput {
 public:
   BlockOutput(EncoderState &st, ByteSink &sink, const BlockParams &params, unsigned blockTokens,
-              std::uint64_t limit)
-      : st_(st), sink_(sink), params_(params), blockTokens_(blockTokens), limit_(limit) {
+              std::uint64_t limit, bool keepModel)
+      : st_(st), sink_(sink), params_(params), blockTokens_(blockTokens), limit_(limit), keepModel_(keepModel) {
     bw_.start(st.out.get());
   }
 
@@ -39,6 +39,10 @@ public:
       return;
     }
     writeBlock(bw_, st_.tokens.get(), n_, params_);
+    if (keepModel_) {
+      modelFromTokens(st_.tokens.get(), n_, st_.lazyModel);
+      st_.haveLazyModel = true;
+    }
     n_ = 0;
     bw_.flushWhole();
     emit(bw_.stored());
@@ -73,6 +77,7 @@ private:
   BlockParams params_;
   unsigned blockTokens_;
   std::uint64_t limit_;
+  bool keepModel_;
   BitWriter bw_;
   std::size_t n_ = 0;
   std::uint64_t packed_ = 0;

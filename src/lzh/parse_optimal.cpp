@@ -28,29 +28,6 @@ namespace {
 
 constexpr unsigned OPT_BLOCK = 65535;
 constexpr std::size_t CACHE_CAPACITY = std::size_t{1} << 20;
-constexpr std::uint8_t UNUSED_C_COST = 13;  // price of a symbol the model lacks
-constexpr std::uint8_t UNUSED_P_COST = 8;
-
-struct Model {
-  std::uint8_t lenC[NC];
-  std::uint8_t lenP[17];
-};
-
-void modelFromTokens(const Token *tokens, std::size_t n, Model &m) {
-  std::uint32_t freqC[NC] = {}, freqP[17] = {};
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned sym = tokens[i] >> 16;
-    ++freqC[sym];
-    if (sym >= 256) ++freqP[offsetSlot(tokens[i] & 0xFFFF)];
-  }
-  huff::buildLengths(freqC, NC, 16, m.lenC);
-  huff::buildLengths(freqP, 17, 16, m.lenP);
-  for (unsigned s = 0; s < NC; ++s)
-    if (!freqC[s]) m.lenC[s] = UNUSED_C_COST;
-  for (unsigned p = 0; p < 17; ++p)
-    if (!freqP[p]) m.lenP[p] = UNUSED_P_COST;
-}
-
 }  // namespace
 
 struct OptimalWork {
@@ -58,7 +35,7 @@ struct OptimalWork {
   std::unique_ptr<std::uint32_t[]> cacheStart{new std::uint32_t[OPT_BLOCK + 1]};
   std::unique_ptr<std::uint32_t[]> cost{new std::uint32_t[OPT_BLOCK + 1]};
   std::unique_ptr<std::uint32_t[]> choice{new std::uint32_t[OPT_BLOCK + 1]};
-  Model model;
+  CostModel model;
   bool haveModel = false;
 };
 
@@ -129,7 +106,7 @@ void parseOptimal(EncoderState &st, const LevelParams &lv, unsigned maxDist, std
     std::size_t nTokens = 0;
     const unsigned passes = std::max(1u, lv.optimalPasses);
     for (unsigned pass = 0; pass < passes; ++pass) {
-      const Model &m = w.model;
+      const CostModel &m = w.model;
       std::uint32_t distCost[17];
       for (unsigned p = 0; p < 17; ++p) distCost[p] = m.lenP[p] + (p >= 2 ? p - 1 : 0);
       cost[n] = 0;
