@@ -153,6 +153,16 @@ TEST(Reader, BlankLinesInAnArrayLeaveNoGapInTheKeys) {
   EXPECT_EQ(a->GetString("1"), "y");
 }
 
+TEST(Reader, KeysDifferingOnlyInCaseAreOneEntry) {
+  // Keys ignore letter case, so a file holding both spellings reads into
+  // one entry: the first spelling in its first place, the later value.
+  Read r("\t<key>Name</key>\n\t<string>first</string>\n\t<key>other</key>\n\t<true/>\n"
+         "\t<key>NAME</key>\n\t<string>second</string>\n");
+  EXPECT_EQ(r.root().count(), 2);
+  EXPECT_EQ(r.root().types().keyAt(0), "Name");
+  EXPECT_EQ(r.root().GetString("name"), "second");
+}
+
 TEST(Reader, UnclosedValueHasATypeButNoValue) {
   Read r("\t<key>open</key>\n\t<string>never closed\n");
   EXPECT_TRUE(r.root().Exists("open"));
@@ -221,7 +231,7 @@ TEST(Reader, MissingFileWithDefaultReadsTheDefaultAndSavesTheFile) {
   EXPECT_NE(readFile(dir / "default.plist").find("<string>6</string>"), std::string::npos);
 }
 
-TEST(Reader, FileWithoutNameRaises) { EXPECT_THROW(plist(fs::path()), std::invalid_argument); }
+TEST(Reader, FileWithoutNameRaises) { EXPECT_THROW(plist{fs::path()}, std::invalid_argument); }
 
 TEST(Reader, AFolderOrFifoIsReportedNotRead) {
   ScratchDir dir;

@@ -57,10 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         root.Copy(key, box);
         box->Rename(key, "renamed");
       }
-      doc.savePath = workDir() / "output.plist";
-      doc.Save();
+      // What Save writes, converted back as a binary list would be (written
+      // here without Save's fsync, which would slow the fuzzer down tenfold).
+      const fs::path out = workDir() / "output.plist";
+      const std::string saved = doc.SaveText();
+      writeBytes(out, reinterpret_cast<const std::uint8_t *>(saved.data()), saved.size());
       std::string binary;
-      orvo::plistcore::xmlFileToBinary(doc.savePath, binary);
+      orvo::plistcore::xmlFileToBinary(out, binary);
     }
     doc.Cleanup();
   }
