@@ -2,158 +2,111 @@
 // stay are copied byte for byte (never re-encoded, so unknown methods and
 // extensions survive), an entry of the same name is replaced where it stood,
 // new entries follow, then the end marker; the result replaces the archive
-// only when every file was read and written. A member whose data would not
-// shrink is stored (-lh0-): the encoder stops at the original size and the
-// file is read again.
+// only when every file was read and written.
+//
+// With several files to add, files up to kInMemoryMax are encoded ahead on
+// two worker threads into memory (at most kLookahead members ahead of the
+// writer, so memory stays bounded) while the main thread writes members in
+// order and encodes large files straight into the archive. Every member is
+// encoded independently, so the archive is byte-identical to a
+// single-threaded run.
 #include "lha64/add_inputs.h"
 #include "lha64/archive_open.h"
 #include "lha64/commands.h"
 #include "lha64/matching.h"
+#include "lha64/member_encoder.h"
 #include "lha64/output.h"
 #include "lha64/temp_cleanup.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace lha64 {
 
 namespace {
 
-constexpr std::uint64_t k4G = 0x100000000ULL;
+constexpr std::uint64_t kInMemoryMax = 8u << 20;
+constexpr std::size_t kLookahead = 6;
 
-class FdSource : public lzh::ByteSource {
+// Encodes the in-memory members ahead of the writer on worker threads.
+class Preparer {
 public:
-  FdSource(int fd, Progress *p) : fd_(fd), progress_(p) {}
-  std::size_t read(std::uint8_t *buf, std::size_t n) override {
+  Preparer(const Options &opt, std::vector<const AddInput *> jobs) : opt_(opt), jobs_(std::move(jobs)), results_(jobs_.size()) {}
+  ~Preparer() {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    for (std::thread &t : threads_) t.join();
+  }
+
+  void start(unsigned threads) {
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+  }
+
+  // Waits for member k (in write order), hands it over and frees its slot.
+  EncodedMember take(std::size_t k, std::vector<std::uint8_t> &bytes) {
+    std::unique_lock<std::mutex> l(m_);
+    cv_.wait(l, [&] { return results_[k].ready; });
+    bytes = std::move(results_[k].bytes);
+    EncodedMember e = std::move(results_[k].member);
+    results_[k].bytes.clear();
+    consumed_ = k + 1;
+    l.unlock();
+    cv_.notify_all();
+    return e;
+  }
+
+private:
+  struct Slot {
+    bool ready = false;
+    EncodedMember member;
+    std::vector<std::uint8_t> bytes;
+  };
+
+  void work() {
     for (;;) {
-      ssize_t r = ::read(fd_, buf, n);
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0) {
-        errno_ = errno;
-        return 0;
+      std::size_t k;
+      {
+        std::unique_lock<std::mutex> l(m_);
+        cv_.wait(l, [&] { return stop_ || next_ >= jobs_.size() || next_ < consumed_ + kLookahead; });
+        if (stop_ || next_ >= jobs_.size()) return;
+        k = next_++;
       }
-      if (progress_) progress_->advance(static_cast<std::uint64_t>(r));
-      return static_cast<std::size_t>(r);
-    }
-  }
-  bool failed() const override { return errno_ != 0; }
-  int error() const { return errno_; }
-
-private:
-  int fd_;
-  Progress *progress_;
-  int errno_ = 0;
-};
-
-lzh::MemberHeader baseHeader(const AddInput &in, const Options &opt) {
-  lzh::MemberHeader h;
-  h.level = opt.headerLevel;
-  h.mtime = in.st.st_mtime;
-  h.unixMode = static_cast<std::uint16_t>(in.st.st_mode & 0xFFFF);
-  h.uid = static_cast<std::uint16_t>(in.st.st_uid);
-  h.gid = static_cast<std::uint16_t>(in.st.st_gid);
-  bool dir = S_ISDIR(in.st.st_mode);
-  if (dir || S_ISLNK(in.st.st_mode)) {
-    h.method = "-lhd-";
-    h.attribute = opt.headerLevel == 0 ? 0x10 : 0x20;
-  } else {
-    h.method = std::string(lzh::methodTag(opt.method));
-    h.originalSize = static_cast<std::uint64_t>(in.st.st_size);
-    h.size64 = opt.headerLevel == 2 && h.originalSize >= k4G;
-  }
-  std::vector<std::string> parts = in.parts;
-  if (S_ISLNK(in.st.st_mode)) parts.back() += "|" + in.linkTarget;
-  lzh::setHeaderPath(h, parts, dir);
-  return h;
-}
-
-class Adder {
-public:
-  Adder(const Options &o, lzh::ArchiveWriter &w) : opt_(o), w_(w) {}
-
-  // Writes one entry at the writer's position.
-  bool add(const AddInput &in) {
-    lzh::MemberHeader h = baseHeader(in, opt_);
-    std::vector<std::uint8_t> header;
-    std::string error;
-    if (!lzh::buildHeader(h, header, error)) {
-      printError(in.source + ": " + error);
-      return false;
-    }
-    std::uint64_t headerAt = w_.position();
-    if (!w_.write(header.data(), header.size())) return writeFailed();
-    if (h.isDirectoryMethod()) {
-      printLine("Added " + in.key() + (S_ISDIR(in.st.st_mode) ? "/" : " -> " + in.linkTarget));
-      return true;
-    }
-    std::uint64_t dataAt = w_.position();
-
-    int fd = ::open(in.source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-      printError(in.source + ": " + std::strerror(errno));
-      return false;
-    }
-    Progress progress("Adding", in.key(), h.originalSize);
-    lzh::Method method = opt_.method;
-    lzh::EncodeResult r;
-    if (h.originalSize > 0) {
-      FdSource src(fd, &progress);
-      lzh::EncodeOptions eo;
-      eo.level = opt_.compression;
-      eo.packedLimit = h.originalSize - 1;
-      r = lzh::encode(method, src, w_, eo);
-      if (src.failed()) return readFailed(fd, in, src.error());
-    } else {
-      r.result = lzh::Result::too_big;  // an empty file is stored
-    }
-    if (r.result == lzh::Result::too_big) {
-      method = lzh::Method::lh0;
-      if (!w_.truncate(dataAt) || ::lseek(fd, 0, SEEK_SET) != 0) {
-        ::close(fd);
-        return writeFailed();
+      MemoryTarget target;
+      EncodedMember e = encodeMember(*jobs_[k], opt_, target, nullptr);
+      {
+        std::lock_guard<std::mutex> l(m_);
+        results_[k].member = std::move(e);
+        results_[k].bytes = std::move(target.bytes);
+        results_[k].ready = true;
       }
-      FdSource src(fd, nullptr);
-      r = lzh::encode(method, src, w_, {});
-      if (src.failed()) return readFailed(fd, in, src.error());
+      cv_.notify_all();
     }
-    ::close(fd);
-    if (r.result != lzh::Result::ok) {
-      if (r.result == lzh::Result::io_error) return writeFailed();
-      printError(in.source + ": " + std::string(lzh::resultText(r.result)));
-      return false;
-    }
-    h.method = std::string(lzh::methodTag(method));
-    h.packedSize = r.packed;
-    h.originalSize = r.original;
-    h.crc = r.crc;
-    std::vector<std::uint8_t> final;
-    if (!lzh::buildHeader(h, final, error) || final.size() != header.size()) {
-      printError(in.source + ": the file changed while it was read" + (error.empty() ? "" : ": " + error));
-      return false;
-    }
-    if (!w_.writeAt(headerAt, final.data(), final.size())) return writeFailed();
-    printLine("Added " + in.key() + " " + h.method + " " + formatRatio(h.packedSize, h.originalSize));
-    return true;
-  }
-
-private:
-  bool writeFailed() {
-    printError(w_.lastError().empty() ? std::string("cannot write the archive") : w_.lastError());
-    return false;
-  }
-  bool readFailed(int fd, const AddInput &in, int err) {
-    ::close(fd);
-    printError(in.source + ": cannot read: " + std::strerror(err));
-    return false;
   }
 
   const Options &opt_;
-  lzh::ArchiveWriter &w_;
+  std::vector<const AddInput *> jobs_;
+  std::vector<Slot> results_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::size_t next_ = 0, consumed_ = 0;
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
 };
+
+unsigned workerThreads(std::size_t inMemoryJobs) {
+  if (const char *env = std::getenv("LHA64_THREADS")) {  // 1: single-threaded (tests compare)
+    int n = std::atoi(env);
+    if (n >= 1) return n == 1 ? 0u : static_cast<unsigned>(std::min(n, 8));
+  }
+  if (inMemoryJobs < 2) return 0;
+  return std::min(2u, std::max(1u, std::thread::hardware_concurrency()));
+}
 
 }  // namespace
 
@@ -171,11 +124,11 @@ int runAdd(const Options &opt) {
     return 1;
   }
   setCleanupPath(w.tempPath());
-  struct stat tempStat{};
   // The temporary archive sits in the folder being added when the archive
   // does: it must not add itself (nor the archive).
   std::vector<AddInput> inputs;
   bool ok = collectInputs(opt.names, haveStat ? &archiveStat : nullptr, inputs);
+  struct stat tempStat{};
   if (ok && ::stat(w.tempPath().c_str(), &tempStat) == 0) {
     std::vector<AddInput> kept;
     for (AddInput &in : inputs)
@@ -187,32 +140,73 @@ int runAdd(const Options &opt) {
     ok = false;
   }
 
-  Adder adder(opt, w);
-  if (ok && !missing && a->scan.prefixLength > 0) ok = w.copyFrom(a->reader, 0, a->scan.prefixLength);
+  // The order of the new archive: kept members copied, replaced ones at their
+  // old place, then the remaining new entries.
+  struct Step {
+    const lzh::ArchiveMember *copy = nullptr;
+    const AddInput *add = nullptr;
+    std::size_t prepared = SIZE_MAX;  // index in the worker jobs, or direct
+  };
+  std::vector<Step> steps;
   if (ok) {
     std::unordered_map<std::string, std::size_t> byKey;
     for (std::size_t i = 0; i < inputs.size(); ++i) byKey.emplace(inputs[i].key(), i);
-    std::vector<bool> written(inputs.size(), false);
+    std::vector<bool> placed(inputs.size(), false);
     for (const auto &m : a->scan.members) {
       auto it = byKey.find(matchKey(m.display));
-      if (it == byKey.end()) {
-        if (!(ok = w.copyFrom(a->reader, m.headerOffset, m.end() - m.headerOffset))) break;
-      } else if (!written[it->second]) {
-        written[it->second] = true;
-        if (!(ok = adder.add(inputs[it->second]))) break;
+      if (it == byKey.end()) steps.push_back({&m, nullptr});
+      else if (!placed[it->second]) {
+        placed[it->second] = true;
+        steps.push_back({nullptr, &inputs[it->second]});
       }
     }
-    for (std::size_t i = 0; ok && i < inputs.size(); ++i)
-      if (!written[i]) ok = adder.add(inputs[i]);
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+      if (!placed[i]) steps.push_back({nullptr, &inputs[i]});
+  }
+  std::vector<const AddInput *> jobs;
+  for (Step &s : steps)
+    if (s.add && S_ISREG(s.add->st.st_mode) && static_cast<std::uint64_t>(s.add->st.st_size) <= kInMemoryMax) {
+      s.prepared = jobs.size();
+      jobs.push_back(s.add);
+    }
+  unsigned threads = workerThreads(jobs.size());
+  if (threads == 0) {
+    for (Step &s : steps) s.prepared = SIZE_MAX;
+    jobs.clear();
+  }
+  Preparer prep(opt, jobs);
+  prep.start(threads);
+
+  if (ok && !missing && a->scan.prefixLength > 0) ok = w.copyFrom(a->reader, 0, a->scan.prefixLength);
+  for (const Step &s : steps) {
+    if (!ok) break;
+    if (s.copy) {
+      ok = w.copyFrom(a->reader, s.copy->headerOffset, s.copy->end() - s.copy->headerOffset);
+      continue;
+    }
+    EncodedMember e;
+    if (s.prepared != SIZE_MAX) {
+      std::vector<std::uint8_t> bytes;
+      e = prep.take(s.prepared, bytes);
+      if (e.ok && !w.write(bytes.data(), bytes.size())) e = EncodedMember{false, true, {}, {}};
+    } else {
+      Progress progress("Adding", s.add->key(), static_cast<std::uint64_t>(s.add->st.st_size));
+      e = encodeMember(*s.add, opt, w, &progress);
+    }
+    if (e.ok) {
+      printLine(e.line);
+    } else {
+      if (!e.error.empty()) printError(e.error);
+      ok = false;
+    }
   }
   if (ok) {
     std::uint8_t end = 0;
     ok = w.write(&end, 1) && w.commit(error);
-    if (!ok) printError(error.empty() ? w.lastError() : error);
-  } else if (!w.lastError().empty()) {
-    printError(w.lastError());
+    if (!ok && !error.empty() && error != w.lastError()) printError(error);
   }
   if (!ok) {
+    if (!w.lastError().empty()) printError(w.lastError());
     w.abort();
     setCleanupPath("");
     printError(opt.archive + ": not changed");

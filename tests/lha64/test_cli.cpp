@@ -270,6 +270,34 @@ TEST_F(Fixture, TimesAndPermissionsAreRestoredWithoutSetuid) {
   }
 }
 
+TEST_F(Fixture, TwoThreadsWriteTheSameArchiveAsOne) {
+  std::string text;
+  for (int i = 0; i < 400000; ++i) text += std::to_string(i * 2654435761u % 100003) + (i % 9 ? " " : "\n");
+  std::string large;
+  while (large.size() < (9u << 20)) large += text;  // over the in-memory limit: encoded on the main thread
+  spit(dir / "src/large.txt", large);
+  for (int i = 0; i < 40; ++i) spit(dir / ("src/many/f" + std::to_string(i)), text.substr(static_cast<std::size_t>(i) * 9973, 3000 + 1000 * static_cast<std::size_t>(i)));
+  std::string one = (dir / "one.lzh").string(), two = (dir / "two.lzh").string();
+  setenv("LHA64_THREADS", "1", 1);
+  Proc r1 = lha(src(), {"-a", "-o6", one, "a.txt", "many", "large.txt", "dir"});
+  setenv("LHA64_THREADS", "2", 1);
+  Proc r2 = lha(src(), {"-a", "-o6", two, "a.txt", "many", "large.txt", "dir"});
+  unsetenv("LHA64_THREADS");
+  ASSERT_EQ(r1.status, 0) << r1.err;
+  ASSERT_EQ(r2.status, 0) << r2.err;
+  EXPECT_EQ(slurp(one), slurp(two));
+  // The per-file lines come out in archive order either way.
+  auto added = [](const std::string &out) {
+    std::vector<std::string> v;
+    for (const std::string &l : splitLines(out))
+      if (l.rfind("Added ", 0) == 0) v.push_back(l);
+    return v;
+  };
+  EXPECT_EQ(added(r1.out), added(r2.out));
+  EXPECT_EQ(added(r1.out).size(), 47u);
+  EXPECT_EQ(lha(dir.str(), {"-t", two}).status, 0);
+}
+
 TEST_F(Fixture, HelpDescribesEveryCommandAndOption) {
   Proc r = lha(dir.str(), {"--help"});
   EXPECT_EQ(r.status, 0);
