@@ -115,3 +115,11 @@ bool plistLineReader::enterNode() {
   ++depth_;
   return true;
 }
+
+bool plistLineReader::countEntry() {
+  if (++entries_ > entryLimit_) {
+    abort("File too large");
+    return false;
+  }
+  return true;
+}

@@ -120,6 +120,7 @@ void plistDict::Load(plistLineReader *stream, const std::string &nodeName, bool 
       if (!tagName.empty() && tagName.front() == '<') tagName.erase(0, 1);
 
       if (tagName == "false/" || tagName == "true/") {
+        if (!stream->countEntry()) break;
         const std::string value = tagName == "true/" ? "true" : "false";
         types_.set(currentKey, "boolean");
         values_.set(currentKey, value);
@@ -134,6 +135,7 @@ void plistDict::Load(plistLineReader *stream, const std::string &nodeName, bool 
       }
 
       // An opening tag: its name is the entry's type name.
+      if (!stream->countEntry()) break;
       valueType = tagName;
       emptyElement = !valueType.empty() && valueType.back() == '/';
       if (emptyElement) valueType.pop_back();

@@ -283,6 +283,25 @@ TEST(Reader, LineReaderStopsAtItsByteLimit) {
   EXPECT_TRUE(f.eof());
 }
 
+TEST(Reader, EntriesPastTheLimitAbortTheRead) {
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "\t<key>k" + std::to_string(i) + "</key>\n\t<true/>\n";
+  text += "</dict>\n";
+  plistLineReader in(text);
+  in.setEntryLimit(10);
+  plistDict root;
+  root.Load(&in, "root", false, nullptr, nullptr, true);
+  EXPECT_TRUE(in.aborted());
+  EXPECT_EQ(in.abortMessage(), "File too large");
+  EXPECT_EQ(root.count(), 10);
+  plistLineReader enough(text);
+  enough.setEntryLimit(20);
+  plistDict all;
+  all.Load(&enough, "root", false, nullptr, nullptr, true);
+  EXPECT_FALSE(enough.aborted());
+  EXPECT_EQ(all.count(), 20);
+}
+
 TEST(Reader, LineTerminatorsOfEveryKind) {
   plistLineReader in(std::string("a\nb\r\nc\rd"));
   std::vector<std::string> got;
