@@ -10,7 +10,7 @@
 #include "archivelistmodel.h"
 
 ArchiveView::ArchiveView(ArchiveListModel *model, QWidget *parent)
-    : QTreeView(parent), model_(model), proxy_(new QSortFilterProxyModel(this))
+    : QTreeView(parent), model_(model), proxy_(new ArchiveSortProxy(this))
 {
   proxy_->setSourceModel(model_);
   proxy_->setSortRole(ArchiveListModel::SortKeyRole);

@@ -99,3 +99,27 @@ Qt::ItemFlags ArchiveListModel::flags(const QModelIndex &index) const
   if (!index.isValid()) return Qt::NoItemFlags;
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
 }
+
+bool ArchiveListModel::lessThan(int row1, int row2, int column) const
+{
+  const Entry &a = entries_[size_t(row1)];
+  const Entry &b = entries_[size_t(row2)];
+  if (column >= listing::Size && column <= listing::Ratio)
+    return a.keys[column - listing::Size] < b.keys[column - listing::Size];
+  static const QString empty;
+  const QString &x = column < a.row.cells.size() ? a.row.cells[column] : empty;
+  const QString &y = column < b.row.cells.size() ? b.row.cells[column] : empty;
+  return QString::compare(x, y, Qt::CaseSensitive) < 0;
+}
+
+ArchiveSortProxy::ArchiveSortProxy(QObject *parent) : QSortFilterProxyModel(parent)
+{
+  setSortRole(ArchiveListModel::SortKeyRole);
+}
+
+bool ArchiveSortProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+  if (auto *m = qobject_cast<const ArchiveListModel *>(sourceModel()))
+    return m->lessThan(left.row(), right.row(), left.column());
+  return QSortFilterProxyModel::lessThan(left, right);
+}

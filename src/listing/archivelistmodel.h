@@ -11,6 +11,8 @@
 
 #include "listing.h"
 
+#include <QSortFilterProxyModel>
+
 class ArchiveListModel : public QAbstractTableModel {
   Q_OBJECT
 public:
@@ -33,6 +35,11 @@ public:
 
   QString cellText(int row, int column) const;
 
+  // The list's order of two rows by one column: by number for Size, Packed
+  // and Ratio, by text (case-sensitive) for the others. Reads the stored
+  // cells directly, so sorting 100,000 rows makes no QVariant.
+  bool lessThan(int row1, int row2, int column) const;
+
   int rowCount(const QModelIndex &parent = {}) const override;
   int columnCount(const QModelIndex &parent = {}) const override;
   QVariant data(const QModelIndex &index, int role) const override;
@@ -46,4 +53,15 @@ private:
   };
   std::vector<Entry> entries_;
   int columns_ = listing::plainColumns;
+};
+
+// The list's sorting proxy: orders rows with ArchiveListModel::lessThan when
+// its source is one, and by SortKeyRole otherwise.
+class ArchiveSortProxy : public QSortFilterProxyModel {
+  Q_OBJECT
+public:
+  explicit ArchiveSortProxy(QObject *parent = nullptr);
+
+protected:
+  bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 };
