@@ -1,0 +1,111 @@
+// Archives as other systems write them: Shift_JIS names, level 3, methods
+// this tool cannot decode, self-extractor prefixes, a missing end marker and
+// trailing junk.
+#include "lha64_test_util.h"
+
+#include <gtest/gtest.h>
+
+using namespace lha64test;
+
+namespace {
+
+// ソフト\表.txt in CP932: both ソ and 表 end in the byte of '\'.
+const std::string kSjisPath = "\x83\x5C\x83\x74\x83\x67\\\x95\x5C.txt";
+
+TEST(Foreign, ShiftJisNamesAreListedAndExtractedAsUtf8) {
+  TempDir d;
+  Member m = fileMember(kSjisPath, "sjis\n", 0);
+  m.h.unixMode.reset();  // as a DOS tool writes it
+  spit(d / "a.lzh", buildArchive({m}));
+  Proc l = lha(d.str(), {"-vv", (d / "a.lzh").string()});
+  ParsedListing p = parseListing(l.out);
+  ASSERT_EQ(p.error, "") << l.out;
+  EXPECT_EQ(p.names, std::vector<std::string>{"ソフト/表.txt"});
+  Proc x = lha(d.str(), {"-x", "-w=" + (d / "out").string(), (d / "a.lzh").string(), "ソフト/表.txt"});
+  ASSERT_EQ(x.status, 0) << x.all();
+  EXPECT_EQ(snapshot(d / "out"), (std::map<std::string, std::string>{{"ソフト", "d"}, {"ソフト/表.txt", "f:sjis\n"}}));
+}
+
+TEST(Foreign, Level3MembersExtract) {
+  TempDir d;
+  std::string data = "level three\n";
+  std::string b = std::string("\x04\x00", 2) + "-lh0-";
+  auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(v >> (8 * i))); };
+  put32(static_cast<std::uint32_t>(data.size()));
+  put32(static_cast<std::uint32_t>(data.size()));
+  put32(1600000000);
+  b.push_back(0x20);
+  b.push_back(3);
+  std::uint16_t crc = lzh::crc16(0, reinterpret_cast<const std::uint8_t *>(data.data()), data.size());
+  b.push_back(static_cast<char>(crc & 0xFF));
+  b.push_back(static_cast<char>(crc >> 8));
+  b.push_back('U');
+  std::string name = "three.txt";
+  std::uint32_t ext = static_cast<std::uint32_t>(1 + name.size() + 4);
+  put32(32 + ext);
+  put32(ext);
+  b.push_back(0x01);
+  b += name;
+  put32(0);
+  b += data;
+  b.push_back('\0');
+  spit(d / "l3.lzh", b);
+  Proc x = lha(d.str(), {"-x", "-w=" + (d / "out").string(), (d / "l3.lzh").string()});
+  ASSERT_EQ(x.status, 0) << x.all();
+  EXPECT_EQ(slurp(d / "out/three.txt"), data);
+}
+
+TEST(Foreign, UnsupportedMethodsAreListedReportedAndSkipped) {
+  TempDir d;
+  Member odd = fileMember("odd.bin", "????", 2);
+  odd.h.method = "-lh2-";
+  spit(d / "a.lzh", buildArchive({odd, fileMember("fine.txt", "fine")}));
+  ParsedListing p = parseListing(lha(d.str(), {"-vv", (d / "a.lzh").string()}).out);
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.attrs[0][5], "-lh2-");
+  Proc x = lha(d.str(), {"-x", "-w=" + (d / "out").string(), (d / "a.lzh").string()});
+  EXPECT_EQ(x.status, 1);
+  EXPECT_NE(x.err.find("lha64: odd.bin: unsupported method -lh2-"), std::string::npos) << x.err;
+  EXPECT_EQ(snapshot(d / "out"), (std::map<std::string, std::string>{{"fine.txt", "f:fine"}}));
+  EXPECT_EQ(lha(d.str(), {"-t", (d / "a.lzh").string()}).status, 1);
+  // Deleting the other member copies the unknown one untouched.
+  ASSERT_EQ(lha(d.str(), {"-d", (d / "a.lzh").string(), "fine.txt"}).status, 0);
+  EXPECT_EQ(slurp(d / "a.lzh"), buildArchive({odd}));
+}
+
+TEST(Foreign, SelfExtractorPrefixIsKeptWhenTheArchiveChanges) {
+  TempDir d;
+  std::string stub = "MZ fake self-extractor -lh5- usage text ";
+  stub.resize(3000, '\x90');
+  spit(d / "sfx.exe", stub + buildArchive({fileMember("inside.txt", "inside")}));
+  ParsedListing p = parseListing(lha(d.str(), {"-vv", (d / "sfx.exe").string()}).out);
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.names, std::vector<std::string>{"inside.txt"});
+  spit(d / "src/new.txt", "new");
+  ASSERT_EQ(lha((d / "src").string(), {"-a", (d / "sfx.exe").string(), "new.txt"}).status, 0);
+  std::string after = slurp(d / "sfx.exe");
+  EXPECT_EQ(after.substr(0, stub.size()), stub);
+  p = parseListing(lha(d.str(), {"-vv", (d / "sfx.exe").string()}).out);
+  EXPECT_EQ(p.names, (std::vector<std::string>{"inside.txt", "new.txt"}));
+  EXPECT_EQ(lha(d.str(), {"-t", (d / "sfx.exe").string()}).status, 0);
+}
+
+TEST(Foreign, MissingEndMarkerAndTrailingJunk) {
+  TempDir d;
+  spit(d / "nomark.lzh", buildArchive({fileMember("a.txt", "a")}, false));
+  Proc l = lha(d.str(), {"-vv", (d / "nomark.lzh").string()});
+  EXPECT_EQ(l.status, 0);
+  EXPECT_EQ(l.err, "");
+  EXPECT_EQ(parseListing(l.out).names, std::vector<std::string>{"a.txt"});
+
+  spit(d / "junk.lzh", buildArchive({fileMember("a.txt", "a")}, false) + "\x1A\x1A garbage");
+  l = lha(d.str(), {"-vv", (d / "junk.lzh").string()});
+  EXPECT_EQ(l.status, 0);
+  EXPECT_EQ(parseListing(l.out).error, "") << "the warning stays off stdout";
+  EXPECT_NE(l.err.find("lha64: warning:"), std::string::npos);
+  Proc x = lha(d.str(), {"-x", "-w=" + (d / "out").string(), (d / "junk.lzh").string()});
+  EXPECT_EQ(x.status, 0);
+  EXPECT_EQ(slurp(d / "out/a.txt"), "a");
+}
+
+}  // namespace
