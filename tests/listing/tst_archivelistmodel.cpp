@@ -4,6 +4,7 @@
 #include <QAbstractItemModelTester>
 #include <QSortFilterProxyModel>
 #include <QTest>
+#include <memory>
 
 #include "archivelistmodel.h"
 
@@ -44,12 +45,19 @@ private slots:
   {
     QFETCH(int, col);
     QFETCH(QStringList, ascending);
+    // The list's own proxy (direct comparison) and a plain proxy sorting by
+    // SortKeyRole must agree.
     ArchiveListModel model;
-    QSortFilterProxyModel proxy;
-    proxy.setSourceModel(&model);
-    proxy.setSortRole(ArchiveListModel::SortKeyRole);
+    ArchiveSortProxy listProxy;
+    QSortFilterProxyModel roleProxy;
+    roleProxy.setSortRole(ArchiveListModel::SortKeyRole);
     QAbstractItemModelTester t1(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QAbstractItemModelTester t2(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+    for (QSortFilterProxyModel *proxy : {static_cast<QSortFilterProxyModel *>(&listProxy), &roleProxy}) {
+      proxy->setSourceModel(&model);
+      testers.push_back(std::make_unique<QAbstractItemModelTester>(
+          proxy, QAbstractItemModelTester::FailureReportingMode::QtTest));
+    }
     model.setRows(rowsOf({
         {"b", "1000", "10", "77.7%", "-lh5-", "aaaa", "2020-01-01"},
         {"A", "999", "999", "100.4%", "-lh0-", "bbbb", "2020-01-02"},
@@ -57,11 +65,14 @@ private slots:
         {"a", "5", "100", "100.0%", "-lh6-", "dddd", "2020-01-04"},
         {"B", "1000", "0", "0.0%", "-lh5-", "eeee", "2020-01-05"},
     }));
-    proxy.sort(col, Qt::AscendingOrder);
-    QCOMPARE(column(proxy, col), ascending);
-    proxy.sort(col, Qt::DescendingOrder);
-    std::reverse(ascending.begin(), ascending.end());
-    QCOMPARE(column(proxy, col), ascending);
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    for (QSortFilterProxyModel *proxy : {static_cast<QSortFilterProxyModel *>(&listProxy), &roleProxy}) {
+      proxy->sort(col, Qt::AscendingOrder);
+      QCOMPARE(column(*proxy, col), ascending);
+      proxy->sort(col, Qt::DescendingOrder);
+      QCOMPARE(column(*proxy, col), descending);
+    }
   }
 
   void switchingLayoutsKeepsCells()
