@@ -1,0 +1,674 @@
+// The window's archive operations end to end: offscreen, dialogs answered by
+// script, special folders in a temporary folder, the real lha64 through the
+// real shell, and lhasa as an independent reader of what was written.
+#include "archiveview.h"
+#include "busyindicator.h"
+#include "fakedialogs.h"
+#include "fakeshell.h"
+#include "lha64path.h"
+#include "orvomain.h"
+#include "queuejob.h"
+#include "tempspecialfolders.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMimeData>
+#include <QProcess>
+#include <QSortFilterProxyModel>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+#include <memory>
+
+namespace {
+
+// Names that a careless command text would turn into shell syntax. The
+// "$(touch PWNED)" forms would leave a file named PWNED behind.
+const QStringList kAwkward = {
+    QStringLiteral("plain.txt"),
+    QStringLiteral("with blanks  inside.txt"),
+    QStringLiteral("q\"uote.txt"),
+    QStringLiteral("$(touch PWNED1).txt"),
+    QStringLiteral("`touch PWNED2`.txt"),
+    QStringLiteral("it's $HOME.txt"),
+};
+
+QByteArray contentFor(const QString &name, int i)
+{
+  QByteArray b = name.toUtf8() + '\n';
+  for (int k = 0; k < 200 + 37 * i; ++k)
+    b += QByteArray::number(k * (i + 3)) + ' ';
+  return b;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Extracts the whole archive with lhasa into `folder`.
+bool lhasaExtract(const QString &archive, const QString &folder)
+{
+  QDir().mkpath(folder);
+  QProcess p;
+  p.setWorkingDirectory(folder);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QStringLiteral("lha"), {QStringLiteral("xq"), archive});
+  return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Every file below `folder` (relative path → bytes).
+QMap<QString, QByteArray> tree(const QString &folder)
+{
+  QMap<QString, QByteArray> out;
+  QDir root(folder);
+  QStringList todo{folder};
+  while (!todo.isEmpty()) {
+    QDir d(todo.takeFirst());
+    for (const QFileInfo &fi : d.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+      if (fi.isDir())
+        todo << fi.filePath();
+      else
+        out.insert(root.relativeFilePath(fi.filePath()), readFile(fi.filePath()));
+    }
+  }
+  return out;
+}
+
+struct Env {
+  FakeDialogs dialogs;
+  TempSpecialFolders folders;
+  RecordingShellRunner shell;
+  Platform platform{dialogs, folders, shell};
+  std::unique_ptr<OrvoMain> window;
+
+  OrvoMain &start()
+  {
+    window = std::make_unique<OrvoMain>(platform);
+    window->show();
+    return *window;
+  }
+};
+
+QStringList names(OrvoMain &w)
+{
+  QStringList out;
+  for (int r = 0; r <= w.lbViewer->lastRowIndex(); ++r)
+    out << w.lbViewer->cellTextAt(r, 0);
+  return out;
+}
+
+void selectRows(OrvoMain &w, const QList<int> &rows)
+{
+  QItemSelectionModel *sel = w.lbViewer->selectionModel();
+  sel->clearSelection();
+  for (int r : rows)
+    sel->select(w.lbViewer->model()->index(r, 0),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+// Lets the job run, ticking the timer as the window's timer would, until the
+// job has ended and the archive has been listed again.
+bool finishJob(OrvoMain &w, int timeoutMs = 60000)
+{
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < timeoutMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    w.tmUIupdate_Action();
+    if (!w.jobActive() && !w.threadhasended)
+      return true;
+  }
+  return false;
+}
+
+// Drops local files on the list the way a file manager does.
+void dropFiles(OrvoMain &w, const QStringList &paths)
+{
+  QMimeData mime;
+  QList<QUrl> urls;
+  for (const QString &p : paths)
+    urls << QUrl::fromLocalFile(p);
+  mime.setUrls(urls);
+  QWidget *vp = w.lbViewer->viewport();
+  const QPoint at = vp->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(vp, &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(vp, &move);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(vp, &drop);
+}
+
+}  // namespace
+
+class UrlCatcher : public QObject {
+  Q_OBJECT
+public:
+  QList<QUrl> opened;
+public slots:
+  void open(const QUrl &url) { opened << url; }
+};
+
+class TestOperationsWindow : public QObject {
+  Q_OBJECT
+private slots:
+  void initTestCase();
+  void init();
+  void newArchiveWithThreeFiles();
+  void addAndDropFolderRecursively();
+  void deleteRowsTwoAndThreeOfTen();
+  void extractRowsZeroTwoFive();
+  void overwriteQuestions_data();
+  void overwriteQuestions();
+  void questionAskedOnceWhileTheTimerKeepsFiring();
+  void dragOutNamesThePrivateCopy();
+  void doubleClickOpensTheDesktopCopy();
+  void awkwardNamesPassThroughEveryOperation();
+  void commandsWaitWhileAJobRuns();
+
+private:
+  QString work_;
+  std::unique_ptr<QTemporaryDir> cwd_;
+};
+
+void TestOperationsWindow::initTestCase()
+{
+  ORVO_REQUIRE_LHA64();
+  // Commands run in the test's working folder: make it a fresh one, so a
+  // name that ran a command would leave its traces where the test looks.
+  cwd_ = std::make_unique<QTemporaryDir>();
+  QDir::setCurrent(cwd_->path());
+}
+
+void TestOperationsWindow::init()
+{
+  // Any warning fails the test, except the offscreen platform's note that it
+  // cannot pass size hints to a window manager.
+  QTest::failOnWarning(
+      QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints).*")));
+}
+
+// New: name the archive, pick three files; the add job writes them and the
+// archive is listed; lhasa extracts the same bytes.
+void TestOperationsWindow::newArchiveWithThreeFiles()
+{
+  Env env;
+  const QString src = env.folders.makeFolder(QStringLiteral("src"));
+  QStringList picked;
+  QMap<QString, QByteArray> want;
+  for (int i = 0; i < 3; ++i) {
+    const QString name = QStringLiteral("file%1.txt").arg(i);
+    want.insert(name, contentFor(name, i));
+    QVERIFY(writeFile(src + '/' + name, want[name]));
+    picked << src + '/' + name;
+  }
+  const QString archive = env.folders.root() + QStringLiteral("/New.lha");
+  env.dialogs.answerSaveArchive(archive);
+  env.dialogs.answerOpenFiles(picked);
+  OrvoMain &w = env.start();
+  w.bbNew_Pressed();
+  QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - New.lha"));
+  QCOMPARE(w.archive, archive);
+  QVERIFY(finishJob(w));
+  QCOMPARE(env.dialogs.pending(), 0);
+  QCOMPARE(env.dialogs.startFolders.value(1), env.folders.desktop());
+  QCOMPARE(names(w), (QStringList{"file0.txt", "file1.txt", "file2.txt"}));
+  QCOMPARE(env.shell.started.size(), 3);
+  QCOMPARE(env.shell.overlaps, 0);
+  const QString out = env.folders.makeFolder(QStringLiteral("lhasa"));
+  QVERIFY(lhasaExtract(archive, out));
+  QCOMPARE(tree(out), want);
+  QVERIFY(w.bbAdd->isEnabled());
+  QVERIFY(!w.pw1->isVisible());
+}
+
+void TestOperationsWindow::addAndDropFolderRecursively()
+{
+  Env env;
+  const QString src = env.folders.makeFolder(QStringLiteral("src"));
+  QMap<QString, QByteArray> want;
+  want.insert(QStringLiteral("top.txt"), contentFor("top", 1));
+  want.insert(QStringLiteral("Folder/a.txt"), contentFor("a", 2));
+  want.insert(QStringLiteral("Folder/deep/b.txt"), contentFor("b", 3));
+  want.insert(QStringLiteral("Dropped/x.txt"), contentFor("x", 4));
+  want.insert(QStringLiteral("Dropped/sub dir/y.txt"), contentFor("y", 5));
+  for (auto it = want.begin(); it != want.end(); ++it)
+    QVERIFY(writeFile(src + '/' + it.key(), it.value()));
+  const QString archive = env.folders.root() + QStringLiteral("/A.lha");
+  env.dialogs.answerSaveArchive(archive);
+  env.dialogs.answerOpenFiles({src + QStringLiteral("/top.txt")});
+  OrvoMain &w = env.start();
+  w.bbNew_Pressed();
+  QVERIFY(finishJob(w));
+
+  // Add a folder picked in the dialog.
+  env.dialogs.answerOpenFiles({src + QStringLiteral("/Folder")});
+  w.bbAdd_Pressed();
+  QVERIFY(w.pw1->isVisible());
+  QVERIFY(finishJob(w));
+  // Drop a folder from a file manager.
+  dropFiles(w, {src + QStringLiteral("/Dropped")});
+  QVERIFY(finishJob(w));
+
+  const QStringList listed = names(w);
+  for (const QString &f : want.keys())
+    QVERIFY2(listed.contains(f), qPrintable(f + " not in " + listed.join(", ")));
+  const QString out = env.folders.makeFolder(QStringLiteral("lhasa"));
+  QVERIFY(lhasaExtract(archive, out));
+  QCOMPARE(tree(out), want);
+  QCOMPARE(env.shell.overlaps, 0);
+
+  // A drop while rows are dragged out adds nothing.
+  const int before = int(env.shell.started.size());
+  w.dragblock = 1;
+  dropFiles(w, {src + QStringLiteral("/top.txt")});
+  w.dragblock = 0;
+  QVERIFY(finishJob(w));
+  QCOMPARE(env.shell.started.size(), before);
+}
+
+void TestOperationsWindow::deleteRowsTwoAndThreeOfTen()
+{
+  Env env;
+  const QString src = env.folders.makeFolder(QStringLiteral("src"));
+  QStringList files;
+  for (int i = 0; i < 10; ++i) {
+    files << src + QStringLiteral("/e%1.txt").arg(i);
+    QVERIFY(writeFile(files.last(), contentFor(files.last(), i)));
+  }
+  const QString archive = env.folders.root() + QStringLiteral("/Ten.lha");
+  env.dialogs.answerSaveArchive(archive);
+  env.dialogs.answerOpenFiles(files);
+  OrvoMain &w = env.start();
+  w.bbNew_Pressed();
+  QVERIFY(finishJob(w));
+  QCOMPARE(w.lbViewer->rowCount(), 10);
+
+  // "Cancel" (the default) deletes nothing.
+  selectRows(w, {2, 3});
+  env.dialogs.answerConfirmDelete(false);
+  w.bbDelete_Pressed();
+  QCOMPARE(w.lbViewer->rowCount(), 10);
+
+  env.dialogs.answerConfirmDelete(true);
+  const int syncBefore = int(env.shell.syncRuns.size());
+  w.bbDelete_Pressed();
+  QCOMPARE(env.shell.syncRuns.size() - syncBefore, 3);  // two deletes, one listing
+  QCOMPARE(names(w), (QStringList{"e0.txt", "e1.txt", "e4.txt", "e5.txt", "e6.txt", "e7.txt",
+                                  "e8.txt", "e9.txt"}));
+  QCOMPARE(w.lbViewer->selectedRowCount(), 1);
+  QVERIFY(w.lbViewer->rowSelectedAt(3));
+  // An independent reader agrees.
+  const QString out = env.folders.makeFolder(QStringLiteral("lhasa"));
+  QVERIFY(lhasaExtract(archive, out));
+  QCOMPARE(tree(out).keys(), (QStringList{"e0.txt", "e1.txt", "e4.txt", "e5.txt", "e6.txt",
+                                          "e7.txt", "e8.txt", "e9.txt"}));
+
+  // The last two rows: the new last row is selected.
+  selectRows(w, {6, 7});
+  env.dialogs.answerConfirmDelete(true);
+  w.bbDelete_Pressed();
+  QCOMPARE(w.lbViewer->rowCount(), 6);
+  QVERIFY(w.lbViewer->rowSelectedAt(5));
+}
+
+void TestOperationsWindow::extractRowsZeroTwoFive()
+{
+  Env env;
+  const QString src = env.folders.makeFolder(QStringLiteral("src"));
+  QStringList files;
+  for (int i = 0; i < 7; ++i) {
+    files << src + QStringLiteral("/x%1.txt").arg(i);
+    QVERIFY(writeFile(files.last(), contentFor(files.last(), i)));
+  }
+  const QString archive = env.folders.root() + QStringLiteral("/X.lha");
+  env.dialogs.answerSaveArchive(archive);
+  env.dialogs.answerOpenFiles(files);
+  OrvoMain &w = env.start();
+  w.bbNew_Pressed();
+  QVERIFY(finishJob(w));
+
+  const QString out = env.folders.makeFolder(QStringLiteral("out"));
+  selectRows(w, {0, 2, 5});
+  env.dialogs.answerChooseFolder(out);
+  const int before = int(env.shell.started.size());
+  w.bbExtract_Pressed();
+  QVERIFY(w.pw1->isVisible());
+  QVERIFY(finishJob(w));
+  const QStringList ran = env.shell.started.mid(before);
+  QCOMPARE(ran.size(), 3);
+  QVERIFY(ran[0].endsWith("\"x0.txt\"") && ran[1].endsWith("\"x2.txt\"") && ran[2].endsWith("\"x5.txt\""));
+  QMap<QString, QByteArray> want;
+  for (int i : {0, 2, 5})
+    want.insert(QStringLiteral("x%1.txt").arg(i), readFile(files[i]));
+  QCOMPARE(tree(out), want);
+  QCOMPARE(w.extractpath, out);  // a plain path is its own shell form
+  // The next dialog starts in the remembered folder (the listing after the
+  // job replaced the selection, so select again).
+  selectRows(w, {1});
+  env.dialogs.answerChooseFolder(QString());
+  w.bbExtract_Pressed();
+  QCOMPARE(env.dialogs.startFolders.last(), out);
+}
+
+void TestOperationsWindow::overwriteQuestions_data()
+{
+  QTest::addColumn<QList<int>>("answers");
+  QTest::addColumn<int>("questions");
+  QTest::addColumn<QList<bool>>("replaced");
+  QTest::newRow("overwrite, overwrite") << QList<int>{2, 2} << 2 << QList<bool>{true, true};
+  QTest::newRow("overwrite all") << QList<int>{3} << 1 << QList<bool>{true, true};
+  QTest::newRow("skip, overwrite") << QList<int>{1, 2} << 2 << QList<bool>{false, true};
+  QTest::newRow("skip, skip") << QList<int>{1, 1} << 2 << QList<bool>{false, false};
+}
+
+void TestOperationsWindow::overwriteQuestions()
+{
+  QFETCH(QList<int>, answers);
+  QFETCH(int, questions);
+  QFETCH(QList<bool>, replaced);
+  Env env;
+  const QString src = env.folders.makeFolder(QStringLiteral("src"));
+  const QStringList files{src + QStringLiteral("/one.txt"), src + QStringLiteral("/two.txt")};
+  for (int i = 0; i < 2; ++i)
+    QVERIFY(writeFile(files[i], contentFor(files[i], i)));
+  const QString archive = env.folders.root() + QStringLiteral("/O.lha");
+  env.dialogs.answerSaveArchive(archive);
+  env.dialogs.answerOpenFiles(files);
+  OrvoMain &w = env.start();
+  w.bbNew_Pressed();
+  QVERIFY(finishJob(w));
+
+  const QString out = env.folders.makeFolder(QStringLiteral("out"));
+  const QByteArray old = "existing file, not from the archive\n";
+  QVERIFY(writeFile(out + "/one.txt", old));
+  QVERIFY(writeFile(out + "/two.txt", old));
+  selectRows(w, {0, 1});
+  env.dialogs.answerChooseFolder(out);
+  for (int a : answers)
+    env.dialogs.answerOverwrite(OverwriteAnswer(a));
+  w.bbExtract_Pressed();
+  QVERIFY(finishJob(w));
+  QCOMPARE(env.dialogs.count(FakeDialogs::Kind::AskOverwrite), questions);
+  QCOMPARE(env.dialogs.pending(), 0);
+  QCOMPARE(readFile(out + "/one.txt"), replaced[0] ? readFile(files[0]) : old);
+  QCOMPARE(readFile(out + "/two.txt"), replaced[1] ? readFile(files[1]) : old);
+  QCOMPARE(env.shell.overlaps, 0);
+  QCOMPARE(w.owresp, 0);
+
+  // "Overwrite all" lasts for one job: the next extraction asks again.
+  if (answers == QList<int>{3}) {
+    selectRows(w, {0});
+    env.dialogs.answerChooseFolder(out);
+    env.dialogs.answerOverwrite(OverwriteAnswer::Skip);
+    w.bbExtract_Pressed();
+    QVERIFY(finishJob(w));
+    QCOMPARE(env.dialogs.count(FakeDialogs::Kind::AskOverwrite), 2);
+  }
+}
+
+void TestOperationsWindow::questionAskedOnceWhileTheTimerKeepsFiring()
+{
+  Env env;
+  const QString src = env.folders.makeFolder(QStringLiteral("src"));
+  QVERIFY(writeFile(src + "/one.txt", "1\n"));
+  const QString archive = env.folders.root() + QStringLiteral("/Q.lha");
+  env.dialogs.answerSaveArchive(archive);
+  env.dialogs.answerOpenFiles({src + "/one.txt"});
+  OrvoMain &w = env.start();
+  w.bbNew_Pressed();
+  QVERIFY(finishJob(w));
+  const QString out = env.folders.makeFolder(QStringLiteral("out"));
+  QVERIFY(writeFile(out + "/one.txt", "old\n"));
+  // While the question is "open" the event loop runs on, as in a modal
+  // dialog, and ticks keep arriving: the window's own timer and a direct one.
+  env.dialogs.whileOpen = [&w](FakeDialogs::Kind) {
+    QTest::qWait(1300);
+    w.tmUIupdate_Action();
+  };
+  selectRows(w, {0});
+  env.dialogs.answerChooseFolder(out);
+  env.dialogs.answerOverwrite(OverwriteAnswer::Overwrite);
+  w.bbExtract_Pressed();
+  // Only the window's own timer drives the job here.
+  QTRY_VERIFY_WITH_TIMEOUT(!w.jobActive() && !w.threadhasended, 30000);
+  QCOMPARE(env.dialogs.count(FakeDialogs::Kind::AskOverwrite), 1);
+  QCOMPARE(readFile(out + "/one.txt"), QByteArray("1\n"));
+}
+
+void TestOperationsWindow::dragOutNamesThePrivateCopy()
+{
+  Env env;
+  const QString src = env.folders.makeFolder(QStringLiteral("src"));
+  QVERIFY(writeFile(src + "/docs/readme.txt", "read me\n"));
+  QVERIFY(writeFile(src + "/top.bin", contentFor("top", 9)));
+  const QString archive = env.folders.root() + QStringLiteral("/D.lha");
+  env.dialogs.answerSaveArchive(archive);
+  env.dialogs.answerOpenFiles({src + "/docs", src + "/top.bin"});
+  OrvoMain &w = env.start();
+  w.bbNew_Pressed();
+  QVERIFY(finishJob(w));
+  const int row = int(names(w).indexOf(QStringLiteral("docs/readme.txt")));
+  QVERIFY(row >= 0);
+
+  // A stale file of the same name in the temporary folder is not what is dragged.
+  QVERIFY(writeFile(env.folders.temporary() + "/readme.txt", "stale\n"));
+  selectRows(w, {row == 0 ? 1 : 0});  // another row selected: rrow decides
+  w.rrow = row;
+  std::unique_ptr<QMimeData> mime(w.dragOutData());
+  QVERIFY(mime);
+  QVERIFY(mime->hasFormat(QStringLiteral("text/uri-list")));
+  QCOMPARE(mime->urls().size(), 1);
+  const QUrl url = mime->urls().first();
+  QVERIFY(url.isLocalFile());
+  QCOMPARE(url.scheme(), QStringLiteral("file"));
+  const QString file = url.toLocalFile();
+  QCOMPARE(QFileInfo(file).fileName(), QStringLiteral("readme.txt"));
+  QVERIFY(file.startsWith(env.folders.temporary() + '/'));
+  QVERIFY(QFileInfo(file).absolutePath() != env.folders.temporary());
+  QCOMPARE(readFile(file), QByteArray("read me\n"));
+  // The folder of the copy is only the user's.
+  QCOMPARE(QFileInfo(QFileInfo(file).absolutePath()).permissions() &
+               (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+           QFile::Permissions());
+
+  // A row that is not there, or no archive, drags nothing.
+  w.rrow = -1;
+  QVERIFY(!std::unique_ptr<QMimeData>(w.dragOutData()));
+  // The copy is removed when the next archive is opened (deletetemp).
+  w.deletetemp();
+  QVERIFY(!QFileInfo::exists(file));
+  QVERIFY(w.fdelete.isEmpty());
+}
+
+void TestOperationsWindow::doubleClickOpensTheDesktopCopy()
+{
+  Env env;
+  const QString src = env.folders.makeFolder(QStringLiteral("src"));
+  QVERIFY(writeFile(src + "/docs/readme.txt", "read me\n"));
+  const QString archive = env.folders.root() + QStringLiteral("/C.lha");
+  env.dialogs.answerSaveArchive(archive);
+  env.dialogs.answerOpenFiles({src + "/docs"});
+  OrvoMain &w = env.start();
+  w.bbNew_Pressed();
+  QVERIFY(finishJob(w));
+  const int row = int(names(w).indexOf(QStringLiteral("docs/readme.txt")));
+  QVERIFY(row >= 0);
+
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+  // Nothing selected: nothing happens.
+  w.lbViewer->selectionModel()->clearSelection();
+  w.rrow = row;
+  w.lbViewer_DoublePressed();
+  QVERIFY(catcher.opened.isEmpty());
+
+  selectRows(w, {row});
+  w.lbViewer_DoublePressed();
+  const QString desk = env.folders.desktop() + QStringLiteral("/readme.txt");
+  QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(desk)});
+  QCOMPARE(readFile(desk), QByteArray("read me\n"));
+
+  // An existing desktop file is opened unchanged, not overwritten.
+  QVERIFY(writeFile(desk, "mine\n"));
+  w.lbViewer_DoublePressed();
+  QCOMPARE(catcher.opened.size(), 2);
+  QCOMPARE(readFile(desk), QByteArray("mine\n"));
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+// Every operation with names that hold blanks, quotes, "$" and backquotes:
+// the names arrive unchanged and nothing is run by them.
+void TestOperationsWindow::awkwardNamesPassThroughEveryOperation()
+{
+  Env env;
+  const QString src = env.folders.makeFolder(QStringLiteral("src dir 'x' $y"));
+  QStringList files;
+  QMap<QString, QByteArray> want;
+  for (int i = 0; i < kAwkward.size(); ++i) {
+    files << src + '/' + kAwkward[i];
+    want.insert(kAwkward[i], contentFor(kAwkward[i], i));
+    QVERIFY(writeFile(files.last(), want[kAwkward[i]]));
+  }
+  const QString archive = env.folders.root() + QStringLiteral("/Odd $name `x` 'q'.lha");
+  env.dialogs.answerSaveArchive(archive);
+  env.dialogs.answerOpenFiles(files);
+  OrvoMain &w = env.start();
+  w.bbNew_Pressed();
+  QVERIFY(finishJob(w));
+  QStringList listed = names(w);
+  listed.sort();
+  QStringList expected = kAwkward;
+  expected.sort();
+  QCOMPARE(listed, expected);
+  const QString oracle = env.folders.makeFolder(QStringLiteral("lhasa"));
+  QVERIFY(lhasaExtract(archive, oracle));
+  QCOMPARE(tree(oracle), want);
+
+  // Extract all of them.
+  const QString out = env.folders.makeFolder(QStringLiteral("out $(x) `y`"));
+  QList<int> all;
+  for (int r = 0; r < kAwkward.size(); ++r)
+    all << r;
+  selectRows(w, all);
+  env.dialogs.answerChooseFolder(out);
+  w.bbExtract_Pressed();
+  QVERIFY(finishJob(w));
+  QCOMPARE(tree(out), want);
+
+  // Drag out and double-click each.
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+  for (int r = 0; r <= w.lbViewer->lastRowIndex(); ++r) {
+    const QString name = w.lbViewer->cellTextAt(r, 0);
+    w.rrow = r;
+    std::unique_ptr<QMimeData> mime(w.dragOutData());
+    QVERIFY2(mime, qPrintable(name));
+    QCOMPARE(QFileInfo(mime->urls().value(0).toLocalFile()).fileName(), name);
+    QCOMPARE(readFile(mime->urls().value(0).toLocalFile()), want[name]);
+    selectRows(w, {r});
+    w.lbViewer_DoublePressed();
+    QCOMPARE(readFile(env.folders.desktop() + '/' + name), want[name]);
+  }
+  QCOMPARE(catcher.opened.size(), kAwkward.size());
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+  // Delete them all but one.
+  const int last = int(kAwkward.size()) - 1;
+  all.removeLast();
+  selectRows(w, all);
+  const QString keep = w.lbViewer->cellTextAt(last, 0);
+  env.dialogs.answerConfirmDelete(true);
+  w.bbDelete_Pressed();
+  QCOMPARE(names(w), QStringList{keep});
+
+  // No name ran a command anywhere a command ran.
+  for (const QString &folder : {QDir::currentPath(), src, out, env.folders.desktop(),
+                                env.folders.temporary(), env.folders.root()}) {
+    QDir d(folder);
+    QVERIFY2(d.entryList({QStringLiteral("PWNED*")}).isEmpty(), qPrintable(folder));
+  }
+}
+
+// While a job runs nothing else may start: no second run of the tool on the
+// archive, no question, nothing queued twice, nothing lost.
+void TestOperationsWindow::commandsWaitWhileAJobRuns()
+{
+  FakeDialogs dialogs;
+  TempSpecialFolders folders;
+  FakeShellRunner shell;
+  Platform platform{dialogs, folders, shell};
+  const QString archive = folders.root() + QStringLiteral("/Busy.lha");
+  QVERIFY(writeFile(archive, "placeholder; the fake tool never reads it"));
+  QVERIFY(writeFile(folders.root() + "/f.txt", "f"));
+  shell.scriptSync(QStringLiteral(" -vv "),
+                   QStringLiteral("PERMISSION UID/GID PACKED SIZE RATIO METHOD CRC STAMP LEVEL\n"
+                                  "------\n"
+                                  "f.txt\n"
+                                  "-rw-r--r-- 0/0 1 1 100.0% -lh0- 0000 2026-01-01 00:00:00 lv2\n"
+                                  "------\n"
+                                  "Total 1 file 1 1 100.0% 2026-01-01 00:00:00\n"));
+  OrvoMain w(platform);
+  w.show();
+  w.archive = archive;
+  w.listArchive();
+  QCOMPARE(w.lbViewer->rowCount(), 1);
+
+  dialogs.answerOpenFiles({folders.root() + "/f.txt"});
+  w.bbAdd_Pressed();
+  QTRY_COMPARE(shell.started.size(), 1);
+  FakeShellProcess *tool = shell.processes[0];
+  QVERIFY(w.jobActive());
+  // Nothing written yet: the toolbar is held back all the same.
+  w.tmUIupdate_Action();
+  QVERIFY(!w.bbAdd->isEnabled());
+  QVERIFY(!w.bbDelete->isEnabled());
+  QVERIFY(!w.FileOpen->isEnabled());
+  QVERIFY(w.pw1->isVisible());
+  tool->send("Frozen: f.txt 50%\n");
+  w.tmUIupdate_Action();
+  QCOMPARE(w.lbStatus->text(), QStringLiteral("Frozen: f.txt 50%"));
+
+  // Every command is refused while the job runs (no dialog is scripted, so
+  // a question would fail the test).
+  selectRows(w, {0});
+  w.rrow = 0;
+  w.bbNew_Pressed();
+  w.bbAdd_Pressed();
+  w.bbDelete_Pressed();
+  w.bbExtract_Pressed();
+  dropFiles(w, {folders.root() + "/f.txt"});
+  QVERIFY(!std::unique_ptr<QMimeData>(w.dragOutData()));
+  w.lbViewer_DoublePressed();
+  w.thAdd_Run();  // a second start of the running job is refused
+  QCoreApplication::processEvents();
+  QCOMPARE(shell.started.size(), 1);
+  QCOMPARE(shell.syncRuns.size(), 1);  // only the first listing
+  QCOMPARE(w.threadcmd.size(), 1);
+  QCOMPARE(dialogs.failures, QStringList());
+
+  tool->finish(0);
+  QVERIFY(finishJob(w, 10000));
+  QCOMPARE(shell.overlaps, 0);
+  QCOMPARE(shell.syncRuns.size(), 2);  // the listing after the job
+  QVERIFY(w.bbAdd->isEnabled());
+  QVERIFY(w.FileOpen->isEnabled());
+  QVERIFY(!w.pw1->isVisible());
+}
+
+QTEST_MAIN(TestOperationsWindow)
+#include "tst_operations_window.moc"
