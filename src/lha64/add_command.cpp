@@ -11,6 +11,7 @@
 // encoded independently, so the archive is byte-identical to a
 // single-threaded run.
 #include "lha64/add_inputs.h"
+#include "lha64/archive_lock.h"
 #include "lha64/archive_open.h"
 #include "lha64/commands.h"
 #include "lha64/matching.h"
@@ -111,6 +112,8 @@ unsigned workerThreads(std::size_t inMemoryJobs) {
 }  // namespace
 
 int runAdd(const Options &opt) {
+  ArchiveLock lock;
+  lock.acquire(opt.archive);
   bool missing = false;
   auto a = openArchive(opt.archive, true, missing);
   if (!a) return 1;

@@ -1,6 +1,7 @@
 // Deleting (-d): the archive is rewritten without the selected members (the
 // others copied byte for byte) and replaces the original only on success.
 // Deleting the last entry leaves an empty archive (the end marker alone).
+#include "lha64/archive_lock.h"
 #include "lha64/archive_open.h"
 #include "lha64/commands.h"
 #include "lha64/matching.h"
@@ -10,6 +11,8 @@
 namespace lha64 {
 
 int runDelete(const Options &opt) {
+  ArchiveLock lock;
+  lock.acquire(opt.archive);
   bool missing = false;
   auto a = openArchive(opt.archive, false, missing);
   if (!a) return 1;

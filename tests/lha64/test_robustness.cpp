@@ -100,6 +100,27 @@ TEST(Kill, SigtermRemovesTheTemporaryArchive) {
   EXPECT_FALSE(fs::exists(arc)) << "a new archive appears only when complete";
 }
 
+TEST(Concurrency, SimultaneousAddsToOneArchiveLoseNothing) {
+  TempDir d;
+  fs::path src = d / "src";
+  for (int i = 0; i < 6; ++i) spit(src / ("f" + std::to_string(i) + ".txt"), bigText(200000, 40u + static_cast<unsigned>(i)));
+  for (bool exists : {false, true}) {
+    SCOPED_TRACE(exists ? "existing archive" : "new archive");
+    std::string arc = (d / (exists ? "old.lzh" : "new.lzh")).string();
+    if (exists) ASSERT_EQ(lha(src.string(), {"-a", arc, "f0.txt"}).status, 0);
+    std::vector<pid_t> pids;
+    for (int i = 1; i < 6; ++i) pids.push_back(start(src.string(), {lha64(), "-a", arc, "f" + std::to_string(i) + ".txt"}));
+    for (pid_t p : pids) {
+      int st = 0;
+      waitpid(p, &st, 0);
+      EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    }
+    ParsedListing p = parseListing(lha(d.str(), {"-vv", arc}).out);
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.names.size(), exists ? 6u : 5u);
+  }
+}
+
 // Runs lha64 with a file-size limit: writes past it fail as on a full disk.
 Proc runLimited(const std::string &cwd, const std::vector<std::string> &args, rlim_t limit) {
   TempDir cap;
