@@ -11,6 +11,7 @@
 #include "qtshellrunner.h"
 #include "qtspecialfolders.h"
 #include "singleinstance.h"
+#include "terminationsignals.h"
 
 int main(int argc, char **argv)
 {
@@ -51,6 +52,7 @@ int main(int argc, char **argv)
                      window.activateWindow();
                    },
                    Qt::QueuedConnection);
+  closeOnTerminationSignals(&window);
   window.show();
   QTimer::singleShot(0, &window, [&window, files] {
     for (const QString &f : files) window.documentOpened(f);

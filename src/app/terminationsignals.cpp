@@ -1,0 +1,39 @@
+#include "terminationsignals.h"
+
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QWidget>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+  const char byte = 1;
+  [[maybe_unused]] ssize_t n = ::write(signalPipe[0], &byte, 1);
+}
+
+}  // namespace
+
+void closeOnTerminationSignals(QWidget *window)
+{
+  if (signalPipe[0] >= 0) return;
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
+  auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, window);
+  QPointer<QWidget> target(window);
+  QObject::connect(notifier, &QSocketNotifier::activated, window, [target] {
+    char byte;
+    [[maybe_unused]] ssize_t n = ::read(signalPipe[1], &byte, 1);
+    if (target) target->close();
+  });
+  struct sigaction sa {};
+  sa.sa_handler = onSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+}

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The orvo program itself: an archive named on the command line opens at
+# start; a second launch (with a relative name) hands its archive to the
+# running window and ends; SIGTERM closes the window the ordinary way, which
+# writes the settings. The recent list in the settings file shows both
+# archives, newest first, with absolute paths.
+set -euo pipefail
+orvo=$1
+lha64="$(dirname "$orvo")/lha64"
+work=$(mktemp -d)
+pid=""
+trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+mkdir -m 700 "$work/run" "$work/cfg"
+mkdir "$work/data" "$work/first folder"
+echo first >"$work/data/one.txt"
+echo second >"$work/data/two.txt"
+(cd "$work/data" && "$lha64" -a -o5 -2 "$work/first folder/A.lzh" one.txt >/dev/null \
+  && "$lha64" -a -o5 -2 "$work/B's.lzh" two.txt >/dev/null)
+
+export XDG_CONFIG_HOME="$work/cfg" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=offscreen
+"$orvo" "$work/first folder/A.lzh" 2>"$work/first.log" &
+pid=$!
+socket="$work/run/org.orvo.Orvo-$(id -u)"
+for _ in $(seq 100); do [ -S "$socket" ] && break; sleep 0.1; done
+[ -S "$socket" ] || { echo "the first orvo does not listen on $socket"; cat "$work/first.log"; exit 1; }
+
+(cd "$work" && timeout 20 "$orvo" "B's.lzh") || { echo "the second orvo did not hand over and end"; exit 1; }
+kill -0 "$pid" || { echo "the first orvo has ended"; exit 1; }
+
+kill -TERM "$pid"
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then echo "SIGTERM did not close orvo"; exit 1; fi
+wait "$pid" || { echo "orvo exited with status $?"; exit 1; }
+pid=""
+
+settings="$work/cfg/org.orvo.Orvo.plist"
+[ -f "$settings" ] || { echo "no settings file written"; exit 1; }
+grep -A1 '<key>recent0</key>' "$settings" | grep -qF "<string>B&apos;s.lzh^'$work/B'\\''s.lzh'</string>" \
+  || grep -A1 '<key>recent0</key>' "$settings" | grep -qF "<string>B's.lzh^'$work/B'\\''s.lzh'</string>" \
+  || { echo "recent0 is not the handed-over archive:"; cat "$settings"; exit 1; }
+grep -A1 '<key>recent1</key>' "$settings" | grep -qF "<string>A.lzh^'$work/first folder/A.lzh'</string>" \
+  || { echo "recent1 is not the archive named at start:"; cat "$settings"; exit 1; }
+echo "1 passed, 0 failed"
