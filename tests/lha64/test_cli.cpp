@@ -298,6 +298,27 @@ TEST_F(Fixture, TwoThreadsWriteTheSameArchiveAsOne) {
   EXPECT_EQ(lha(dir.str(), {"-t", two}).status, 0);
 }
 
+TEST_F(Fixture, SymbolicLinksAreStoredAsLinksAtEveryLevel) {
+  fs::create_symlink("dir/b.txt", dir / "src/link");
+  for (const char *level : {"-0", "-1", "-2"}) {
+    std::string a = (dir / (std::string("l") + level + ".lzh")).string();
+    ASSERT_EQ(lha(src(), {"-a", level, a, "link", "dir"}).status, 0);
+    ParsedListing p = parseListing(lha(dir.str(), {"-vv", a}).out);
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.names[0], "link");
+    EXPECT_EQ(p.attrs[0][0], "lrwxrwxrwx");
+    fs::path out = dir / (std::string("out") + level);
+    ASSERT_EQ(lha(dir.str(), {"-x", "-w=" + out.string(), a}).status, 0);
+    EXPECT_EQ(snapshot(out)["link"], "l:dir/b.txt");
+    if (haveProgram("bsdtar")) {  // an independent reader sees a link too
+      fs::path bt = dir / (std::string("bsdtar") + level);
+      fs::create_directories(bt);
+      ASSERT_EQ(runIn(dir.str(), {"bsdtar", "-xf", a, "-C", bt.string()}).status, 0);
+      EXPECT_EQ(snapshot(bt)["link"], "l:dir/b.txt");
+    }
+  }
+}
+
 TEST_F(Fixture, HelpDescribesEveryCommandAndOption) {
   Proc r = lha(dir.str(), {"--help"});
   EXPECT_EQ(r.status, 0);
