@@ -93,12 +93,14 @@ bool collectInputs(const std::vector<std::string> &names, const struct stat *arc
       printError("empty file name");
       return false;
     }
-    // Stored relative: no leading '/', no "..".
+    // Stored relative: no leading '/', and ".." taken away lexically
+    // ("a/../b" is stored as "b", "../x" as "x").
     std::vector<std::string> parts;
     bool dropped = name[0] == '/';
     for (std::string &p : lzh::splitPath(name)) {
-      if (p == "..") dropped = true;
-      else parts.push_back(std::move(p));
+      if (p != "..") parts.push_back(std::move(p));
+      else if (!parts.empty()) parts.pop_back();
+      else dropped = true;
     }
     if (dropped) printWarning(name + ": stored without leading \"/\" and \"..\"");
     std::string source = name;

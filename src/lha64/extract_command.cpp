@@ -236,7 +236,14 @@ private:
     }
     if (ok) {
       unsigned flags = opt_.force ? 0 : RENAME_NOREPLACE;
-      if (::renameat2(dirFd, temp.c_str(), dirFd, name.c_str(), flags) != 0) {
+      int rc = ::renameat2(dirFd, temp.c_str(), dirFd, name.c_str(), flags);
+      if (rc != 0 && (errno == EINVAL || errno == ENOSYS) && flags != 0) {
+        // A file system without RENAME_NOREPLACE: check, then rename.
+        struct stat st{};
+        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) errno = EEXIST;
+        else rc = ::renameat(dirFd, temp.c_str(), dirFd, name.c_str());
+      }
+      if (rc != 0) {
         int e = errno;
         ::unlinkat(dirFd, temp.c_str(), 0);
         if (e == EEXIST) {
