@@ -179,6 +179,7 @@ private slots:
   void doubleClickOpensTheDesktopCopy();
   void awkwardNamesPassThroughEveryOperation();
   void commandsWaitWhileAJobRuns();
+  void dragSizeLimit();
 
 private:
   QString work_;
@@ -668,6 +669,40 @@ void TestOperationsWindow::commandsWaitWhileAJobRuns()
   QVERIFY(w.bbAdd->isEnabled());
   QVERIFY(w.FileOpen->isEnabled());
   QVERIFY(!w.pw1->isVisible());
+}
+
+// An entry of exactly 50,000,000 bytes is dragged (extracted); one byte more
+// is not even extracted.
+void TestOperationsWindow::dragSizeLimit()
+{
+  FakeDialogs dialogs;
+  TempSpecialFolders folders;
+  FakeShellRunner shell;
+  Platform platform{dialogs, folders, shell};
+  const QString archive = folders.root() + QStringLiteral("/Big.lha");
+  QVERIFY(writeFile(archive, "placeholder"));
+  shell.scriptSync(QStringLiteral(" -vv "),
+                   QStringLiteral("PERMISSION UID/GID PACKED SIZE RATIO METHOD CRC STAMP LEVEL\n"
+                                  "------\n"
+                                  "limit.bin\n"
+                                  "-rw-r--r-- 0/0 100 50000000 0.0% -lh5- 0000 2026-01-01 00:00:00 lv2\n"
+                                  "over.bin\n"
+                                  "-rw-r--r-- 0/0 100 50000001 0.0% -lh5- 0000 2026-01-01 00:00:00 lv2\n"
+                                  "------\n"
+                                  "Total 2 files 200 100000001 0.0% 2026-01-01 00:00:00\n"));
+  OrvoMain w(platform);
+  w.archive = archive;
+  w.listArchive();
+  QCOMPARE(names(w), (QStringList{"limit.bin", "over.bin"}));
+  const qsizetype before = shell.syncRuns.size();
+  w.rrow = 1;
+  QVERIFY(!std::unique_ptr<QMimeData>(w.dragOutData()));
+  QCOMPARE(shell.syncRuns.size(), before);
+  w.rrow = 0;
+  QVERIFY(!std::unique_ptr<QMimeData>(w.dragOutData()));  // the fake tool writes nothing
+  QCOMPARE(shell.syncRuns.size(), before + 1);
+  QVERIFY(shell.syncRuns.last().contains(QStringLiteral(" -x -i -w=")));
+  QVERIFY(shell.syncRuns.last().endsWith(QStringLiteral("\"limit.bin\"")));
 }
 
 QTEST_MAIN(TestOperationsWindow)
