@@ -270,6 +270,41 @@ private slots:
     QCOMPARE(again.lbViewer->rowCount(), 1);
   }
 
+  void aHandWrittenSettingsFileIsReadAsStored()
+  {
+    Env env;
+    QFile f(env.folders.preferences() + QStringLiteral("/org.orvo.Orvo.plist"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+            "<plist version=\"1.0\">\n"
+            "<dict>\n"
+            "\t<key>details</key>\n\t<string>true</string>\n"
+            "\t<key>comp</key>\n\t<string>6</string>\n"
+            "\t<key>headerlevel</key>\n\t<string>0</string>\n"
+            "\t<key>recent0</key>\n\t<string>blank.lzh^   </string>\n"
+            "\t<key>recent1</key>\n\t<string>x.lzh^/nowhere/x.lzh</string>\n"
+            "</dict>\n"
+            "</plist>\n");
+    f.close();
+    OrvoMain &w = env.start();
+    // lh6 and level 0 carry the only check marks.
+    QCOMPARE(checked(w.SettingsCompression), QStringList{"lh6"});
+    QCOMPARE(checked(w.SettingsHeaderLevel), QStringList{"0"});
+    // A boolean read of a string gives false: the detail view starts off.
+    QVERIFY(!w.details);
+    QCOMPARE(headings(w.lbViewer).size(), 7);
+    // A blank path part is skipped; a missing file is still listed at start.
+    QCOMPARE(w.recents, QStringList{"x.lzh^/nowhere/x.lzh"});
+    QCOMPARE(recentCaptions(w), QStringList{"x.lzh"});
+
+    env.restart();
+    // The string keeps its type and value: the setters never change a type.
+    const QString text = env.settingsText();
+    QVERIFY2(text.contains(QStringLiteral("<key>details</key>\n\t<string>true</string>")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("<key>comp</key>\n\t<string>6</string>")));
+  }
+
   void sixArchivesKeepTheFiveNewest()
   {
     ORVO_REQUIRE_LHA64();
