@@ -15,13 +15,20 @@ import time
 MiB = 1024 * 1024
 
 
-def timed(cmd, runs, prepare=None, cwd=None, stdout=subprocess.DEVNULL):
+def timed(cmd, runs, prepare=None, cwd=None, out_path=None):
+    """Best wall time of `runs` runs; stdout goes to out_path (rewritten by
+    every run) or is discarded."""
     best = None
     for _ in range(runs):
         if prepare:
             prepare()
+        out = open(out_path, "wb") if out_path else subprocess.DEVNULL
         t0 = time.perf_counter()
-        subprocess.run(cmd, check=True, cwd=cwd, stdout=stdout, stderr=subprocess.DEVNULL)
+        try:
+            subprocess.run(cmd, check=True, cwd=cwd, stdout=out, stderr=subprocess.DEVNULL)
+        finally:
+            if out_path:
+                out.close()
         dt = time.perf_counter() - t0
         best = dt if best is None or dt < best else best
     return best
@@ -81,8 +88,7 @@ def encode_table(args, data):
                        ("xz -6", ["xz", "-6", "-T1", "-c", data])):
         if not have(cmd[0]):
             continue
-        with open(tmp, "wb") as f:
-            t = timed(cmd, 1 if label == "xz -6" else args.runs, stdout=f)
+        t = timed(cmd, 1 if label == "xz -6" else args.runs, out_path=tmp)
         peers[label] = (t, os.path.getsize(tmp))
     jlha = {}
     if have("jlha"):
@@ -121,11 +127,11 @@ def main():
     ap.add_argument("--lha64")
     ap.add_argument("--work", required=True)
     ap.add_argument("--runs", type=int, default=3)
-    ap.add_argument("--levels", type=lambda s: [int(x) for x in s.split(",")], default=[0, 1, 9])
+    ap.add_argument("--levels", type=lambda s: [int(x) for x in s.split(",")], default=[0, 1, 8, 9])
     ap.add_argument("data", nargs="+")
     args = ap.parse_args()
     print("Ratios: 'ours/peer speed' > 1 means ours is faster; size ratios < 1 mean ours is smaller.")
-    print("Level 0 is the default; 1 the fastest; 9 the tightest.")
+    print("Level 0 is the default (lazy2); 1 the fastest; 7-9 price-based parsing, 9 the tightest.")
     for d in args.data:
         decode_table(args, d)
     for d in args.data:

@@ -4,7 +4,9 @@
 // searches use half); nice: a match this long is taken at once; lazy: how
 // many positions ahead a better match is looked for (0 greedy, 1 lazy, 2
 // lazy2); optimal: price-based parse with this many cost passes (0 = off);
-// blockTokens: codes per block before the block is closed.
+// blockTokens: codes collected before a block is closed (it may then be
+// split, see BlockOutput); the price-based parser always works on blocks of
+// up to 65535 input bytes.
 #pragma once
 
 #include <array>
@@ -20,13 +22,13 @@ struct LevelParams {
 };
 
 constexpr std::array<LevelParams, 10> LEVELS = {{
-    {48, 128, 2, 0, 32768},    // 0: the default, same as 5
+    {48, 128, 2, 0, 65535},    // 0: the default, same as 5
     {4, 16, 0, 0, 16384},      // 1: greedy, shallow
     {8, 32, 1, 0, 16384},      // 2
-    {16, 64, 1, 0, 32768},     // 3
-    {32, 96, 1, 0, 32768},     // 4
-    {48, 128, 2, 0, 32768},    // 5: lazy2
-    {128, 192, 2, 0, 32768},   // 6
+    {16, 64, 1, 0, 65535},     // 3
+    {32, 96, 1, 0, 65535},     // 4
+    {48, 128, 2, 0, 65535},    // 5: lazy2
+    {128, 192, 2, 0, 65535},   // 6
     {24, 64, 0, 1, 32768},     // 7: price-based parse, one pass
     {64, 128, 0, 2, 32768},    // 8
     {128, 256, 0, 3, 32768},   // 9

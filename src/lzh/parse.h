@@ -27,7 +27,7 @@ public:
   // Writes a whole block of tokens parsed elsewhere (nothing may be pending).
   void block(const Token *tokens, std::size_t n) {
     if (n == 0 || result_ != Result::ok) return;
-    writeBlock(bw_, tokens, n, params_);
+    writeSplit(tokens, n, SPLIT_DEPTH);
     bw_.flushWhole();
     emit(bw_.stored());
     bw_.rewind();
@@ -38,7 +38,7 @@ public:
       n_ = 0;
       return;
     }
-    writeBlock(bw_, st_.tokens.get(), n_, params_);
+    writeSplit(st_.tokens.get(), n_, SPLIT_DEPTH);
     if (keepModel_) {
       modelFromTokens(st_.tokens.get(), n_, st_.lazyModel);
       st_.haveLazyModel = true;
@@ -62,6 +62,28 @@ public:
   std::uint64_t packed() const { return packed_; }
 
 private:
+  // Block splitting: a block whose two halves cost less apart (each with
+  // its own codes, headers included) than together is written as two, and
+  // each half is considered again. Statistics change within binaries
+  // (code, tables, strings) and between files of an archive; a
+  // homogeneous stream stays in large blocks and pays fewer headers.
+  static constexpr int SPLIT_DEPTH = 3;
+  static constexpr std::size_t MIN_SPLIT_TOKENS = 2048;
+
+  void writeSplit(const Token *tokens, std::size_t n, int depth) {
+    if (depth > 0 && n >= 2 * MIN_SPLIT_TOKENS) {
+      const std::size_t half = n / 2;
+      const std::uint64_t whole = blockCostBits(tokens, n, params_);
+      const std::uint64_t parts = blockCostBits(tokens, half, params_) + blockCostBits(tokens + half, n - half, params_);
+      if (parts < whole) {
+        writeSplit(tokens, half, depth - 1);
+        writeSplit(tokens + half, n - half, depth - 1);
+        return;
+      }
+    }
+    writeBlock(bw_, tokens, n, params_);
+  }
+
   void emit(std::size_t bytes) {
     if (bytes == 0 || result_ != Result::ok) return;
     packed_ += bytes;

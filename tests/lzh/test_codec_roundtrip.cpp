@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace lzhtest;
 
 namespace {
 
+// Inputs are made on demand: each test process (one per case under ctest)
+// builds only the one it needs.
 struct Input {
   std::string name;
-  Bytes data;
+  std::function<Bytes()> make;
 };
 
 Bytes runsOfPeriod(std::size_t n, std::size_t period) {
@@ -21,32 +25,41 @@ Bytes runsOfPeriod(std::size_t n, std::size_t period) {
   return b;
 }
 
+// A random block followed by its own first 600 bytes, so the best match
+// sits at exactly the block's length back.
+Bytes repeatAt(std::size_t distance) {
+  Bytes b = randomBytes(distance, static_cast<std::uint32_t>(distance + 3));
+  b.insert(b.end(), b.begin(), b.begin() + 600);
+  return b;
+}
+
 std::vector<Input> inputs() {
   std::vector<Input> v;
-  v.push_back({"empty", {}});
-  v.push_back({"one_byte", {0x42}});
-  v.push_back({"two_equal", {7, 7}});
-  v.push_back({"three_bytes", {1, 2, 3}});
-  Bytes all(256);
-  for (int i = 0; i < 256; ++i) all[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
-  v.push_back({"all_byte_values", all});
+  v.push_back({"empty", [] { return Bytes{}; }});
+  v.push_back({"one_byte", [] { return Bytes{0x42}; }});
+  v.push_back({"two_equal", [] { return Bytes{7, 7}; }});
+  v.push_back({"three_bytes", [] { return Bytes{1, 2, 3}; }});
+  v.push_back({"all_byte_values", [] {
+                 Bytes all(256);
+                 for (int i = 0; i < 256; ++i) all[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+                 return all;
+               }});
   for (std::size_t w : {8192u, 32768u, 65536u})
-    for (int d : {-1, 0, 1}) {
-      // A block that repeats at exactly the window distance, +-1.
-      Bytes b = randomBytes(w + static_cast<std::size_t>(d), static_cast<std::uint32_t>(w + 3));
-      Bytes twice = b;
-      twice.insert(twice.end(), b.begin(), b.begin() + 600);
-      v.push_back({"repeat_at_" + std::to_string(w) + (d < 0 ? "_minus1" : d > 0 ? "_plus1" : ""), twice});
-    }
-  v.push_back({"zeros_3MiB", Bytes(3 << 20, 0)});
-  for (std::size_t p : {2u, 3u, 7u, 9u}) v.push_back({"period_" + std::to_string(p), runsOfPeriod(100000, p)});
-  v.push_back({"random_1MiB", randomBytes(1 << 20, 1)});
-  v.push_back({"text_2500k", textBytes(2500000, 2)});  // several buffer slides
-  Bytes mixed = textBytes(300000, 5);
-  Bytes rnd = randomBytes(200000, 6);
-  mixed.insert(mixed.end(), rnd.begin(), rnd.end());
-  mixed.insert(mixed.end(), 70000, 0xFF);
-  v.push_back({"mixed", mixed});
+    for (int d : {-1, 0, 1})
+      v.push_back({"repeat_at_" + std::to_string(w) + (d < 0 ? "_minus1" : d > 0 ? "_plus1" : ""),
+                   [w, d] { return repeatAt(w + static_cast<std::size_t>(d)); }});
+  v.push_back({"zeros_3MiB", [] { return Bytes(3 << 20, 0); }});
+  for (std::size_t p : {2u, 3u, 7u, 9u})
+    v.push_back({"period_" + std::to_string(p), [p] { return runsOfPeriod(100000, p); }});
+  v.push_back({"random_1MiB", [] { return randomBytes(1 << 20, 1); }});
+  v.push_back({"text_2500k", [] { return textBytes(2500000, 2); }});  // several buffer slides
+  v.push_back({"mixed", [] {
+                 Bytes mixed = textBytes(300000, 5);
+                 Bytes rnd = randomBytes(200000, 6);
+                 mixed.insert(mixed.end(), rnd.begin(), rnd.end());
+                 mixed.insert(mixed.end(), 70000, 0xFF);
+                 return mixed;
+               }});
   return v;
 }
 
@@ -74,7 +87,7 @@ class RoundTrip : public ::testing::TestWithParam<Case> {};
 
 TEST_P(RoundTrip, DecodesToInput) {
   const Case &c = GetParam();
-  const Bytes &in = allInputs()[c.input].data;
+  const Bytes in = allInputs()[c.input].make();
   Bytes packed;
   const lzh::EncodeResult e = encodeBytes(c.method, in, packed, c.level);
   ASSERT_EQ(e.result, lzh::Result::ok);
