@@ -58,7 +58,7 @@ void OrvoMain::tmUIupdate_Action()
     if (a)
       a->setEnabled(plan.enableCommands);
   if (FileOpenRecent)
-    FileOpenRecent->setEnabled(plan.enableCommands);
+    FileOpenRecent->menuAction()->setEnabled(plan.enableCommands);
 
   if (plan.list)
     listArchive();

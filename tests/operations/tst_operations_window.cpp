@@ -17,12 +17,14 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QProcess>
 #include <QSortFilterProxyModel>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -180,6 +182,7 @@ private slots:
   void awkwardNamesPassThroughEveryOperation();
   void commandsWaitWhileAJobRuns();
   void dragSizeLimit();
+  void closingStopsTheRunningTool();
 
 private:
   QString work_;
@@ -639,6 +642,8 @@ void TestOperationsWindow::commandsWaitWhileAJobRuns()
   QVERIFY(!w.bbAdd->isEnabled());
   QVERIFY(!w.bbDelete->isEnabled());
   QVERIFY(!w.FileOpen->isEnabled());
+  QVERIFY(!w.FileOpenRecent->menuAction()->isEnabled());
+  QVERIFY(!w.ToolsConverttoZipItem->isEnabled());
   QVERIFY(w.pw1->isVisible());
   tool->send("Frozen: f.txt 50%\n");
   w.tmUIupdate_Action();
@@ -703,6 +708,26 @@ void TestOperationsWindow::dragSizeLimit()
   QCOMPARE(shell.syncRuns.size(), before + 1);
   QVERIFY(shell.syncRuns.last().contains(QStringLiteral(" -x -i -w=")));
   QVERIFY(shell.syncRuns.last().endsWith(QStringLiteral("\"limit.bin\"")));
+}
+
+// Closing the window while the tool runs stops the tool and everything it
+// started, instead of leaving it working on the archive.
+void TestOperationsWindow::closingStopsTheRunningTool()
+{
+  Env env;
+  OrvoMain &w = env.start();
+  const QString pidFile = env.folders.root() + QStringLiteral("/child.pid");
+  w.threadcmd << QStringLiteral("sleep 30 & echo $! > ") + pidFile + QStringLiteral("; wait");
+  w.thAdd_Run();
+  QTRY_VERIFY_WITH_TIMEOUT(readFile(pidFile).trimmed().toInt() > 0, 10000);
+  const pid_t child = pid_t(readFile(pidFile).trimmed().toInt());
+  QCOMPARE(::kill(child, 0), 0);
+  w.close();
+  QVERIFY(!w.jobActive() || !w.thAdd->isRunning());
+  // Gone, or at most a zombie waiting to be reaped by init.
+  QTRY_VERIFY_WITH_TIMEOUT(::kill(child, 0) != 0 ||
+                               readFile(QStringLiteral("/proc/%1/stat").arg(child)).contains(") Z "),
+                           5000);
 }
 
 QTEST_MAIN(TestOperationsWindow)
