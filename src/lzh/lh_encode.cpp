@@ -140,7 +140,7 @@ EncodeResult encodeLz(EncoderState &st, unsigned dicbit, ByteSource &in, ByteSin
   BlockOutput out(st, sink, params, lv.optimalPasses ? MAX_BLOCK_TOKENS : lv.blockTokens, options.packedLimit,
                   lv.optimalPasses == 0);
   st.haveLazyModel = false;
-  resetOptimal(st);
+  if (lv.optimalPasses) resetOptimal(st);
   // The optimal parser wants whole 64 KiB blocks, so it keeps more input
   // ahead of the parse position.
   const std::uint32_t ahead = static_cast<std::uint32_t>(EncoderState::LOOKAHEAD) + (lv.optimalPasses ? 65536u : 0u);
@@ -154,6 +154,7 @@ EncodeResult encodeLz(EncoderState &st, unsigned dicbit, ByteSource &in, ByteSin
         const std::uint32_t shift = (pos - static_cast<std::uint32_t>(EncoderState::HISTORY)) & ~0xFFFFu;
         std::memmove(buf, buf + shift, end - shift);
         st.chains.slide(shift);
+        if (lv.optimalPasses) slideOptimal(st, shift);
         pos -= shift;
         end -= shift;
         inserted -= shift;

@@ -115,7 +115,10 @@ void parseLazy(EncoderState &st, const LevelParams &lv, unsigned maxDist, std::u
 // written as one block.
 void parseOptimal(EncoderState &st, const LevelParams &lv, unsigned maxDist, std::uint32_t &pos_io,
                   std::uint32_t limit, std::uint32_t &inserted, BlockOutput &out);
-// Forgets the previous member's code model.
+// Prepares the price-based parser for a member (allocating its state on
+// first use) and forgets the previous member's code model and matches.
 void resetOptimal(EncoderState &st);
+// Rebases its match finder when the input buffer slides.
+void slideOptimal(EncoderState &st, std::uint32_t shift);
 
 }  // namespace lzh

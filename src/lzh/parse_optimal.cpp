@@ -2,8 +2,8 @@
 //
 // A block of up to 65535 input bytes (so its codes always fit one LHA block)
 // is parsed in three steps:
-//  1. Match finding: at every position the hash chains report each match
-//     longer than the previous one (smallest distance per length) into a
+//  1. Match finding: at every position the binary trees report each match
+//     longer than the previous one (nearest distance per length) into a
 //     cache. After a match of `nice` length the positions it covers are only
 //     inserted, not searched.
 //  2. Pricing: costs in bits come from a code model - the code lengths of the
@@ -18,6 +18,7 @@
 //     pass repeats with them.
 #include "encoder_state.h"
 #include "huffman_build.h"
+#include "match_bt.h"
 #include "parse.h"
 
 #include <algorithm>
@@ -37,12 +38,19 @@ struct OptimalWork {
   std::unique_ptr<std::uint32_t[]> choice{new std::uint32_t[OPT_BLOCK + 1]};
   CostModel model;
   bool haveModel = false;
+  BinaryTrees trees;
 };
 
 void OptimalWorkDeleter::operator()(OptimalWork *w) const { delete w; }
 
 void resetOptimal(EncoderState &st) {
-  if (st.optimal) st.optimal->haveModel = false;
+  if (!st.optimal) st.optimal.reset(new OptimalWork);
+  st.optimal->haveModel = false;
+  st.optimal->trees.reset();
+}
+
+void slideOptimal(EncoderState &st, std::uint32_t shift) {
+  if (st.optimal) st.optimal->trees.slide(shift);
 }
 
 void parseOptimal(EncoderState &st, const LevelParams &lv, unsigned maxDist, std::uint32_t &pos_io,
@@ -50,14 +58,17 @@ void parseOptimal(EncoderState &st, const LevelParams &lv, unsigned maxDist, std
   if (!st.optimal) st.optimal.reset(new OptimalWork);
   OptimalWork &w = *st.optimal;
   const std::uint8_t *buf = st.buf.get();
-  HashChains &hc = st.chains;
+  BinaryTrees &bt = w.trees;
   Token *tokens = st.tokens.get();
   std::uint32_t pos = pos_io;
 
   while (pos < limit) {
     const std::uint32_t blockEnd = std::min<std::uint32_t>(pos + OPT_BLOCK, limit);
     const unsigned n = blockEnd - pos;
-    while (inserted < pos) hc.insert(buf, inserted++);
+    while (inserted < pos) {
+      bt.advance(buf, inserted, std::min<unsigned>(256, limit - inserted), maxDist, lv.depth, lv.nice, nullptr);
+      ++inserted;
+    }
 
     // 1. Matches.
     std::uint32_t *cache = w.cache.get();
@@ -69,11 +80,11 @@ void parseOptimal(EncoderState &st, const LevelParams &lv, unsigned maxDist, std
       start[i] = static_cast<std::uint32_t>(ci);
       const unsigned maxLen = std::min<unsigned>(256, blockEnd - p);
       if (skip > 0 || maxLen < 3 || ci + 256 > CACHE_CAPACITY) {
-        hc.insert(buf, p);
+        bt.advance(buf, p, maxLen, maxDist, lv.depth, lv.nice, nullptr);
         if (skip) --skip;
         continue;
       }
-      const unsigned cnt = hc.findAllAndInsert(buf, p, maxLen, maxDist, lv.depth, lv.nice, cache + ci);
+      const unsigned cnt = bt.advance(buf, p, maxLen, maxDist, lv.depth, lv.nice, cache + ci);
       if (cnt) {
         const unsigned longest = cache[ci + cnt - 1] >> 16;
         if (longest >= lv.nice) skip = longest - 1;
