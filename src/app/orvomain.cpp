@@ -19,6 +19,7 @@
 #include "busyindicator.h"
 #include "pictures.h"
 #include "settings.h"
+#include "statuslabel.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ void OrvoMain::buildControls()
   cLogo2->setPixmap(pictures::pixmap(QStringLiteral("archive_lha_48x48"), 48, devicePixelRatioF()));
   cLogo2->setFocusPolicy(Qt::NoFocus);
 
-  lbStatus = new QLabel(pane);
+  lbStatus = new StatusLabel(pane);
   lbStatus->setObjectName(QStringLiteral("lbStatus"));
   lbStatus->setGeometry(0, 420, 750, 20);
   lbStatus->setAlignment(Qt::AlignCenter);

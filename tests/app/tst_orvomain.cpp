@@ -23,6 +23,7 @@
 #include "lha64path.h"
 #include "orvoabout.h"
 #include "orvomain.h"
+#include "statuslabel.h"
 #include "qtshellrunner.h"
 #include "tempspecialfolders.h"
 
@@ -119,6 +120,14 @@ private slots:
     QCOMPARE(w.lha, commands::shellPath(env.folders.resources() + QStringLiteral("/lha64")));
     // The start-up text: version, 156 blanks, the tool's credit.
     QCOMPARE(w.lbStatus->text(), QStringLiteral("Orvo v1.0.0 x64") + QString(156, u' ') + QStringLiteral("LHa v1.14i"));
+    // On screen both ends stay visible: the run of blanks gives way.
+    auto *status = qobject_cast<StatusLabel *>(w.lbStatus);
+    QVERIFY(status);
+    const QString shown = status->displayText(w.lbStatus->width() - 4);
+    QVERIFY(shown.startsWith(QStringLiteral("Orvo v1.0.0 x64  ")));
+    QVERIFY(shown.endsWith(QStringLiteral("  LHa v1.14i")));
+    QVERIFY(w.lbStatus->fontMetrics().horizontalAdvance(shown) <= w.lbStatus->width() - 4);
+    QCOMPARE(status->displayText(100000), w.lbStatus->text());
     QVERIFY(!w.pw1->isVisible());
     for (QToolButton *b : {w.bbOpen, w.bbNew, w.bbAdd, w.bbDelete, w.bbExtract}) QVERIFY(b->isEnabled());
     QVERIFY(w.tmUIupdate->isActive());
