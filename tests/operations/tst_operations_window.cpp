@@ -276,6 +276,15 @@ void TestOperationsWindow::addAndDropFolderRecursively()
   QCOMPARE(tree(out), want);
   QCOMPARE(env.shell.overlaps, 0);
 
+  // A cancelled Add queues nothing, yet the job runs and the archive is
+  // listed again.
+  const qsizetype listings = env.shell.syncRuns.size();
+  env.dialogs.answerOpenFiles({});
+  w.bbAdd_Pressed();
+  QVERIFY(finishJob(w));
+  QCOMPARE(env.shell.syncRuns.size(), listings + 1);
+  QVERIFY(env.shell.syncRuns.last().contains(QStringLiteral(" -vv ")));
+
   // A drop while rows are dragged out adds nothing.
   const int before = int(env.shell.started.size());
   w.dragblock = 1;
