@@ -122,11 +122,14 @@ int runAdd(const Options &opt) {
 
   lzh::ArchiveWriter w;
   std::string error;
-  if (!w.begin(opt.archive, error)) {
-    printError(error);
-    return 1;
+  {
+    SignalBlock held;
+    if (!w.begin(opt.archive, error)) {
+      printError(error);
+      return 1;
+    }
+    setCleanupPath(w.tempPath());
   }
-  setCleanupPath(w.tempPath());
   // The temporary archive sits in the folder being added when the archive
   // does: it must not add itself (nor the archive).
   std::vector<AddInput> inputs;

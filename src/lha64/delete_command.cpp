@@ -25,11 +25,14 @@ int runDelete(const Options &opt) {
   }
   lzh::ArchiveWriter w;
   std::string error;
-  if (!w.begin(opt.archive, error)) {
-    printError(error);
-    return 1;
+  {
+    SignalBlock held;
+    if (!w.begin(opt.archive, error)) {
+      printError(error);
+      return 1;
+    }
+    setCleanupPath(w.tempPath());
   }
-  setCleanupPath(w.tempPath());
   bool ok = a->scan.prefixLength == 0 || w.copyFrom(a->reader, 0, a->scan.prefixLength);
   for (std::size_t i = 0; ok && i < sel.size(); ++i) {
     const auto &m = a->scan.members[i];

@@ -128,8 +128,8 @@ EncodedMember encodeMember(const AddInput &in, const Options &opt, Target &t, Pr
   h.originalSize = r.original;
   h.crc = r.crc;
   std::vector<std::uint8_t> final;
-  if (!lzh::buildHeader(h, final, error) || final.size() != header.size())
-    return failure(in.source + ": the file changed while it was read" + (error.empty() ? "" : ": " + error));
+  if (!lzh::buildHeader(h, final, error)) return failure(in.source + ": " + error);
+  if (final.size() != header.size()) return failure(in.source + ": the file grew past 4 GiB while it was read");
   if (!t.writeAt(headerAt, final.data(), final.size())) return writeFailure();
   done.line = "Added " + in.key() + " " + h.method + " " + formatRatio(h.packedSize, h.originalSize);
   return done;

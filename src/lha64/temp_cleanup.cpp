@@ -25,6 +25,15 @@ void installSignalCleanup() {
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaction(s, &sa, nullptr);
 }
 
+SignalBlock::SignalBlock() {
+  sigset_t block;
+  sigemptyset(&block);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&block, s);
+  sigprocmask(SIG_BLOCK, &block, &saved_);
+}
+
+SignalBlock::~SignalBlock() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+
 void setCleanupPath(const std::string &path) {
   haveCleanupPath = 0;
   if (path.empty() || path.size() >= sizeof cleanupPath) return;

@@ -4,11 +4,26 @@
 // intact then, and the temporary file has a unique hidden name.)
 #pragma once
 
+#include <signal.h>
+
 #include <string>
 
 namespace lha64 {
 
 void installSignalCleanup();
 void setCleanupPath(const std::string &path);  // empty: nothing to remove
+
+// Holds the cleanup signals back for its lifetime: wraps creating the
+// temporary file and registering it, so no signal falls in between.
+class SignalBlock {
+public:
+  SignalBlock();
+  ~SignalBlock();
+  SignalBlock(const SignalBlock &) = delete;
+  SignalBlock &operator=(const SignalBlock &) = delete;
+
+private:
+  sigset_t saved_;
+};
 
 }  // namespace lha64
