@@ -151,6 +151,37 @@ TEST(Files, DamagedBinaryListIsNotAPlistFileAndIsNeverOverwritten) {
   EXPECT_FALSE(fs::exists(dir / "Broken.plist temp"));
 }
 
+TEST(Files, BinaryDefaultFileIsReadAndLeftAlone) {
+  ScratchDir dir;
+  writeFile(dir / "default.plist", fixture());
+  plist doc(dir / "prefs.plist", dir / "default.plist");
+  ASSERT_FALSE(doc.error) << doc.errorMessage;
+  EXPECT_TRUE(doc.isBinary);
+  EXPECT_EQ(doc.org, dir / "prefs.plist");
+  EXPECT_EQ(doc.savePath, dir / "prefs.plist temp");
+  EXPECT_EQ(doc.root->GetString("comp"), "7");
+  doc.root->SetString("comp", "6");
+  doc.Save(true);
+  EXPECT_FALSE(doc.error) << doc.errorMessage;
+  EXPECT_EQ(readFile(dir / "default.plist"), fixture());
+  EXPECT_EQ(readFile(dir / "prefs.plist").compare(0, 8, "bplist00"), 0);
+  plist again(dir / "prefs.plist");
+  EXPECT_EQ(again.root->GetString("comp"), "6");
+  again.Cleanup();
+}
+
+TEST(Files, BinaryListWithAnArrayAtItsRootIsNotAPlistFile) {
+  // ["x"]: well formed, but the store's documents hold a dictionary.
+  const std::string data = binaryList({bytes({0xA1, 0x01}), "Qx"}, 0);
+  ASSERT_TRUE(orvo::plistcore::binaryStructureIsSafe(data));
+  ScratchDir dir;
+  writeFile(dir / "a.plist", data);
+  plist doc(dir / "a.plist");
+  EXPECT_EQ(doc.errorMessage, "Not a plist file");
+  doc.Save(true);
+  EXPECT_EQ(readFile(dir / "a.plist"), data);
+}
+
 struct HostileCase {
   const char *name;
   std::string data;
