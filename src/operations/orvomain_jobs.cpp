@@ -25,6 +25,7 @@ void OrvoMain::thAdd_Run()
   if (!thAdd)
     thAdd = new QueueJob(QueueJob::Kind::Add, *this, platform.shell, this);
   thAdd->start();
+  tmUIupdate_Action();  // hold the commands back now, not at the next tick
 }
 
 void OrvoMain::thExtract_Run()
@@ -34,6 +35,7 @@ void OrvoMain::thExtract_Run()
     thExtract->onZippit = [this] { thZippit_Run(); };
   }
   thExtract->start();
+  tmUIupdate_Action();
 }
 
 void OrvoMain::tmUIupdate_Action()

@@ -643,6 +643,9 @@ void TestOperationsWindow::commandsWaitWhileAJobRuns()
 
   dialogs.answerOpenFiles({folders.root() + "/f.txt"});
   w.bbAdd_Pressed();
+  // From the start of the job, not only from the next tick on.
+  QVERIFY(!w.bbOpen->isEnabled());
+  QVERIFY(!w.FileOpen->isEnabled());
   QTRY_COMPARE(shell.started.size(), 1);
   FakeShellProcess *tool = shell.processes[0];
   QVERIFY(w.jobActive());
