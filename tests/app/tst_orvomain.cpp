@@ -3,6 +3,7 @@
 // opening and listing, the menus, settings kept across a restart, the recent
 // list, the layout, the About window.
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -337,6 +338,36 @@ private slots:
     const QString text = env.settingsText();
     QVERIFY(text.contains(QStringLiteral("<key>recent4</key>")));
     QVERIFY(!text.contains(QStringLiteral("<key>recent5</key>")));
+  }
+
+  void aNewArchiveNotYetWrittenIsRecordedButNotOffered()
+  {
+    ORVO_REQUIRE_LHA64();
+    Env env;
+    OrvoMain &w = env.start();
+    const QString folder = env.folders.makeFolder(QStringLiteral("n"));
+    w.documentOpened(fixture::makeArchive(folder, QStringLiteral("old.lzh"), {{QStringLiteral("x"), "x"}}));
+    w.recentAdd(folder + QStringLiteral("/Archive.lha"));  // what New does before the add job runs
+    QCOMPARE(w.recents.size(), 2);
+    QVERIFY(w.recents[0].startsWith(QStringLiteral("Archive.lha^")));
+    QCOMPARE(recentCaptions(w), QStringList{"old.lzh"});
+  }
+
+  void editItemsRunTheFocusedControlsOwnEditing()
+  {
+    Env env;
+    OrvoMain &w = env.start();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.parseList(QStringLiteral(
+        "h\n-\na\n-rw-r--r-- 1/2 1 1 1.0% -lh5- abcd 2020-01-01 00:00:00\n"
+        "b\n-rw-r--r-- 1/2 1 1 1.0% -lh5- abcd 2020-01-01 00:00:00\n"
+        "-\nTotal 2 files 2 2 1.0% 2020-01-01 00:00:00\n"));
+    w.lbViewer->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.lbViewer));
+    w.EditSelectAll->trigger();
+    QCOMPARE(w.lbViewer->selectedRowCount(), 2);
+    w.EditPaste->trigger();  // the list has no paste of its own: nothing happens
+    QCOMPARE(w.lbViewer->rowCount(), 2);
   }
 
   void aStoredRecentWhoseFileIsGoneIsShownAndOpensNothing()
