@@ -1,0 +1,36 @@
+# Installing and packaging.
+#
+# `cmake --install` puts orvo and lha64 into bin (lha64 beside orvo, where
+# Orvo looks for it: the folder of its own executable), the .desktop file and
+# the MIME package (resources/), the hicolor icons and the lha64 man page
+# (packaging/). `cpack` builds a .deb whose dependencies are the Debian
+# packages of the shared libraries the binaries need (dpkg-shlibdeps), plus
+# what Qt and the desktop load at run time.
+
+# The icons and the man page: packaging/.
+add_subdirectory(${PROJECT_SOURCE_DIR}/packaging ${PROJECT_BINARY_DIR}/packaging)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME orvo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Orvo")
+set(CPACK_PACKAGE_CONTACT "Orvo developers <orvo@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop archiver for LHA (LZH) archives")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Orvo opens, creates, fills and extracts LHA (LZH) archives in one window, and converts them to and from ZIP. It ships lha64, its own command-line LHA archiver, which can also be used by hand.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded by Qt at run time, so no library link names them: the xcb/wayland
+# platform plugins, and the desktop's MIME database for the LHA document type.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, shared-mime-info")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "desktop-file-utils, hicolor-icon-theme")
+include(CPack)
+
+if(ORVO_TESTS AND ORVO_GUI AND NOT ORVO_SANITIZE
+   AND EXISTS ${PROJECT_SOURCE_DIR}/tests/install/CMakeLists.txt)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/tests/install ${PROJECT_BINARY_DIR}/tests/install)
+endif()

@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Installs the build into a staging folder and checks what lands where, then
+# builds the .deb with cpack and inspects it with dpkg-deb.
+#   check_install.sh BUILD_DIR install   staging install and its files
+#   check_install.sh BUILD_DIR deb       the Debian package
+set -euo pipefail
+build=$1
+what=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/orvo-install-test.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Every file a complete installation holds, relative to the prefix.
+expected_files=(
+  bin/orvo
+  bin/lha64
+  share/man/man1/lha64.1.gz
+  share/applications/org.orvo.Orvo.desktop
+  share/mime/packages/org.orvo.Orvo.xml
+  share/icons/hicolor/scalable/apps/org.orvo.Orvo.svg
+)
+for size in 16 24 32 48 64 128 256; do
+  expected_files+=("share/icons/hicolor/${size}x${size}/apps/org.orvo.Orvo.png")
+done
+
+check_tree() {  # $1: the folder that stands for the prefix /usr
+  local root=$1 f
+  for f in "${expected_files[@]}"; do
+    [ -f "$root/$f" ] || fail "missing $f"
+  done
+  for f in bin/orvo bin/lha64; do
+    [ -x "$root/$f" ] || fail "$f is not executable"
+  done
+  # lha64 beside orvo is the one Orvo runs.
+  [ "$(dirname "$root/bin/orvo")" = "$(dirname "$root/bin/lha64")" ] || fail "lha64 is not beside orvo"
+  "$root/bin/lha64" --version | grep -q '^lha64 ' || fail "the installed lha64 does not run"
+  # The man page renders and documents every command.
+  if [ -f "$root/share/man/man1/lha64.1.gz" ]; then
+    local page
+    page=$(zcat "$root/share/man/man1/lha64.1.gz" | MANWIDTH=80 man -l - 2>&1) || fail "man cannot render lha64.1"
+    for word in NAME SYNOPSIS -vv -x -a -d -w= "EXIT STATUS"; do
+      grep -q -- "$word" <<<"$page" || fail "the man page lacks $word"
+    done
+  fi
+  local desktop="$root/share/applications/org.orvo.Orvo.desktop"
+  if [ -f "$desktop" ]; then
+    grep -qx 'Exec=orvo %F' "$desktop" || fail "the .desktop file does not run orvo %F"
+    grep -q '^MimeType=.*application/x-lha' "$desktop" || fail "the .desktop file lacks application/x-lha"
+    grep -q '^MimeType=.*application/x-lzh-compressed' "$desktop" || fail "the .desktop file lacks application/x-lzh-compressed"
+    grep -qx 'Icon=org.orvo.Orvo' "$desktop" || fail "the .desktop file's icon is not org.orvo.Orvo"
+    if command -v desktop-file-validate >/dev/null; then
+      desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the .desktop file"
+    fi
+  fi
+  local mime="$root/share/mime/packages/org.orvo.Orvo.xml"
+  if [ -f "$mime" ]; then
+    python3 - "$mime" <<'PY' || fail "the MIME package is not well formed"
+import sys, xml.etree.ElementTree as ET
+ns = {"m": "http://www.freedesktop.org/standards/shared-mime-info"}
+root = ET.parse(sys.argv[1]).getroot()
+types = {t.get("type") for t in root.iterfind("m:mime-type", ns)}
+if not types & {"application/x-lha", "application/x-lzh-compressed"}:
+    sys.exit("no LHA type in the package: %s" % sorted(types))
+PY
+    # With the system's own types beside it, every LHA name maps to a type
+    # that the .desktop file claims, so the desktop opens it with Orvo.
+    if command -v update-mime-database >/dev/null; then
+      mkdir -p "$work/mime/packages"
+      cp "$mime" "$work/mime/packages/"
+      [ -f /usr/share/mime/packages/freedesktop.org.xml ] &&
+        cp /usr/share/mime/packages/freedesktop.org.xml "$work/mime/packages/"
+      update-mime-database "$work/mime" >"$work/mime.log" 2>&1 ||
+        { cat "$work/mime.log"; fail "update-mime-database rejects the MIME package"; }
+      local glob type claimed
+      claimed=$(grep '^MimeType=' "$desktop" 2>/dev/null | cut -d= -f2)
+      for glob in '*.lha' '*.lzh' '*.lhz'; do
+        type=$(awk -F: -v g="$glob" '$3 == g {print $2; exit}' "$work/mime/globs2" 2>/dev/null)
+        [ -n "$type" ] || { fail "no MIME type for $glob"; continue; }
+        grep -q "\(^\|;\)$type;" <<<"$claimed" || fail "$glob is $type, which the .desktop file does not claim"
+      done
+    fi
+  fi
+  local png size
+  for size in 16 24 32 48 64 128 256; do
+    png="$root/share/icons/hicolor/${size}x${size}/apps/org.orvo.Orvo.png"
+    [ -f "$png" ] || continue
+    file -b "$png" | grep -q "PNG image data, $size x $size" || fail "$png is not a ${size}x${size} PNG"
+  done
+}
+
+# The Debian package that owns a library file, as ldconfig names it (dpkg
+# knows the /lib paths of a merged /usr by their packaged names).
+owner() {
+  local p
+  for p in "$1" "$(readlink -f "$1")" "${1#/usr}" "/usr$1"; do
+    if out=$(dpkg -S "$p" 2>/dev/null); then
+      head -n 1 <<<"$out" | cut -d: -f1
+      return
+    fi
+  done
+}
+
+case $what in
+install)
+  DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log"; fail "cmake --install failed"; }
+  check_tree "$work/stage/usr"
+  # Nothing lands outside the prefix.
+  stray=$(cd "$work/stage" && find . -mindepth 1 -maxdepth 1 ! -name usr)
+  [ -z "$stray" ] || fail "files outside /usr: $stray"
+  ;;
+deb)
+  (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg") >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; fail "cpack failed"; }
+  deb=$(ls "$work"/pkg/*.deb 2>/dev/null | head -n 1)
+  [ -n "$deb" ] || { fail "no .deb was built"; exit 1; }
+  field() { dpkg-deb -f "$deb" "$1"; }
+  [ "$(field Package)" = orvo ] || fail "package name is $(field Package)"
+  [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture is $(field Architecture)"
+  depends=$(field Depends)
+  echo "Depends: $depends"
+  # The package names alone, one a line (alternatives count too).
+  depnames=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
+  named() { grep -Fxq -- "$1" <<<"$depnames"; }
+  # Every shared library the binaries need comes from a package named in
+  # Depends, so the package installs with all it needs on a fresh system.
+  dpkg-deb -x "$deb" "$work/root"
+  check_tree "$work/root/usr"
+  for bin in "$work/root/usr/bin/orvo" "$work/root/usr/bin/lha64"; do
+    for lib in $(objdump -p "$bin" | awk '/NEEDED/ {print $2}'); do
+      path=$(ldconfig -p | awk -v l="$lib" '$1 == l {print $NF; exit}')
+      [ -n "$path" ] || { fail "$lib (needed by $(basename "$bin")) is not on this system"; continue; }
+      pkg=$(owner "$path")
+      [ -n "$pkg" ] || { fail "no package owns $path"; continue; }
+      named "$pkg" || fail "$lib comes from $pkg, which Depends does not name"
+    done
+  done
+  for dep in qt6-qpa-plugins shared-mime-info; do
+    named "$dep" || fail "Depends lacks $dep"
+  done
+  # The strip took the debugging data: a package, not a build folder.
+  file -b "$work/root/usr/bin/orvo" | grep -q 'not stripped' && fail "orvo is not stripped"
+  # apt resolves the package's dependencies against this Debian system.
+  if command -v apt-get >/dev/null; then
+    apt-get install --simulate -qq "$deb" >"$work/apt.log" 2>&1 ||
+      { cat "$work/apt.log"; fail "apt cannot resolve the package's dependencies"; }
+  fi
+  ;;
+*)
+  echo "usage: $0 BUILD_DIR install|deb" >&2
+  exit 2
+  ;;
+esac
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all checks passed"
