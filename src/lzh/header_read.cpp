@@ -204,8 +204,10 @@ HeaderRead readLevel01(RandomReader &in, std::uint64_t off, int level) {
     ChainWalk w{in, off, bytes, h, 2};
     std::string err = w.walk(first, off + H + 2 + static_cast<std::uint64_t>(skip));
     if (!err.empty()) {
-      if (err != "truncated") return fail(HeaderStatus::corrupt, "extended headers larger than the skip size");
-      return fail(HeaderStatus::truncated, "header cut short");
+      if (err == "truncated") return fail(HeaderStatus::truncated, "header cut short");
+      if (err == "extended header runs past the header")
+        return fail(HeaderStatus::corrupt, "extended headers larger than the skip size");
+      return fail(HeaderStatus::corrupt, err);
     }
     std::uint64_t ext = bytes.size() - (H + 2);
     if (skip < ext) return fail(HeaderStatus::corrupt, "skip size smaller than the extended headers");
