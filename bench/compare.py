@@ -127,11 +127,11 @@ def main():
     ap.add_argument("--lha64")
     ap.add_argument("--work", required=True)
     ap.add_argument("--runs", type=int, default=3)
-    ap.add_argument("--levels", type=lambda s: [int(x) for x in s.split(",")], default=[0, 1, 8, 9])
+    ap.add_argument("--levels", type=lambda s: [int(x) for x in s.split(",")], default=[0, 4, 7, 9])
     ap.add_argument("data", nargs="+")
     args = ap.parse_args()
     print("Ratios: 'ours/peer speed' > 1 means ours is faster; size ratios < 1 mean ours is smaller.")
-    print("Level 0 is the default (lazy2); 1 the fastest; 7-9 price-based parsing, 9 the tightest.")
+    print("Level 0 is the default (lazy2); 1-4 deeper lazy searches; 5-9 price-based parsing, 9 the tightest.")
     for d in args.data:
         decode_table(args, d)
     for d in args.data:

@@ -21,17 +21,20 @@ struct LevelParams {
   unsigned blockTokens;
 };
 
+// Level 0, the default, runs at about gzip -6 speed. Higher levels only
+// ever pack tighter: deeper lazy searches, then price-based parsing with
+// more candidates and more passes.
 constexpr std::array<LevelParams, 10> LEVELS = {{
-    {48, 128, 2, 0, 65535},    // 0: the default, same as 5
-    {4, 16, 0, 0, 16384},      // 1: greedy, shallow
-    {8, 32, 1, 0, 16384},      // 2
-    {16, 64, 1, 0, 65535},     // 3
-    {32, 96, 1, 0, 65535},     // 4
-    {48, 128, 2, 0, 65535},    // 5: lazy2
-    {128, 192, 2, 0, 65535},   // 6
-    {24, 64, 0, 1, 32768},     // 7: price-based parse, one pass
-    {64, 128, 0, 2, 32768},    // 8
-    {128, 256, 0, 3, 32768},   // 9
+    {48, 128, 2, 0, 65535},   // 0: default, lazy2
+    {64, 128, 2, 0, 65535},   // 1
+    {96, 160, 2, 0, 65535},   // 2
+    {128, 192, 2, 0, 65535},  // 3
+    {256, 256, 2, 0, 65535},  // 4
+    {16, 48, 0, 1, 65535},    // 5: price-based parse, one pass
+    {24, 64, 0, 1, 65535},    // 6
+    {32, 96, 0, 2, 65535},    // 7: two passes
+    {64, 128, 0, 2, 65535},   // 8
+    {128, 256, 0, 3, 65535},  // 9: tightest
 }};
 
 static_assert([] {

@@ -77,7 +77,7 @@ struct Case {
 std::vector<Case> cases() {
   std::vector<Case> c;
   for (lzh::Method m : {lzh::Method::lh5, lzh::Method::lh6, lzh::Method::lh7})
-    for (int level : {0, 1, 4, 7, 9})
+    for (int level : {0, 4, 5, 7, 9})
       for (std::size_t i = 0; i < allInputs().size(); ++i) c.push_back({m, level, i});
   for (std::size_t i = 0; i < allInputs().size(); ++i) c.push_back({lzh::Method::lh0, 0, i});
   return c;
@@ -122,6 +122,30 @@ TEST(Encode, CompressesTextAndRepeats) {
   EXPECT_LT(packed.size(), 2000u);
 }
 
+TEST(Encode, HigherLevelsPackTighter) {
+  Bytes text = textBytes(400000, 31);
+  const Bytes rnd = randomBytes(20000, 32);
+  text.insert(text.end(), rnd.begin(), rnd.end());
+  std::size_t sizes[10];
+  for (int level = 0; level <= 9; ++level) {
+    Bytes packed;
+    ASSERT_EQ(encodeBytes(lzh::Method::lh7, text, packed, level).result, lzh::Result::ok);
+    sizes[level] = packed.size();
+  }
+  EXPECT_LE(sizes[4], sizes[0]);
+  EXPECT_LT(sizes[7], sizes[0]);
+  EXPECT_LE(sizes[9], sizes[7]);
+  EXPECT_LT(sizes[9], sizes[0] - sizes[0] / 50) << "price-based parsing gains at least 2% here";
+  // Out-of-range levels are clamped, not rejected.
+  Bytes hi, lo, nine, zero;
+  encodeBytes(lzh::Method::lh5, rnd, hi, 42);
+  encodeBytes(lzh::Method::lh5, rnd, nine, 9);
+  encodeBytes(lzh::Method::lh5, rnd, lo, -3);
+  encodeBytes(lzh::Method::lh5, rnd, zero, 0);
+  EXPECT_TRUE(hi == nine);
+  EXPECT_TRUE(lo == zero);
+}
+
 TEST(Encode, PackedLimitStopsWithTooBig) {
   const Bytes rnd = randomBytes(300000, 8);
   MemSource src(rnd);
@@ -152,6 +176,7 @@ TEST(Encode, ReusedObjectsGiveTheSameBytes) {
   const Bytes big = textBytes(400000, 12);
   for (int round = 0; round < 2; ++round) {
     for (std::size_t n : {400000u, 10u, 0u, 70000u, 1u}) {
+      SCOPED_TRACE(round);
       const Bytes in(big.begin(), big.begin() + static_cast<std::ptrdiff_t>(n));
       Bytes fresh;
       encodeBytes(lzh::Method::lh6, in, fresh, 4);
