@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <grp.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -176,6 +177,72 @@ TEST(Space, AFullDiskDuringExtractionKeepsNoHalfFile) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("big.txt: cannot write"), std::string::npos) << r.err;
   EXPECT_TRUE(fs::is_empty(d / "out"));
+}
+
+// Runs lha64 as an unprivileged user (nobody when the tests run as root, so
+// that permission bits are honoured).
+Proc runUnprivileged(const std::string &cwd, const std::vector<std::string> &args) {
+  TempDir cap;
+  chmod(cap.str().c_str(), 0777);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
+    }
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    int o = open((cap.str() + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int e = open((cap.str() + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    dup2(o, 1);
+    dup2(e, 2);
+    std::vector<char *> argv;
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  Proc r;
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  r.out = slurp(cap.str() + "/out");
+  r.err = slurp(cap.str() + "/err");
+  return r;
+}
+
+TEST(Permissions, UnreadableFilesAndUnwritableFoldersAreClearFailures) {
+  TempDir d;
+  chmod(d.str().c_str(), 0777);
+  fs::path w = d / "work";
+  fs::create_directories(w);
+  spit(w / "ok.txt", "ok");
+  spit(w / "secret.txt", "secret");
+  chmod((w / "secret.txt").c_str(), 0000);
+  chmod(w.c_str(), 0777);
+  std::string arc = (w / "a.lzh").string();
+  ASSERT_EQ(runUnprivileged(w.string(), {lha64(), "-a", arc, "ok.txt"}).status, 0);
+  const std::string original = slurp(arc);
+
+  Proc r = runUnprivileged(w.string(), {lha64(), "-a", arc, "ok.txt", "secret.txt"});
+  if (r.status == 125) GTEST_SKIP() << "cannot drop privileges here";
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("lha64: secret.txt: Permission denied"), std::string::npos) << r.err;
+  EXPECT_EQ(slurp(arc), original);
+  EXPECT_TRUE(tempFiles(w).empty());
+
+  fs::path ro = d / "readonly";
+  fs::create_directories(ro);
+  fs::copy_file(arc, ro / "a.lzh");
+  chmod((ro / "a.lzh").c_str(), 0666);
+  chmod(ro.c_str(), 0555);
+  r = runUnprivileged(w.string(), {lha64(), "-a", (ro / "a.lzh").string(), "ok.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot create a temporary file in " + ro.string()), std::string::npos) << r.err;
+  EXPECT_EQ(slurp(ro / "a.lzh"), original);
+
+  r = runUnprivileged(w.string(), {lha64(), "-x", "-w=" + ro.string(), arc});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("lha64: ok.txt: cannot create file: Permission denied"), std::string::npos) << r.err;
+  chmod(ro.c_str(), 0755);
 }
 
 TEST(Space, ATargetFolderThatCannotBeCreatedIsReported) {
