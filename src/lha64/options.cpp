@@ -160,8 +160,10 @@ Options:
 
 Names are matched exactly as -vv lists them (no wildcards); a folder's name
 also matches everything below it. Every argument after the archive is a name,
-even one that begins with "-". Names are stored as UTF-8. Members that would
-not shrink are stored (-lh0-).
+even one that begins with "-". Names are stored as UTF-8; names in other
+encodings (Shift_JIS, Latin-1) are shown and extracted as UTF-8. Symbolic
+links are stored as links, not followed. Members that would not shrink are
+stored (-lh0-).
 
 Adding and deleting write a new archive beside the old one and replace it
 only when everything succeeded. Extraction never writes outside the target
