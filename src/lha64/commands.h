@@ -11,8 +11,4 @@ int runExtract(const Options &opt);
 int runAdd(const Options &opt);
 int runDelete(const Options &opt);
 
-
-
-
-
 }  // namespace lha64
