@@ -76,21 +76,25 @@ QString makeConversionFolder(const QString &temporaryRoot, const QString &base, 
   return dir.path();
 }
 
-bool removeConversionFolder(const QString &folder, QString *error) {
-  if (folder.isEmpty() || !QFileInfo::exists(folder))
-    return true;
-  // Extracted folders may have come without write or search rights for their
-  // owner; give them back first (links are not followed), or nothing inside
-  // could be removed.
+void restoreOwnerRights(const QString &folder) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path root = QFile::encodeName(folder).toStdString();
+  if (fs::symlink_status(root, ec).type() != fs::file_type::directory)
+    return;
   fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+  // Each folder is opened only after its rights were given back.
   for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code ignored;
     if (it->symlink_status(ignored).type() == fs::file_type::directory)
       fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
   }
+}
+
+bool removeConversionFolder(const QString &folder, QString *error) {
+  if (folder.isEmpty() || !QFileInfo::exists(folder))
+    return true;
+  restoreOwnerRights(folder);
   if (QDir(folder).removeRecursively())
     return true;
   *error = QStringLiteral("Cannot remove the temporary folder \"%1\"").arg(folder);

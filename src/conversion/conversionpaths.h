@@ -30,6 +30,11 @@ QString targetBeside(const QString &source, const QString &extension);
 // reason in *error.
 QString makeConversionFolder(const QString &temporaryRoot, const QString &base, QString *error);
 
+// Gives the owner full rights on every folder below `folder` (and on it),
+// without following links: archives may bring folders their owner can neither
+// write nor enter, whose contents could then not be removed.
+void restoreOwnerRights(const QString &folder);
+
 // Removes a conversion folder with everything in it; false, with the reason in
 // *error, when something is left.
 bool removeConversionFolder(const QString &folder, QString *error);

@@ -104,8 +104,9 @@ private slots:
     QVERIFY(!error.isEmpty());
   }
 
-  // Folders without owner rights, as an archive may bring them, still go.
-  void removalGivesRightsBackFirst() {
+  // Folders without owner rights, as an archive may bring them, get them
+  // back (links are not followed) and then go.
+  void ownerRightsComeBackBeforeRemoval() {
     QTemporaryDir root;
     const QString top = root.filePath("conv");
     QVERIFY(QDir().mkpath(top + "/locked/inner"));
@@ -113,13 +114,28 @@ private slots:
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("x");
     f.close();
-    QVERIFY(QFile::link("/etc", top + "/link-out"));
+    const QString outside = root.filePath("outside");
+    QVERIFY(QDir().mkpath(outside));
+    ::chmod(QFile::encodeName(outside).constData(), 0500);
+    QVERIFY(QFile::link(outside, top + "/link-out"));
     ::chmod(QFile::encodeName(top + "/locked/inner").constData(), 0500);
+    ::chmod(QFile::encodeName(top + "/locked").constData(), 0000);
+
+    conversion::restoreOwnerRights(top);
+    auto mode = [](const QString &path) {
+      struct stat st {};
+      ::lstat(QFile::encodeName(path).constData(), &st);
+      return st.st_mode & 07777;
+    };
+    QCOMPARE(mode(top + "/locked") & 0700, 0700u);
+    QCOMPARE(mode(top + "/locked/inner"), 0700u);
+    QCOMPARE(mode(outside), 0500u);  // reached only through a link: untouched
+
     ::chmod(QFile::encodeName(top + "/locked").constData(), 0000);
     QString error;
     QVERIFY2(conversion::removeConversionFolder(top, &error), qPrintable(error));
     QVERIFY(!QFileInfo::exists(top));
-    QVERIFY(QFileInfo::exists("/etc/hostname") || QFileInfo::exists("/etc"));
+    QVERIFY(QFileInfo(outside).isDir());
     QVERIFY(conversion::removeConversionFolder(top, &error));  // already gone: fine
   }
 

@@ -13,6 +13,7 @@
 #include "tempspecialfolders.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -393,6 +394,14 @@ private slots:
     writeFile(src + "/a/b/c/d.bin", QByteArray(5000, '\0') + "tail");
     writeFile(src + "/zero.txt", "");
     QVERIFY(QDir().mkpath(src + "/empty folder"));
+    int age = 0;
+    for (const QString &file : {QString("readme.txt"), QString::fromUtf8("日本語/ファイル名.txt"),
+                                QString("a/b/c/d.bin"), QString("zero.txt")}) {
+      QFile f(src + "/" + file);
+      QVERIFY(f.open(QIODevice::ReadWrite));
+      QVERIFY(f.setFileTime(QDateTime(QDate(2019, 3, 4), QTime(5, 6, 7 + 2 * age++)),
+                            QFileDevice::FileModificationTime));
+    }
     const QString lzh = work + "/Tree.lzh";
     makeLha(lzh, src, entriesIn(src));
     openInWindow(lzh);
@@ -415,6 +424,15 @@ private slots:
     const auto original = treeOf(src), back = treeOf(out);
     QCOMPARE(back.keys(), original.keys());
     QVERIFY(back == original);
+    // Modification times of the files survive both conversions.
+    for (auto it = original.cbegin(); it != original.cend(); ++it) {
+      if (it.value() == "<dir>")
+        continue;
+      const QDateTime was = QFileInfo(src + "/" + it.key()).lastModified();
+      const QDateTime is = QFileInfo(out + "/" + it.key()).lastModified();
+      QVERIFY2(qAbs(was.secsTo(is)) <= 1,
+               qPrintable(it.key() + ": " + was.toString(Qt::ISODate) + " became " + is.toString(Qt::ISODate)));
+    }
     QCOMPARE(entriesIn(folders->temporary()), QStringList());
   }
 };
