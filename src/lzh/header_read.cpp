@@ -259,6 +259,7 @@ HeaderRead readLevel23(RandomReader &in, std::uint64_t off, int level) {
   h.crc = u16(&bytes[21]);
   h.osId = bytes[23];
 
+  bytes.reserve(static_cast<std::size_t>(T) + 2);
   ChainWalk w{in, off, bytes, h, level == 2 ? 2 : 4};
   // Some OS-9/68K writers declare the level-2 size two bytes short.
   std::string err = w.walk(first, off + T + (level == 2 ? 2 : 0));

@@ -118,10 +118,13 @@ NameEncoding detectEncoding(const MemberHeader &h) {
       default: break;
     }
   }
+  auto isAscii = [](const std::string &f) {
+    for (char c : f)
+      if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+  };
+  if (isAscii(h.name) && isAscii(h.directory)) return NameEncoding::utf8;  // the common case, no copies
   std::string all = h.directory + h.name;
-  bool ascii = true;
-  for (char c : all) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) return NameEncoding::utf8;
   std::string noSep;
   for (char c : all)
     if (static_cast<unsigned char>(c) != kDirectorySeparator) noSep.push_back(c);
