@@ -5,11 +5,12 @@
 
 #include "archivelistmodel.h"
 #include "archiveview.h"
+#include "commands.h"
 #include "conversion/zipfolder.h"
 #include "conversion/zipworker.h"
 #include "fakedialogs.h"
 #include "lha64path.h"
-#include "qtshellrunner.h"
+#include "fakeshell.h"
 #include "tempspecialfolders.h"
 
 #include <QApplication>
@@ -98,7 +99,7 @@ class TstConversionWindow : public QObject {
 
   std::unique_ptr<TempSpecialFolders> folders;
   std::unique_ptr<FakeDialogs> dialogs;
-  std::unique_ptr<QtShellRunner> shell;
+  std::unique_ptr<RecordingShellRunner> shell;  // the real /bin/sh, recorded
   std::unique_ptr<Platform> platform;
   std::unique_ptr<OrvoMain> w;
   QString work;  // the test's own folder (archives and ZIPs live here)
@@ -164,7 +165,7 @@ private slots:
   void init() {
     folders = std::make_unique<TempSpecialFolders>();
     dialogs = std::make_unique<FakeDialogs>();
-    shell = std::make_unique<QtShellRunner>();
+    shell = std::make_unique<RecordingShellRunner>();
     platform = std::make_unique<Platform>(Platform{*dialogs, *folders, *shell});
     w = std::make_unique<OrvoMain>(*platform);
     work = folders->makeFolder("work");
@@ -180,6 +181,7 @@ private slots:
     watcher.stop();
     watcher.disconnect(this);
     QVERIFY2(dialogs->failures.isEmpty(), qPrintable(dialogs->failures.join('\n')));
+    QCOMPARE(shell->overlaps, 0);  // the tool never ran twice at once
     QCOMPARE(dialogs->pending(), 0);
     w.reset();
     platform.reset();
@@ -202,7 +204,21 @@ private slots:
 
     QVERIFY(w->ToolsConverttoZip());
     QCOMPARE(w->zippit, 1);
+    // One extract command per entry, in list order; the folder's contents
+    // come with the folder.
+    QStringList names;
+    for (int row = 0; row < w->lbViewer->rowCount(); ++row)
+      if (!w->lbViewer->cellTextAt(row, 0).trimmed().startsWith("three/inner"))
+        names << w->lbViewer->cellTextAt(row, 0).trimmed();
+    QCOMPARE(w->threadcmd.size(), 3);
+    const QString tmp = w->zipfolder;
+    QVERIFY(tmp.startsWith(folders->temporary() + "/Data-"));
+    for (int i = 0; i < 3; ++i)
+      QCOMPARE(w->threadcmd.at(2 - i), commands::extract(w->lha, tmp, data, names.at(i)));
     QVERIFY(waitIdle());
+    QCOMPARE(shell->started.mid(0, 3).size(), 3);
+    for (int i = 0; i < 3; ++i)
+      QCOMPARE(shell->started.at(i), commands::extract(w->lha, tmp, data, names.at(i)));
 
     const QString zip = work + "/Data.zip";
     QVERIFY(QFileInfo(zip).isFile());
@@ -290,10 +306,15 @@ private slots:
     QVERIFY(w->ToolsConverttoLHa());
     QCOMPARE(w->windowTitle(), QString("Orvo"));
     QCOMPARE(w->stat, QString("Unzipping..."));
+    const QString tmp = w->tmpFolder;
+    QVERIFY(tmp.startsWith(folders->temporary() + "/Photos-"));
     QVERIFY(waitIdle());
 
     const QString lhaPath = work + "/Photos.lha";
     QCOMPARE(w->archive, lhaPath);
+    // One add command: lh7 and level 2 whatever the settings say.
+    QCOMPARE(shell->started, QStringList{commands::addAll(w->lha, tmp, lhaPath)});
+    QVERIFY(shell->started.first().contains(" -a -o7 -2 "));
     QVERIFY(QFileInfo(lhaPath).isFile());
     QCOMPARE(entriesIn(folders->temporary()), QStringList());
     QCOMPARE(w->tmpFolder.isEmpty() || !QFileInfo::exists(w->tmpFolder), true);
