@@ -190,6 +190,8 @@ private:
       failed_ = true;
       return;
     }
+    struct timespec ts[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(m.header.mtime), 0}};
+    ::utimensat(dirFd, name.c_str(), ts, AT_SYMLINK_NOFOLLOW);
     printLine("Extracted " + m.display + " -> " + lzh::replaceControls(m.path.linkTarget));
   }
 
