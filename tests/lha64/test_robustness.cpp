@@ -58,11 +58,21 @@ TEST(Kill, SigkillAtRandomPointsLeavesTheArchiveIntact) {
   ASSERT_EQ(lha(src.string(), {"-a", arc, "small.txt"}).status, 0);
   const std::string original = slurp(arc);
 
+  const std::vector<std::string> add = {lha64(), "-a", "-o7", arc, "big0.txt", "big1.txt", "big2.txt", "big3.txt"};
+  // Time one complete add (on a copy) to spread the kills over its run.
+  std::string copy = (d / "copy.lzh").string();
+  fs::copy_file(arc, copy);
+  std::vector<std::string> timed = add;
+  timed[3] = copy;
+  auto t0 = std::chrono::steady_clock::now();
+  ASSERT_EQ(lha(src.string(), std::vector<std::string>(timed.begin() + 1, timed.end())).status, 0);
+  auto full = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+
   std::mt19937 rng(20261212);
   int killedWhileRunning = 0;
   for (int round = 0; round < 6; ++round) {
-    pid_t pid = start(src.string(), {lha64(), "-a", "-o7", arc, "big0.txt", "big1.txt", "big2.txt", "big3.txt"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(5 + rng() % 400));
+    pid_t pid = start(src.string(), add);
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % static_cast<std::uint64_t>(full * 9 / 10 + 1)));
     int st = 0;
     if (waitpid(pid, &st, WNOHANG) == 0) {
       kill(pid, SIGKILL);
