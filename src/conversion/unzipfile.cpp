@@ -5,10 +5,12 @@
 // components, "" and "." dropped, and any ".." or a leading "/" refused.
 // libarchive then writes with NODOTDOT and SECURE_SYMLINKS below the
 // canonical target, which also refuses writing through a link that an
-// earlier entry made.
+// earlier entry made. Names stored without the UTF-8 flag in a Windows code
+// page are turned into UTF-8 first (zipnames.h).
 #include "conversion/zipfolder.h"
 
 #include "conversion/utf8locale.h"
+#include "conversion/zipnames.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -136,7 +138,7 @@ private:
 
   std::string extract(archive_entry *entry) {
     const char *raw = archive_entry_pathname(entry);
-    const std::string name = raw ? raw : "";
+    const std::string name = utf8EntryName(raw ? raw : "");
     if (archive_entry_is_encrypted(entry))
       return "The ZIP file " + quoted(zipPath_.string()) + " is encrypted (" + quoted(name) +
              "); encrypted ZIP files cannot be converted";
@@ -151,7 +153,7 @@ private:
       return refuse(name, "which is not a file, a folder or a link");
     if (const char *hard = archive_entry_hardlink(entry)) {
       std::vector<std::string> linkParts;
-      if (!relativeComponents(hard, linkParts) || linkParts.empty())
+      if (!relativeComponents(utf8EntryName(hard), linkParts) || linkParts.empty())
         return refuse(name, "a link to a file outside the destination folder");
       archive_entry_copy_hardlink(entry, (target_ / joined(linkParts)).c_str());
     }

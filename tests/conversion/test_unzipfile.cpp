@@ -2,6 +2,7 @@
 // written by python3's zipfile, which stores whatever names and modes it is
 // given, so each case holds exactly the fault it tests.
 #include "conversion/zipfolder.h"
+#include "conversion/zipnames.h"
 #include "ziptestutil.h"
 
 #include <gtest/gtest.h>
@@ -225,5 +226,95 @@ TEST_P(UnzipBadFile, ReportsAnError) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnzipBadFile, ::testing::ValuesIn(badFileCases()),
                          [](const auto &info) { return info.param.label; });
+
+}  // namespace
+
+namespace {
+
+// A ZIP whose names are raw bytes without the UTF-8 flag, as Windows writes
+// them: python writes placeholders of the same length, then the bytes are
+// put in their place (local and central headers alike).
+// argv: zip, then pairs of hex-encoded name and data.
+const char *kRawNames = R"(
+import sys, zipfile
+out, rest = sys.argv[1], sys.argv[2:]
+names = [bytes.fromhex(rest[i]) for i in range(0, len(rest), 2)]
+holders = [("%02d" % i).encode() + b"Q" * (len(n) - 2) for i, n in enumerate(names)]
+with zipfile.ZipFile(out, "w") as z:
+    for h, i in zip(holders, range(0, len(rest), 2)):
+        info = zipfile.ZipInfo(h.decode(), date_time=(2021, 1, 2, 3, 4, 6))
+        info.create_system = 0
+        z.writestr(info, rest[i + 1].encode())
+data = open(out, "rb").read()
+for h, n in zip(holders, names):
+    data = data.replace(h, n)
+open(out, "wb").write(data)
+)";
+
+struct RawNameCase {
+  std::string label;
+  std::string rawHex;      // the stored name
+  std::string expected;    // the UTF-8 path written, "" when refused
+};
+
+void PrintTo(const RawNameCase &c, std::ostream *os) { *os << c.label; }
+
+std::string hex(const std::string &bytes) {
+  static const char *digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+std::vector<RawNameCase> rawNameCases() {
+  return {
+      // 日本表: the last character's second byte is 0x5C, a backslash in ASCII.
+      {"shiftJisWithBackslashByte", hex("\x93\xfa\x96\x7b\x95\x5c.txt"), "日本表.txt"},
+      {"shiftJisFolders", hex("\x83\x74\x83\x48\x83\x8b\x83\x5f\\\x83\x74\x83\x40\x83\x43\x83\x8b.txt"),
+       "フォルダ/ファイル.txt"},
+      {"codePage437", hex("\x8e\x2e\x74\x78\x74"), "Ä.txt"},
+      {"utf8WithoutFlag", hex("caf\xc3\xa9.txt"), "café.txt"},
+      {"shiftJisClimbing", hex("..\\\x93\xfa\x96\x7b.txt"), ""},
+  };
+}
+
+class UnzipRawNames : public ::testing::TestWithParam<RawNameCase> {};
+
+TEST_P(UnzipRawNames, BecomeUtf8FileNames) {
+  TempDir sandbox;
+  const fs::path zip = sandbox.path() / "windows.zip";
+  int status = 0;
+  std::string out = python(kRawNames, {zip.string(), GetParam().rawHex, "payload"}, &status);
+  ASSERT_EQ(status, 0) << out;
+  const fs::path dest = sandbox.path() / "out";
+  auto r = unzipFile(zip, dest);
+  if (GetParam().expected.empty()) {
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error.find("outside the destination"), std::string::npos) << r.error;
+    return;
+  }
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(readFile(dest / GetParam().expected), "payload");
+  std::map<std::string, Seen> tree = readTree(dest);
+  for (const auto &[name, seen] : tree)
+    EXPECT_TRUE(orvo::conversion::isValidUtf8(name)) << describe(tree);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnzipRawNames, ::testing::ValuesIn(rawNameCases()),
+                         [](const auto &info) { return info.param.label; });
+
+TEST(Utf8Check, AcceptsOnlyWellFormedUtf8) {
+  using orvo::conversion::isValidUtf8;
+  EXPECT_TRUE(isValidUtf8("plain ascii"));
+  EXPECT_TRUE(isValidUtf8("日本語 café 😀"));
+  EXPECT_FALSE(isValidUtf8("\x93\xfa"));            // Shift_JIS
+  EXPECT_FALSE(isValidUtf8("\xc0\xaf"));            // overlong "/"
+  EXPECT_FALSE(isValidUtf8("\xed\xa0\x80"));        // a surrogate
+  EXPECT_FALSE(isValidUtf8("\xf4\x90\x80\x80"));    // past U+10FFFF
+  EXPECT_FALSE(isValidUtf8("\xe6\x97"));            // cut short
+}
 
 }  // namespace
