@@ -109,3 +109,52 @@ TEST(Foreign, MissingEndMarkerAndTrailingJunk) {
 }
 
 }  // namespace
+
+namespace {
+
+// A member of 4 GiB + 10 bytes (zeros, then "tail bytes"), written once by
+// lha64 -a -o5 -2 from a sparse file: its sizes live in ext 0x42.
+TEST(Huge, MemberOver4GiBListsItsFullSizeAndTestsClean) {
+  TempDir d;
+  std::string arc = LHA64_TEST_DATA "/over-4gib.lzh";
+  std::string bytes = slurp(arc);
+  lzh::MemoryReader in(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
+  lzh::HeaderRead h = lzh::readHeader(in, 0);
+  ASSERT_EQ(h.status, lzh::HeaderStatus::ok) << h.error;
+  EXPECT_TRUE(h.header.size64);
+  EXPECT_EQ(h.header.level, 2);
+  EXPECT_EQ(h.header.originalSize, 4294967306ULL);
+
+  Proc l = lha(d.str(), {"-vv", arc});
+  ParsedListing p = parseListing(l.out);
+  ASSERT_EQ(p.error, "") << l.out;
+  ASSERT_EQ(p.names, std::vector<std::string>{"big.bin"});
+  EXPECT_EQ(p.attrs[0][3], "4294967306");
+  EXPECT_EQ(p.attrs[0][5], "-lh5-");
+  EXPECT_EQ(p.summary[4], "4294967306");
+  // Decoding the whole member checks the 64-bit length and the CRC.
+  Proc t = lha(d.str(), {"-t", arc});
+  EXPECT_EQ(t.status, 0) << t.all();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Huge, LevelsZeroAndOneRefuseFilesOf4GiBBeforeReadingThem) {
+  TempDir d;
+  fs::create_directories(d / "src");
+  {
+    std::ofstream f(d / "src/sparse.bin");
+  }
+  fs::resize_file(d / "src/sparse.bin", 4294967296ULL);  // sparse: no disk used
+  for (const char *level : {"-0", "-1"}) {
+    std::string arc = (d / (std::string("a") + level + ".lzh")).string();
+    Proc r = lha((d / "src").string(), {"-a", level, arc, "sparse.bin"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("need header level 2"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(arc));
+  }
+}
+
+}  // namespace
