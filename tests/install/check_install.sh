@@ -38,7 +38,12 @@ check_tree() {  # $1: the folder that stands for the prefix /usr
   # The man page renders and documents every command.
   if [ -f "$root/share/man/man1/lha64.1.gz" ]; then
     local page
-    page=$(zcat "$root/share/man/man1/lha64.1.gz" | MANWIDTH=80 man -l - 2>&1) || fail "man cannot render lha64.1"
+    if command -v man >/dev/null; then
+      page=$(zcat "$root/share/man/man1/lha64.1.gz" | MANWIDTH=80 man -l - 2>&1) || fail "man cannot render lha64.1"
+    else
+      # Without man-db, the page's source: sections and the escaped options.
+      page=$(zcat "$root/share/man/man1/lha64.1.gz" | sed 's/\\-/-/g') || fail "lha64.1.gz is not gzip"
+    fi
     for word in NAME SYNOPSIS -vv -x -a -d -w= "EXIT STATUS"; do
       grep -q -- "$word" <<<"$page" || fail "the man page lacks $word"
     done
