@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace lzh {
@@ -32,18 +33,28 @@ ArchiveWriter::~ArchiveWriter() { abort(); }
 
 bool ArchiveWriter::begin(const std::string &target, std::string &error) {
   target_ = target;
-  std::string tmpl = dirOf(target) + "/." + baseOf(target) + ".lha64-XXXXXX";
+  // An archive reached through a symbolic link is replaced where it really
+  // is; renaming over the link would turn the link into a file.
+  struct stat lst{};
+  if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    char *real = ::realpath(target.c_str(), nullptr);
+    if (real) {
+      target_ = real;
+      std::free(real);
+    }
+  }
+  std::string tmpl = dirOf(target_) + "/." + baseOf(target_) + ".lha64-XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   fd_ = mkostemp(name.data(), O_CLOEXEC);
   if (fd_ < 0) {
-    error = "cannot create a temporary file in " + dirOf(target) + ": " + std::strerror(errno);
+    error = "cannot create a temporary file in " + dirOf(target_) + ": " + std::strerror(errno);
     return false;
   }
   temp_ = name.data();
   struct stat st{};
   mode_t mode;
-  if (::stat(target.c_str(), &st) == 0) {
+  if (::stat(target_.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
   } else {
     mode_t mask = umask(0);
@@ -153,6 +164,12 @@ bool ArchiveWriter::commit(std::string &error) {
     return false;
   }
   temp_.clear();
+  // Make the rename itself durable.
+  int dir = ::open(dirOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
   return true;
 }
 

@@ -203,6 +203,22 @@ TEST(Writer, NothingReachesTheTargetBeforeCommit) {
   EXPECT_EQ(entries(d.path), 1u);
 }
 
+TEST(Writer, AnArchiveBehindASymbolicLinkIsReplacedWhereItIs) {
+  TempDir d;
+  fs::create_directories(d.path / "real");
+  { std::ofstream(d.path / "real/a.lzh") << "old"; }
+  fs::create_symlink("real/a.lzh", d.path / "link.lzh");
+  lzh::ArchiveWriter w;
+  std::string err;
+  ASSERT_TRUE(w.begin((d.path / "link.lzh").string(), err)) << err;
+  EXPECT_EQ(fs::path(w.tempPath()).parent_path(), d.path / "real");
+  Bytes data = text("new");
+  ASSERT_TRUE(w.write(data.data(), data.size()));
+  ASSERT_TRUE(w.commit(err)) << err;
+  EXPECT_TRUE(fs::is_symlink(d.path / "link.lzh"));
+  EXPECT_EQ(slurp(d.path / "real/a.lzh"), "new");
+}
+
 TEST(Writer, TwoWritersNeverShareATemporaryFile) {
   TempDir d;
   lzh::ArchiveWriter a, b;
