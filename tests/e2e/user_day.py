@@ -1,0 +1,478 @@
+#!/usr/bin/env python3
+"""A user's day with the installed Orvo, on a private X server.
+
+    user_day.py BUILD_DIR ARTIFACT_DIR
+
+Installs BUILD_DIR into a fresh prefix with `cmake --install`, starts a
+private Xvfb and the installed orvo (xcb platform, a private HOME, config,
+desktop, runtime and temporary folder), and drives it with keyboard and mouse
+the way a user would:
+
+  1. open an archive named on the command line;
+  2. extract one entry through the Extract button and the folder chooser;
+  3. pick lh5 and header level 1 and switch to the detailed list (menus);
+  4. add a file through the Add button and its file dialog;
+  5. delete that file, confirming with the keyboard;
+  6. convert the archive to ZIP (Tools menu);
+  7. close the window;
+  8. start again and reopen the archive from File > Open Recent, with the
+     settings restored.
+
+Every step is checked on disk (lha64 -vv of the installed tool, bsdtar as an
+independent reader, the files themselves, the settings file), not only by
+looking. A screenshot of each step goes to ARTIFACT_DIR.
+
+Dropping files on the list is not scripted here: a real XDND drop needs a drag
+source, which xdotool cannot be. The window tests cover drops with
+constructed drop events; this check adds through the Add button instead.
+"""
+
+import os
+import plistlib
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xsession import StepFailed, XServer, spawn, stop, wait_until  # noqa: E402
+
+# On a loaded two-core machine a window may take a while to come up.
+WINDOW_TIMEOUT = 60
+JOB_TIMEOUT = 60
+# The whole scenario gives up before CTest's own time-out would kill it.
+DEADLINE = time.monotonic() + 270
+
+SETTINGS_NAME = "org.orvo.Orvo.plist"
+WINDOW_W, WINDOW_H = 750, 440  # the client area at its minimum size
+
+
+def log(message):
+    left = DEADLINE - time.monotonic()
+    print("[%5.1f s left] %s" % (left, message), flush=True)
+    if left < 0:
+        raise StepFailed("the scenario ran out of time")
+
+
+def check(condition, message):
+    if not condition:
+        raise StepFailed(message)
+
+
+def run(argv, **kwargs):
+    return subprocess.run(argv, capture_output=True, text=True, timeout=120, **kwargs)
+
+
+class Day:
+    def __init__(self, build, artifacts):
+        self.build = os.path.abspath(build)
+        self.artifacts = os.path.abspath(artifacts)
+        self.work = tempfile.mkdtemp(prefix="orvo-e2e-")
+        self.stage = os.path.join(self.work, "stage")
+        self.home = os.path.join(self.work, "home")
+        self.config = os.path.join(self.home, ".config")
+        self.desktop = os.path.join(self.home, "Desktop")
+        self.runtime = os.path.join(self.work, "runtime")
+        self.tmp = os.path.join(self.work, "tmp")
+        self.docs = os.path.join(self.home, "Documents")
+        self.archives = os.path.join(self.home, "Archives")
+        self.out = os.path.join(self.home, "Extracted")
+        self.archive = os.path.join(self.archives, "Day.lzh")
+        self.zip = os.path.join(self.archives, "Day.zip")
+        self.note = os.path.join(self.docs, "new-note.txt")
+        self.x = None
+        self.orvo = None
+        self.runs = 0
+        self.shots = 0
+
+    # --- set-up ----------------------------------------------------------------
+
+    def install(self):
+        log("installing %s into %s" % (self.build, self.stage))
+        env = dict(os.environ)
+        env.pop("DESTDIR", None)
+        result = run(["cmake", "--install", self.build, "--prefix", self.stage], env=env)
+        with open(os.path.join(self.artifacts, "install.log"), "w") as f:
+            f.write(result.stdout + result.stderr)
+        check(result.returncode == 0,
+              "cmake --install failed, so there is no installed Orvo to drive:\n" +
+              (result.stdout + result.stderr)[-2000:])
+        self.orvo_bin = os.path.join(self.stage, "bin", "orvo")
+        self.lha64 = os.path.join(self.stage, "bin", "lha64")
+        for b in (self.orvo_bin, self.lha64):
+            check(os.access(b, os.X_OK), "the installation lacks %s" % b)
+
+    def make_home(self):
+        for d in (self.config, self.desktop, self.tmp, self.docs, self.archives, self.out,
+                  os.path.join(self.docs, "docs")):
+            os.makedirs(d, exist_ok=True)
+        os.makedirs(self.runtime, mode=0o700)
+        os.chmod(self.runtime, 0o700)
+        # Where the desktop folder is, as a desktop session writes it.
+        with open(os.path.join(self.config, "user-dirs.dirs"), "w") as f:
+            f.write('XDG_DESKTOP_DIR="$HOME/Desktop"\n')
+        self.contents = {
+            "alpha.txt": "".join("alpha %d\n" % i for i in range(400)),
+            "beta.txt": "beta: a short line\n",
+            "docs/delta.txt": "".join("delta %d of the docs folder\n" % i for i in range(50)),
+            "docs/gamma.txt": "".join("gamma %d, the last entry of the list\n" % i
+                                      for i in range(200)),
+        }
+        for name, text in self.contents.items():
+            with open(os.path.join(self.docs, name), "w") as f:
+                f.write(text)
+        with open(self.note, "w") as f:
+            f.write("".join("note %d: the quick brown fox jumps over the lazy dog\n" % i
+                            for i in range(300)))
+        result = run([self.lha64, "-a", "-o7", "-2", self.archive, "alpha.txt", "beta.txt",
+                      "docs"], cwd=self.docs)
+        check(result.returncode == 0, "lha64 could not make the fixture: " + result.stderr)
+        self.expected = ["alpha.txt", "beta.txt", "docs/", "docs/delta.txt", "docs/gamma.txt"]
+        check(self.bsdtar_names(self.archive) == self.expected,
+              "bsdtar reads the fixture as %s" % self.bsdtar_names(self.archive))
+
+    def orvo_env(self):
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("QT_", "XDG_", "DESKTOP_SESSION", "GTK_", "KDE_",
+                                    "GNOME_", "WAYLAND_"))}
+        env.update(self.x.env())
+        env.update({
+            "QT_QPA_PLATFORM": "xcb",
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": self.config,
+            "XDG_DESKTOP_DIR": self.desktop,
+            "XDG_RUNTIME_DIR": self.runtime,  # also keeps the single-instance socket private
+            "TMPDIR": self.tmp,
+            "LANG": "C.UTF-8",
+            "LC_ALL": "C.UTF-8",
+            "NO_AT_BRIDGE": "1",
+        })
+        return env
+
+    # --- helpers -----------------------------------------------------------------
+
+    def shot(self, name):
+        self.shots += 1
+        path = os.path.join(self.artifacts, "%02d-%s.png" % (self.shots, name))
+        self.x.screenshot(path, self.orvo.pid)
+        log("screenshot %s" % os.path.basename(path))
+
+    def listing(self, path):
+        """(name, method, level) of each entry, from the installed lha64 -vv."""
+        result = run([self.lha64, "-vv", path])
+        check(result.returncode == 0, "lha64 -vv %s failed: %s" % (path, result.stderr))
+        lines = result.stdout.splitlines()
+        rules = [i for i, line in enumerate(lines) if line.startswith("-----")]
+        check(len(rules) == 2, "unexpected lha64 -vv output:\n" + result.stdout)
+        body = lines[rules[0] + 1:rules[1]]
+        entries = []
+        for name, attrs in zip(body[0::2], body[1::2]):
+            tokens = attrs.split()
+            entries.append((name, tokens[5], tokens[-1]))
+        return entries
+
+    def names(self, path):
+        return [e[0] for e in self.listing(path)]
+
+    def bsdtar_names(self, path):
+        result = run(["bsdtar", "-tf", path])
+        return result.stdout.splitlines() if result.returncode == 0 else None
+
+    def bsdtar_text(self, path, member):
+        return run(["bsdtar", "-xOf", path, member]).stdout
+
+    def main_window(self, title):
+        return self.x.wait_window(self.orvo.pid, title, WINDOW_TIMEOUT)
+
+    def pane_top(self, window):
+        """Top of the client area below the menu bar, in window coordinates."""
+        # The window opens at its minimum size: the menu bar takes the rest.
+        _, _, _, h = self.x.geometry(window)
+        menu_bar = h - WINDOW_H
+        check(10 <= menu_bar <= 60, "the window is %d high: no room for a menu bar above "
+              "the %d-high client area" % (h, WINDOW_H))
+        return menu_bar
+
+    def press_button(self, window, left):
+        """Clicks the toolbar button whose left edge is at `left` (54 x 64)."""
+        self.x.click(window, left + 27, self.pane_top(window) + 32)
+
+    def menu(self, *keys):
+        """Opens the File menu with its mnemonic and walks on with arrow keys
+        (Settings and Tools have no mnemonic of their own)."""
+        self.x.keys("alt+f")
+        time.sleep(0.3)
+        self.x.keys(*keys)
+        time.sleep(0.5)
+
+    def type_into_dialog(self, title, text):
+        """Types a full path into the focused name field of a Qt file dialog
+        and presses Return; returns once the dialog has closed."""
+        dialog = self.x.wait_window(self.orvo.pid, title, WINDOW_TIMEOUT)
+        self.x.focus(dialog)
+        self.x.keys("ctrl+a")
+        self.x.type(text)
+        time.sleep(0.3)
+        self.shot(title.lower().replace(" ", "-"))
+        self.x.keys("Return")
+        try:
+            self.x.wait_window_gone(self.orvo.pid, dialog, 10)
+        except StepFailed:
+            # A completion list still open takes the first Return.
+            if dialog in self.x.visible_windows(self.orvo.pid):
+                self.x.keys("Return")
+            self.x.wait_window_gone(self.orvo.pid, dialog, WINDOW_TIMEOUT)
+
+    def start_orvo(self, *args):
+        self.runs += 1
+        log("starting orvo %s" % " ".join(args))
+        self.orvo = spawn([self.orvo_bin, *args], self.orvo_env(),
+                          os.path.join(self.artifacts, "orvo-run%d.log" % self.runs),
+                          cwd=self.home)
+
+    def close_orvo(self, window):
+        log("closing the window")
+        self.x.close_window(window)
+        try:
+            code = self.orvo.wait(JOB_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise StepFailed("orvo did not end within %d s of its window's close request"
+                             % JOB_TIMEOUT)
+        check(code == 0, "orvo ended with status %d after closing its window" % code)
+        self.orvo = None
+
+    def settings(self):
+        path = os.path.join(self.config, SETTINGS_NAME)
+        check(os.path.isfile(path), "no settings file %s after quitting" % path)
+        with open(path, "rb") as f:
+            return plistlib.load(f)
+
+    def check_settings(self):
+        s = self.settings()
+        expect = {
+            "version": "1.0.0x64", "comp": "5", "headerlevel": "1", "details": True,
+            "fullpath": False, "archivepath": self.archives, "extractpath": self.out,
+            "recent0": "Day.lzh^" + self.archive,
+        }
+        for key, value in expect.items():
+            check(s.get(key) == value, "settings file: %s is %r, expected %r (file: %r)"
+                  % (key, s.get(key), value, s))
+        check("recent1" not in s, "settings file: a second recent entry %r" % s.get("recent1"))
+
+    # --- the day -----------------------------------------------------------------
+
+    def step_open(self):
+        log("1. open the archive named on the command line")
+        self.start_orvo(self.archive)
+        win = self.main_window(r"Orvo - Day\.lzh")
+        _, _, w, h = self.x.geometry(win)
+        check(w >= WINDOW_W and h >= WINDOW_H, "the window is %dx%d" % (w, h))
+        self.x.wait_settled(win)
+        self.shot("opened")
+        return win
+
+    def step_extract(self, win):
+        log("2. extract docs/gamma.txt into a chosen folder")
+        self.x.focus(win)
+        # The list has the focus; End selects its last row, docs/gamma.txt.
+        self.x.keys("End")
+        time.sleep(0.3)
+        self.shot("gamma-selected")
+        self.press_button(win, 162)  # Extract
+        self.type_into_dialog("Select folder to extract to", self.out)
+        target = os.path.join(self.out, "docs", "gamma.txt")
+
+        def extracted():
+            if not os.path.isfile(target):
+                return False
+            with open(target) as f:
+                return f.read() == self.contents["docs/gamma.txt"]
+        wait_until("%s with the entry's contents" % target, extracted, JOB_TIMEOUT)
+        found = sorted(os.path.relpath(os.path.join(d, f), self.out)
+                       for d, _, files in os.walk(self.out) for f in files)
+        check(found == ["docs/gamma.txt"],
+              "extracting the one selected entry wrote %s" % found)
+        self.x.wait_settled(win)
+        self.shot("extracted")
+
+    def step_settings(self, win):
+        log("3. choose lh5, header level 1 and the detailed list in the Settings menu")
+        self.x.focus(win)
+        # File -> Edit -> Settings; Compression is active, Right opens it at lh7.
+        self.menu("Right", "Right", "Right", "Down", "Down")
+        self.shot("menu-compression-lh5")
+        self.x.keys("Return")
+        self.menu("Right", "Right", "Down", "Right", "Down")
+        self.shot("menu-header-level-1")
+        self.x.keys("Return")
+        self.menu("Right", "Right", "Down", "Down", "Down")
+        self.shot("menu-show-details")
+        self.x.keys("Return")
+        self.x.wait_settled(win)
+        self.shot("details")
+
+    def step_add(self, win):
+        log("4. add new-note.txt through the Add button")
+        self.press_button(win, 108)  # Add
+        self.type_into_dialog("Select Files", self.note)
+
+        def added():
+            return [e for e in self.listing(self.archive) if e[0] == "new-note.txt"]
+        entry = wait_until("new-note.txt in the archive", added, JOB_TIMEOUT)[0]
+        check(entry[1:] == ("-lh5-", "lv1"),
+              "new-note.txt was added as %s %s, not with the chosen lh5 and level 1"
+              % entry[1:])
+        check(self.names(self.archive) == self.expected + ["new-note.txt"],
+              "after the add the archive holds %s" % self.names(self.archive))
+        with open(self.note) as f:
+            check(self.bsdtar_text(self.archive, "new-note.txt") == f.read(),
+                  "bsdtar reads new-note.txt back differently")
+        self.x.wait_settled(win)
+        self.shot("added")
+
+    def step_delete(self, win):
+        log("5. delete new-note.txt, confirmed with the keyboard")
+        self.x.focus(win)
+        self.x.keys("End")  # new-note.txt is the last row now
+        time.sleep(0.3)
+        self.press_button(win, 270)  # Delete
+        box = self.x.wait_window(self.orvo.pid, r"Orvo", WINDOW_TIMEOUT)
+        self.x.focus(box)
+        self.shot("delete-confirmation")
+        # "Cancel" is the default button; Tab moves to "Delete", Space presses it.
+        self.x.keys("Tab")
+        time.sleep(0.3)
+        self.shot("delete-focused")
+        self.x.keys("space")
+        self.x.wait_window_gone(self.orvo.pid, box, WINDOW_TIMEOUT)
+        wait_until("new-note.txt to leave the archive",
+                   lambda: "new-note.txt" not in self.names(self.archive), JOB_TIMEOUT)
+        check(self.names(self.archive) == self.expected,
+              "after the delete the archive holds %s" % self.names(self.archive))
+        check(self.bsdtar_names(self.archive) == self.expected,
+              "bsdtar reads the archive after the delete as %s"
+              % self.bsdtar_names(self.archive))
+        self.x.wait_settled(win)
+        self.shot("deleted")
+
+    def step_convert(self, win):
+        log("6. convert to ZIP from the Tools menu")
+        self.x.focus(win)
+        # Settings opens on its Compression submenu; two Downs reach a plain
+        # item, from which Right moves on to Tools ("Convert to Zip" first).
+        self.menu("Right", "Right", "Down", "Down", "Right")
+        self.shot("menu-convert-to-zip")
+        self.x.keys("Return")
+        wait_until("Day.zip listing every entry",
+                   lambda: self.bsdtar_names(self.zip) == self.expected, JOB_TIMEOUT)
+        for name, text in self.contents.items():
+            check(self.bsdtar_text(self.zip, name) == text,
+                  "%s in Day.zip differs from the original" % name)
+
+        def leftovers():
+            return [os.path.join(d, n) for d, dirs, _ in os.walk(self.tmp) for n in dirs
+                    if n == "Day"]
+        wait_until("the conversion's temporary folder to go",
+                   lambda: not leftovers(), JOB_TIMEOUT)
+        check(self.names(self.archive) == self.expected, "the conversion changed Day.lzh")
+        self.x.wait_settled(win)
+        check(self.x.name(win) == "Orvo - Day.lzh",
+              "after the conversion the title reads %r" % self.x.name(win))
+        self.shot("converted")
+
+    def step_restart(self):
+        log("8. start again: the recent list and the settings are back")
+        self.start_orvo()
+        win = self.main_window(r"Orvo")
+        self.x.wait_settled(win)
+        self.shot("restarted")
+        self.x.focus(win)
+        self.x.keys("alt+f")
+        time.sleep(0.3)
+        # Open... is active; Down reaches Open Recent, Right opens it.
+        self.x.keys("Down", "Right")
+        time.sleep(0.5)
+        self.shot("open-recent-menu")
+        self.x.keys("Return")
+        wait_until("the archive chosen from Open Recent to be listed",
+                   lambda: self.x.name(win) == "Orvo - Day.lzh", WINDOW_TIMEOUT)
+        self.x.wait_settled(win)
+        self.shot("reopened-from-recent")
+        # The check marks read back from the settings file.
+        self.x.focus(win)
+        self.menu("Right", "Right", "Right")
+        self.shot("restored-compression")
+        self.x.keys("Escape", "Escape", "Escape")
+        self.x.wait_settled(win)
+        return win
+
+    def run(self):
+        self.install()
+        self.make_home()
+        with XServer(self.work) as x:
+            self.x = x
+            log("private X server on %s" % x.display)
+            try:
+                win = self.step_open()
+                self.step_extract(win)
+                self.step_settings(win)
+                self.step_add(win)
+                self.step_delete(win)
+                self.step_convert(win)
+                log("7. close the window")
+                self.close_orvo(win)
+                self.check_settings()
+                left = os.listdir(self.tmp)
+                check(not left, "orvo left %s in its temporary folder" % left)
+
+                win = self.step_restart()
+                self.close_orvo(win)
+                # Written back from what the second run read: nothing was lost.
+                self.check_settings()
+            except BaseException:
+                if self.orvo is not None:
+                    try:
+                        self.shot("failure")
+                    except Exception:
+                        pass
+                raise
+            finally:
+                stop(self.orvo)
+                self.orvo = None
+
+    def cleanup(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    artifacts = sys.argv[2]
+    os.makedirs(artifacts, exist_ok=True)
+    for old in os.listdir(artifacts):
+        if old.endswith((".png", ".log")):
+            os.remove(os.path.join(artifacts, old))
+
+    def terminate(signum, _frame):
+        raise StepFailed("stopped by signal %d" % signum)
+    signal.signal(signal.SIGTERM, terminate)
+    signal.signal(signal.SIGHUP, terminate)
+
+    day = Day(sys.argv[1], artifacts)
+    try:
+        day.run()
+    except StepFailed as e:
+        print("FAIL: %s" % e, flush=True)
+        print("screenshots and logs: %s" % artifacts)
+        return 1
+    finally:
+        day.cleanup()
+    print("the day went through; screenshots in %s" % artifacts)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
