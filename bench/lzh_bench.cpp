@@ -5,10 +5,17 @@
 //   lzh_bench archive METHOD LEVEL IN OUT    one-member level-0 archive of IN
 //   lzh_bench extract ARCHIVE DIR            extract a one-member level-0
 //                                            archive written by `archive`
+//   lzh_bench huge METHOD MIB TMPFILE        stream MIB MiB of generated data
+//                                            through encode and decode (files
+//                                            over 4 GiB), checking every byte
+//                                            and the peak memory
 // Each prints "seconds=S in=N out=M" (wall time of the codec work itself,
 // file reading and writing included) so the script can form ratios.
 #include "lzh/codec.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +83,104 @@ int fail(lzh::Result r) {
 
 void putLe(std::vector<std::uint8_t> &v, std::uint64_t x, int n) {
   for (int i = 0; i < n; ++i) v.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
+}
+
+// Generated data: 1 MiB blocks of words from a fixed vocabulary, each
+// block drawn with its own seed, so the stream compresses but never
+// repeats as a whole.
+class PatternSource : public lzh::ByteSource {
+public:
+  explicit PatternSource(std::uint64_t total) : left_(total) {
+    std::uint32_t x = 12345;
+    for (int i = 0; i < 512; ++i) {
+      std::string w;
+      x = x * 1103515245u + 12345u;
+      const unsigned len = 2 + (x >> 16) % 9;
+      for (unsigned k = 0; k < len; ++k) {
+        x = x * 1103515245u + 12345u;
+        w.push_back(static_cast<char>('a' + (x >> 16) % 26));
+      }
+      w.push_back((x >> 20) % 8 == 0 ? '\n' : ' ');
+      words_.push_back(w);
+    }
+  }
+  std::size_t read(std::uint8_t *buf, std::size_t n) override {
+    std::size_t done = 0;
+    while (done < n && left_ > 0) {
+      if (pos_ == block_.size()) makeBlock();
+      std::size_t k = std::min(n - done, block_.size() - pos_);
+      if (k > left_) k = static_cast<std::size_t>(left_);
+      std::memcpy(buf + done, block_.data() + pos_, k);
+      pos_ += k;
+      done += k;
+      left_ -= k;
+    }
+    return done;
+  }
+
+private:
+  void makeBlock() {
+    block_.clear();
+    std::uint32_t x = seed_++ * 2654435761u + 1;
+    while (block_.size() < (1u << 20)) {
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      const unsigned r = x & 511;
+      const std::string &w = words_[(r * r) >> 9];  // low indexes are frequent
+      block_.insert(block_.end(), w.begin(), w.end());
+    }
+    block_.resize(1u << 20);
+    pos_ = 0;
+  }
+
+  std::uint64_t left_;
+  std::uint32_t seed_ = 1;
+  std::vector<std::string> words_;
+  std::vector<char> block_;
+  std::size_t pos_ = 0;
+};
+
+class CompareSink : public lzh::ByteSink {
+public:
+  explicit CompareSink(std::uint64_t total) : expect_(total) {}
+  bool write(const std::uint8_t *d, std::size_t n) override {
+    want_.resize(n);
+    if (expect_.read(want_.data(), n) != n || std::memcmp(want_.data(), d, n) != 0) same = false;
+    return true;
+  }
+  bool same = true;
+
+private:
+  PatternSource expect_;
+  std::vector<std::uint8_t> want_;
+};
+
+int huge(const char *tag, std::uint64_t mib, const char *tmpPath) {
+  const std::uint64_t total = mib * 1024 * 1024 + 12345;
+  const lzh::Method m = method(tag);
+  std::FILE *tmp = open(tmpPath, "wb");
+  PatternSource src(total);
+  FileSink sink(tmp);
+  const double t0 = now();
+  const lzh::EncodeResult e = lzh::encode(m, src, sink);
+  std::fclose(tmp);
+  if (e.result != lzh::Result::ok) return fail(e.result);
+  const double t1 = now();
+  std::FILE *in = open(tmpPath, "rb");
+  FileSource psrc(in);
+  CompareSink check(total);
+  const lzh::DecodeResult d = lzh::decode(m, psrc, e.packed, total, check);
+  std::fclose(in);
+  std::remove(tmpPath);
+  const double t2 = now();
+  struct rusage ru {};
+  getrusage(RUSAGE_SELF, &ru);
+  const bool good = d.result == lzh::Result::ok && d.crc == e.crc && check.same && d.written == total;
+  std::printf("huge: %llu bytes -> %llu packed; encode %.1f s, decode %.1f s; %s; peak RSS %ld KiB\n",
+              static_cast<unsigned long long>(e.original), static_cast<unsigned long long>(e.packed), t1 - t0,
+              t2 - t1, good ? "round trip exact" : "ROUND TRIP FAILED", ru.ru_maxrss);
+  return good ? 0 : 1;
 }
 
 }  // namespace
@@ -195,6 +300,7 @@ int main(int argc, char **argv) {
                 static_cast<unsigned long long>(original));
     return 0;
   }
+  if (cmd == "huge" && argc == 5) return huge(argv[2], std::strtoull(argv[3], nullptr, 10), argv[4]);
   std::fprintf(stderr, "usage: see the comment at the top of lzh_bench.cpp\n");
   return 2;
 }

@@ -2,6 +2,9 @@
 # Benchmarks the LHA codec against its peers in one run and prints ratios.
 #
 #   bench/run.sh [RUNS]        RUNS = timed repetitions per command (default 3)
+#   HUGE_MIB=4200 bench/run.sh also streams that many MiB (over 4 GiB) through
+#                              encode and decode, checking every byte and the
+#                              peak memory
 #
 # Builds lzh_bench (and lha64 when its sources exist) in build-bench/, makes
 # two 32 MiB inputs in a private temporary folder - a tar of C/C++ headers
@@ -38,6 +41,10 @@ for f in text.tar bin.tar; do
     exit 1
   fi
 done
+
+if [ -n "${HUGE_MIB:-}" ]; then
+  "$build/bin/lzh_bench" huge -lh7- "$HUGE_MIB" "$work/huge.raw"
+fi
 
 python3 "$root/bench/compare.py" --bench "$build/bin/lzh_bench" ${lha64:+--lha64 "$lha64"} \
   --work "$work" --runs "$runs" "$work/text.tar" "$work/bin.tar"
