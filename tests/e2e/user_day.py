@@ -199,6 +199,15 @@ class Day:
         """Clicks the toolbar button whose left edge is at `left` (54 x 64)."""
         self.x.click(window, left + 27, self.pane_top(window) + 32)
 
+    def select_last_row(self, window):
+        """Clicks the empty part of the list (which clears the selection and
+        gives the list the focus) and presses End, selecting the last row."""
+        top = self.pane_top(window)
+        self.x.click(window, WINDOW_W // 2, top + WINDOW_H - 40)
+        time.sleep(0.2)
+        self.x.keys("End")
+        time.sleep(0.3)
+
     def menu(self, *keys):
         """Opens the File menu with its mnemonic and walks on with arrow keys
         (Settings and Tools have no mnemonic of their own)."""
@@ -276,9 +285,7 @@ class Day:
     def step_extract(self, win):
         log("2. extract docs/gamma.txt into a chosen folder")
         self.x.focus(win)
-        # The list has the focus; End selects its last row, docs/gamma.txt.
-        self.x.keys("End")
-        time.sleep(0.3)
+        self.select_last_row(win)  # docs/gamma.txt
         self.shot("gamma-selected")
         self.press_button(win, 162)  # Extract
         self.type_into_dialog("Select folder to extract to", self.out)
@@ -335,8 +342,7 @@ class Day:
     def step_delete(self, win):
         log("5. delete new-note.txt, confirmed with the keyboard")
         self.x.focus(win)
-        self.x.keys("End")  # new-note.txt is the last row now
-        time.sleep(0.3)
+        self.select_last_row(win)  # new-note.txt
         self.press_button(win, 270)  # Delete
         box = self.x.wait_window(self.orvo.pid, r"Orvo", WINDOW_TIMEOUT)
         self.x.focus(box)
