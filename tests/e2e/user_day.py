@@ -9,14 +9,16 @@ desktop, runtime and temporary folder), and drives it with keyboard and mouse
 the way a user would:
 
   1. open an archive named on the command line;
-  2. extract one entry through the Extract button and the folder chooser;
+  2. extract one entry through the Extract button and the folder chooser,
+     then again over a changed copy, answering the overwrite question;
   3. pick lh5 and header level 1 and switch to the detailed list (menus);
   4. add a file through the Add button and its file dialog;
   5. delete that file, confirming with the keyboard;
   6. convert the archive to ZIP (Tools menu);
-  7. close the window;
-  8. start again and reopen the archive from File > Open Recent, with the
-     settings restored.
+  7. make a new archive through the New button and its two dialogs;
+  8. close the window;
+  9. start again and reopen the first archive from File > Open Recent, with
+     the settings restored.
 
 Every step is checked on disk (lha64 -vv of the installed tool, bsdtar as an
 independent reader, the files themselves, the settings file), not only by
@@ -82,6 +84,7 @@ class Day:
         self.archive = os.path.join(self.archives, "Day.lzh")
         self.zip = os.path.join(self.archives, "Day.zip")
         self.note = os.path.join(self.docs, "new-note.txt")
+        self.notes = os.path.join(self.archives, "Notes.lzh")
         self.x = None
         self.orvo = None
         self.runs = 0
@@ -258,17 +261,21 @@ class Day:
         with open(path, "rb") as f:
             return plistlib.load(f)
 
-    def check_settings(self):
+    def check_settings(self, recents):
+        """The settings file holds what was chosen in the menus and dialogs,
+        and the recent archives (paths), newest first."""
         s = self.settings()
         expect = {
             "version": "1.0.0x64", "comp": "5", "headerlevel": "1", "details": True,
             "fullpath": False, "archivepath": self.archives, "extractpath": self.out,
-            "recent0": "Day.lzh^" + self.archive,
         }
+        for i, path in enumerate(recents):
+            expect["recent%d" % i] = os.path.basename(path) + "^" + path
         for key, value in expect.items():
             check(s.get(key) == value, "settings file: %s is %r, expected %r (file: %r)"
                   % (key, s.get(key), value, s))
-        check("recent1" not in s, "settings file: a second recent entry %r" % s.get("recent1"))
+        extra = "recent%d" % len(recents)
+        check(extra not in s, "settings file: an unexpected %s %r" % (extra, s.get(extra)))
 
     # --- the day -----------------------------------------------------------------
 
@@ -303,6 +310,20 @@ class Day:
               "extracting the one selected entry wrote %s" % found)
         self.x.wait_settled(win)
         self.shot("extracted")
+
+        log("2b. extract it again over a changed copy: answer the overwrite question")
+        with open(target, "w") as f:
+            f.write("changed by the user\n")
+        self.select_last_row(win)
+        self.press_button(win, 162)
+        self.type_into_dialog("Select folder to extract to", self.out)
+        question = self.x.wait_window(self.orvo.pid, r"Orvo", JOB_TIMEOUT)
+        self.x.focus(question)
+        self.shot("overwrite-question")
+        self.x.keys("Return")  # "Overwrite", the default button
+        self.x.wait_window_gone(self.orvo.pid, question, WINDOW_TIMEOUT)
+        wait_until("%s overwritten with the entry's contents" % target, extracted, JOB_TIMEOUT)
+        self.x.wait_settled(win)
 
     def step_settings(self, win):
         log("3. choose lh5, header level 1 and the detailed list in the Settings menu")
@@ -388,8 +409,26 @@ class Day:
               "after the conversion the title reads %r" % self.x.name(win))
         self.shot("converted")
 
+    def step_new_archive(self, win):
+        log("7. make a new archive Notes.lzh holding new-note.txt")
+        self.press_button(win, 0)  # New
+        self.type_into_dialog("New archive", self.notes)
+        check(self.x.name(win) == "Orvo - Notes.lzh",
+              "after naming the new archive the title reads %r" % self.x.name(win))
+        self.type_into_dialog("Select Files", self.note)
+        wait_until("Notes.lzh holding new-note.txt",
+                   lambda: os.path.isfile(self.notes) and
+                   [e[0] for e in self.listing(self.notes)] == ["new-note.txt"], JOB_TIMEOUT)
+        entry = self.listing(self.notes)[0]
+        check(entry[1:] == ("-lh5-", "lv1"),
+              "new-note.txt went into the new archive as %s %s, not lh5 level 1" % entry[1:])
+        check(self.bsdtar_names(self.notes) == ["new-note.txt"],
+              "bsdtar reads Notes.lzh as %s" % self.bsdtar_names(self.notes))
+        self.x.wait_settled(win)
+        self.shot("notes-created")
+
     def step_restart(self):
-        log("8. start again: the recent list and the settings are back")
+        log("9. start again: the recent list and the settings are back")
         self.start_orvo()
         win = self.main_window(r"Orvo")
         self.x.wait_settled(win)
@@ -400,6 +439,9 @@ class Day:
         # Open... is active; Down reaches Open Recent, Right opens it.
         self.x.keys("Down", "Right")
         time.sleep(0.5)
+        # Newest first: Notes.lzh, then Day.lzh.
+        self.x.keys("Down")
+        time.sleep(0.3)
         self.shot("open-recent-menu")
         self.x.keys("Return")
         wait_until("the archive chosen from Open Recent to be listed",
@@ -427,16 +469,18 @@ class Day:
                 self.step_add(win)
                 self.step_delete(win)
                 self.step_convert(win)
-                log("7. close the window")
+                self.step_new_archive(win)
+                log("8. close the window")
                 self.close_orvo(win)
-                self.check_settings()
+                self.check_settings([self.notes, self.archive])
                 left = os.listdir(self.tmp)
                 check(not left, "orvo left %s in its temporary folder" % left)
 
                 win = self.step_restart()
                 self.close_orvo(win)
-                # Written back from what the second run read: nothing was lost.
-                self.check_settings()
+                # Written back from what the second run read, with Day.lzh
+                # moved to the top by opening it again.
+                self.check_settings([self.archive, self.notes])
             except BaseException:
                 if self.orvo is not None:
                     try:
