@@ -70,15 +70,47 @@ public:
         archive_write_zip_set_compression_deflate(archive_) != ARCHIVE_OK ||
         archive_write_set_options(archive_, "zip:hdrcharset=UTF-8") != ARCHIVE_OK)
       return libarchiveError("Cannot set up the ZIP writer");
-    if (archive_write_open_fd(archive_, fd) != ARCHIVE_OK)
+    // Writes go through sink(), which never reports a failure to libarchive:
+    // a writer that has failed keeps its deflate state when it is freed, so
+    // the first error is kept here and the packing stops at the next step.
+    sink_.fd = fd;
+    if (archive_write_set_bytes_per_block(archive_, 0) != ARCHIVE_OK ||
+        archive_write_open2(archive_, &sink_, nullptr, &Sink::write, nullptr, nullptr) != ARCHIVE_OK)
       return libarchiveError("Cannot start the ZIP file");
     std::string err = addChildren(root_, "");
-    if (err.empty() && archive_write_close(archive_) != ARCHIVE_OK)
-      err = "Cannot write " + quoted(zipPath_.string()) + ": " + systemError(archive_errno(archive_));
+    if (archive_write_close(archive_) != ARCHIVE_OK && err.empty())
+      err = libarchiveError("Cannot finish the ZIP file");
+    if (sink_.error != 0)
+      err = writeError();
     return err;
   }
 
 private:
+  struct Sink {
+    int fd = -1;
+    int error = 0;  // errno of the first failed write
+    static la_ssize_t write(struct archive *, void *self, const void *data, size_t size) {
+      auto *sink = static_cast<Sink *>(self);
+      const char *p = static_cast<const char *>(data);
+      for (size_t left = size; left > 0 && sink->error == 0;) {
+        ssize_t n = ::write(sink->fd, p, left);
+        if (n < 0 && errno == EINTR)
+          continue;
+        if (n <= 0) {
+          sink->error = n < 0 ? errno : EIO;
+          break;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+      }
+      return static_cast<la_ssize_t>(size);
+    }
+  };
+
+  std::string writeError() const {
+    return "Cannot write " + quoted(zipPath_.string()) + ": " + systemError(sink_.error);
+  }
+
   std::string libarchiveError(const std::string &what) const {
     const char *detail = archive_error_string(archive_);
     return detail ? what + ": " + detail : what;
@@ -148,16 +180,18 @@ private:
     if (archive_write_header(archive_, entry.get()) < ARCHIVE_WARN)
       return libarchiveError("Cannot add " + quoted(name));
     if (isFile) {
-      std::string err = copyData(fd, path, st.st_size);
+      std::string err = copyData(fd, path, name, st.st_size);
       if (!err.empty())
         return err;
     }
     if (archive_write_finish_entry(archive_) < ARCHIVE_WARN)
       return libarchiveError("Cannot add " + quoted(name));
+    if (sink_.error != 0)
+      return writeError();
     return isDir ? addChildren(path, name + "/") : std::string();
   }
 
-  std::string copyData(int fd, const fs::path &path, off_t declared) {
+  std::string copyData(int fd, const fs::path &path, const std::string &name, off_t declared) {
     std::vector<char> buffer(1 << 16);
     off_t total = 0;
     for (;;) {
@@ -175,9 +209,11 @@ private:
       for (ssize_t done = 0; done < n;) {
         la_ssize_t w = archive_write_data(archive_, buffer.data() + done, static_cast<size_t>(n - done));
         if (w <= 0)
-          return "Cannot write " + quoted(zipPath_.string()) + ": " + systemError(archive_errno(archive_));
+          return libarchiveError("Cannot pack " + quoted(name));
         done += w;
       }
+      if (sink_.error != 0)
+        return writeError();
     }
     if (total != declared)
       return "The file " + quoted(path.string()) + " shrank while it was being packed";
@@ -189,6 +225,7 @@ private:
   dev_t skipDev_;
   ino_t skipIno_;
   struct archive *archive_ = nullptr;
+  Sink sink_;
 };
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cerrno>
+#include <cstring>
 #include <set>
 #include <sstream>
 
@@ -279,6 +281,7 @@ TEST(ZipFolder, FullDiskKeepsTheOldTargetAndLeavesNoTemporary) {
   ::signal(SIGXFSZ, previousHandler);
   ASSERT_FALSE(r.ok());
   EXPECT_NE(r.error.find("Data.zip"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find(std::strerror(EFBIG)), std::string::npos) << r.error;
   EXPECT_EQ(readFile(tmp.path() / "Data.zip"), "old");
   EXPECT_EQ(namesContaining(tmp.path(), ".part-"), std::vector<std::string>{});
 }
