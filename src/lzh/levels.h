@@ -21,9 +21,11 @@ struct LevelParams {
   unsigned blockTokens;
 };
 
-// Level 0, the default, runs at about gzip -6 speed. Higher levels only
-// ever pack tighter: deeper lazy searches, then price-based parsing with
-// more candidates and more passes.
+// Level 0, the default, runs at about gzip -6 speed. Higher levels pack
+// tighter: deeper lazy searches, then price-based parsing with more
+// candidates. A third pricing pass was measured to lose about 0.5% on
+// executables (the model chases its own choices) while gaining < 0.1% on
+// text, so no level uses more than two.
 constexpr std::array<LevelParams, 10> LEVELS = {{
     {48, 128, 2, 0, 65535},   // 0: default, lazy2
     {64, 128, 2, 0, 65535},   // 1
@@ -34,7 +36,7 @@ constexpr std::array<LevelParams, 10> LEVELS = {{
     {24, 64, 0, 1, 65535},    // 6
     {32, 96, 0, 2, 65535},    // 7: two passes
     {64, 128, 0, 2, 65535},   // 8
-    {128, 256, 0, 3, 65535},  // 9: tightest
+    {128, 256, 0, 2, 65535},  // 9: tightest
 }};
 
 static_assert([] {

@@ -59,6 +59,7 @@ public:
   }
 
   Result result() const { return result_; }
+  const BlockParams &params() const { return params_; }
   std::uint64_t packed() const { return packed_; }
 
 private:

@@ -36,6 +36,7 @@ struct OptimalWork {
   std::unique_ptr<std::uint32_t[]> cacheStart{new std::uint32_t[OPT_BLOCK + 1]};
   std::unique_ptr<std::uint32_t[]> cost{new std::uint32_t[OPT_BLOCK + 1]};
   std::unique_ptr<std::uint32_t[]> choice{new std::uint32_t[OPT_BLOCK + 1]};
+  std::unique_ptr<Token[]> bestTokens{new Token[OPT_BLOCK]};
   CostModel model;
   bool haveModel = false;
   BinaryTrees trees;
@@ -115,6 +116,11 @@ void parseOptimal(EncoderState &st, const LevelParams &lv, unsigned maxDist, std
     std::uint32_t *cost = w.cost.get();
     std::uint32_t *choice = w.choice.get();
     std::size_t nTokens = 0;
+    // Passes need not improve monotonically (the model chases its own
+    // choices); the cheapest path by exact block cost is the one written.
+    std::uint64_t bestBits = UINT64_MAX;
+    std::size_t bestCount = 0;
+    Token *const kept = w.bestTokens.get();
     const unsigned passes = std::max(1u, lv.optimalPasses);
     for (unsigned pass = 0; pass < passes; ++pass) {
       const CostModel &m = w.model;
@@ -152,8 +158,14 @@ void parseOptimal(EncoderState &st, const LevelParams &lv, unsigned maxDist, std
         }
       }
       modelFromTokens(tokens, nTokens, w.model);
+      const std::uint64_t bits = blockCostBits(tokens, nTokens, out.params());
+      if (bits < bestBits) {
+        bestBits = bits;
+        bestCount = nTokens;
+        std::copy_n(tokens, nTokens, kept);
+      }
     }
-    out.block(tokens, nTokens);
+    out.block(kept, bestCount);
     pos = blockEnd;
     if (out.result() != Result::ok) break;
   }
