@@ -188,7 +188,21 @@ class Day:
         return run(["bsdtar", "-xOf", path, member]).stdout
 
     def main_window(self, title):
-        return self.x.wait_window(self.orvo.pid, title, WINDOW_TIMEOUT)
+        """Waits for orvo's main window; fails at once if orvo has ended."""
+        deadline = time.monotonic() + WINDOW_TIMEOUT
+        while True:
+            code = self.orvo.poll()
+            if code is not None:
+                with open(os.path.join(self.artifacts, "orvo-run%d.log" % self.runs)) as f:
+                    output = f.read()[-2000:]
+                raise StepFailed("orvo ended with status %d before showing a window titled "
+                                 "/%s/:\n%s" % (code, title, output))
+            try:
+                return self.x.wait_window(self.orvo.pid, title, 2)
+            except StepFailed:
+                if time.monotonic() > deadline:
+                    raise StepFailed("no window titled /%s/ within %d s; orvo shows %s"
+                                     % (title, WINDOW_TIMEOUT, self.x.titles(self.orvo.pid)))
 
     def pane_top(self, window):
         """Top of the client area below the menu bar, in window coordinates."""
