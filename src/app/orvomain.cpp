@@ -67,7 +67,9 @@ OrvoMain::OrvoMain(Platform &p, QWidget *parent) : QMainWindow(parent), platform
 {
   setObjectName(QStringLiteral("OrvoMain"));
   setWindowTitle(QStringLiteral("Orvo"));
-  setWindowIcon(pictures::icon(QStringLiteral("archive_lha_48x48")));
+  // The installed theme icon when there is one, else the built-in picture.
+  setWindowIcon(QIcon::fromTheme(QStringLiteral("org.orvo.Orvo"),
+                                 pictures::icon(QStringLiteral("archive_lha_48x48"))));
   buildControls();
   buildMenuBar();
   connectHandlers();
