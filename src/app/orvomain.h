@@ -153,6 +153,7 @@ public:
   void conversionFailed(const QString &message);  // status line, after any owed listing
   class ZipWorker *conversionWorker = nullptr;
   QString zipTarget;                      // the ZIP that the running LHA to ZIP writes
+  QStringList zipEntries;                 // the entries it extracts, checked before packing
 
 protected:
   void closeEvent(QCloseEvent *event) override;

@@ -89,7 +89,8 @@ void OrvoMain::convert2zip() {
   QStringList names;
   for (int row = 0; row < lbViewer->rowCount(); ++row)
     names << lbViewer->cellTextAt(row, 0);
-  for (const QString &entry : conversion::entriesToExtract(names))
+  zipEntries = conversion::entriesToExtract(names);
+  for (const QString &entry : zipEntries)
     threadcmd.insert(0, commands::extract(lha, zipfolder, archive, entry));
   pw1->setVisible(true);
   thExtract_Run();
@@ -99,6 +100,29 @@ void OrvoMain::thZippit_Run() {
   const QString folder = zipfolder;
   const QString target = zipTarget.isEmpty() ? conversion::targetBeside(archive, QStringLiteral(".zip"))
                                              : zipTarget;
+  // The tool keeps no file that fails its check: an entry missing now would
+  // be missing from the ZIP, and the ZIP would pass for the whole archive.
+  QString missing;
+  for (const QString &entry : std::as_const(zipEntries)) {
+    QString relative = entry;  // the tool writes absolute names below the folder
+    while (relative.startsWith(QLatin1Char('/')))
+      relative.remove(0, 1);
+    const QFileInfo item(QDir(folder).filePath(relative));
+    if (!item.exists() && !item.isSymLink()) {
+      missing = entry;
+      break;
+    }
+  }
+  zipEntries.clear();
+  if (!missing.isEmpty()) {
+    QString ignored;
+    conversion::removeConversionFolder(folder, &ignored);
+    zippit = 0;
+    zipTarget.clear();
+    conversionFailed(QStringLiteral("\"%1\" could not be extracted from the archive; no ZIP file was written")
+                         .arg(missing));
+    return;
+  }
   stat = QStringLiteral("Zipping...");
   ZipWorker *worker = zipWorker();
   connect(

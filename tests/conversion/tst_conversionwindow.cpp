@@ -236,6 +236,38 @@ private slots:
     QCOMPARE(entriesIn(work), (QStringList{"Data.lzh", "Data.zip"}));
   }
 
+  // An entry that fails its check is not extracted: no ZIP that would pass
+  // for the whole archive, a message instead, nothing left behind.
+  void lhaToZipOfADamagedArchiveWritesNoZip() {
+    const QString src = folders->makeFolder("src");
+    QByteArray text;
+    for (int i = 0; i < 4000; ++i)
+      text += QByteArray::number(i * 7919 % 10007) + (i % 13 ? " " : "\n");
+    writeFile(src + "/big.txt", text);
+    const QString data = work + "/Data.lzh";
+    makeLha(data, src, {"big.txt"});
+    QFile f(data);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    QVERIFY(bytes.size() > 2000);
+    bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x20);
+    f.seek(0);
+    f.write(bytes);
+    f.close();
+    openInWindow(data);
+    QCOMPARE(w->lbViewer->rowCount(), 1);
+    QVERIFY(w->ToolsConverttoZip());
+    QVERIFY(waitIdle());
+    QTest::qWait(700);  // a timer tick that could overwrite the message
+    QVERIFY2(w->lbStatus->text().contains("big.txt") && w->lbStatus->text().contains("no ZIP"),
+             qPrintable(w->lbStatus->text()));
+    QCOMPARE(entriesIn(work), QStringList{"Data.lzh"});
+    QCOMPARE(entriesIn(folders->temporary()), QStringList());
+    QCOMPARE(w->zippit, 0);
+    QCOMPARE(w->stat, QString());
+    QVERIFY(!statSeen.contains("Zipping..."));
+  }
+
   void lhaToZipWithAnEmptyListDoesNothing() {
     const QString src = folders->makeFolder("src");
     writeFile(src + "/a.txt", "a");
