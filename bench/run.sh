@@ -2,6 +2,7 @@
 # Benchmarks the LHA codec against its peers in one run and prints ratios.
 #
 #   bench/run.sh [RUNS]        RUNS = timed repetitions per command (default 3)
+#   BENCH_LEVELS=0,7,9         encoder levels to measure (default 0,4,7,9)
 #   HUGE_MIB=4200 bench/run.sh also streams that many MiB (over 4 GiB) through
 #                              encode and decode, checking every byte and the
 #                              peak memory
@@ -47,4 +48,4 @@ if [ -n "${HUGE_MIB:-}" ]; then
 fi
 
 python3 "$root/bench/compare.py" --bench "$build/bin/lzh_bench" ${lha64:+--lha64 "$lha64"} \
-  --work "$work" --runs "$runs" "$work/text.tar" "$work/bin.tar"
+  --work "$work" --runs "$runs" ${BENCH_LEVELS:+--levels "$BENCH_LEVELS"} "$work/text.tar" "$work/bin.tar"
