@@ -9,7 +9,7 @@
 #include "orvomain.h"
 #include "qtdialogs.h"
 #include "qtshellrunner.h"
-#include "qtspecialfolders.h"
+#include "qtfolderlocations.h"
 #include "singleinstance.h"
 #include "terminationsignals.h"
 

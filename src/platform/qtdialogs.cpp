@@ -1,5 +1,7 @@
 #include "qtdialogs.h"
 
+#include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 
 namespace dialogs {
@@ -25,6 +27,21 @@ std::unique_ptr<QMessageBox> baseQuestion(const QString &message)
   return box;
 }
 
+QStringList lhaNameFilters()
+{
+  return {QStringLiteral("LHA archives (*.lzh *.lha *.lhz)"), QStringLiteral("All Files (*)")};
+}
+
+void addPrompt(QFileDialog &d, const QString &text)
+{
+  auto *prompt = new QLabel(text, &d);
+  prompt->setObjectName(QStringLiteral("prompt"));
+  prompt->setWordWrap(true);
+  d.setAccessibleDescription(text);
+  if (auto *grid = qobject_cast<QGridLayout *>(d.layout()))
+    grid->addWidget(prompt, grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 QString firstSelected(QFileDialog &d)
 {
   if (d.exec() != QDialog::Accepted)
@@ -40,7 +57,10 @@ std::unique_ptr<QFileDialog> makeOpenArchiveDialog(const QString &startFolder)
   auto d = baseFileDialog(QStringLiteral("Select archive"), startFolder);
   d->setFileMode(QFileDialog::ExistingFile);
   d->setAcceptMode(QFileDialog::AcceptOpen);
-  d->setNameFilter(QStringLiteral("LHA archives (*.lzh *.lha *.lhz)"));
+  // An archive with another name (no extension, a download's .bin) is still
+  // opened by content; "All Files" lets the user pick it. The list matches
+  // extensions in any case (.LZH too).
+  d->setNameFilters(lhaNameFilters());
   return d;
 }
 
@@ -72,7 +92,10 @@ std::unique_ptr<QFileDialog> makeSaveArchiveDialog(const QString &startFolder,
   d->setFileMode(QFileDialog::AnyFile);
   d->setAcceptMode(QFileDialog::AcceptSave);
   d->setLabelText(QFileDialog::Reject, QStringLiteral("Cancel"));
-  d->setLabelText(QFileDialog::LookIn, QStringLiteral("Select a name and location for the new archive"));
+  d->setNameFilters(lhaNameFilters());
+  // The prompt gets a line of its own under the dialog's controls: as the
+  // label of the folder box it squeezed the box to a sliver.
+  addPrompt(*d, QStringLiteral("Select a name and location for the new archive"));
   // Picking an existing archive adds to it; nothing is replaced, so there is
   // nothing to confirm.
   d->setOption(QFileDialog::DontConfirmOverwrite, true);

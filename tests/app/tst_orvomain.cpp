@@ -26,7 +26,7 @@
 #include "orvomain.h"
 #include "statuslabel.h"
 #include "qtshellrunner.h"
-#include "tempspecialfolders.h"
+#include "tempfolderlocations.h"
 
 namespace {
 

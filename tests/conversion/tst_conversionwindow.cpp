@@ -11,7 +11,7 @@
 #include "fakedialogs.h"
 #include "lha64path.h"
 #include "fakeshell.h"
-#include "tempspecialfolders.h"
+#include "tempfolderlocations.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -8,7 +8,7 @@
 #include "fakedialogs.h"
 #include "orvomain.h"
 #include "qtshellrunner.h"
-#include "tempspecialfolders.h"
+#include "tempfolderlocations.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

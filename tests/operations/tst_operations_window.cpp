@@ -8,7 +8,7 @@
 #include "lha64path.h"
 #include "orvomain.h"
 #include "queuejob.h"
-#include "tempspecialfolders.h"
+#include "tempfolderlocations.h"
 
 #include <QDesktopServices>
 #include <QDir>

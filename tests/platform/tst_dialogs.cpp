@@ -3,7 +3,11 @@
 #include "qtdialogs.h"
 
 #include <QAbstractButton>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -23,6 +27,8 @@ private slots:
   void overwriteQuestion_data();
   void overwriteQuestion();
   void fileDialogs();
+  void newArchivePromptDoesNotCrowdTheFolderBox();
+  void archiveFiltersMatchAnyCase();
 };
 
 void TestDialogs::deleteConfirmation()
@@ -104,6 +110,60 @@ void TestDialogs::fileDialogs()
     QCOMPARE(d->windowTitle(), QStringLiteral("Select zip file"));
     QVERIFY(d->nameFilters().join(' ').contains(QStringLiteral("*.zip")));
   }
+}
+
+void TestDialogs::newArchivePromptDoesNotCrowdTheFolderBox()
+{
+  const QString prompt = QStringLiteral("Select a name and location for the new archive");
+  auto d = dialogs::makeSaveArchiveDialog(QDir::tempPath(), QStringLiteral("Archive.lha"));
+  QCOMPARE(d->windowTitle(), QStringLiteral("New archive"));
+  // Not the label of the folder box any more, but a line of its own.
+  QVERIFY(d->labelText(QFileDialog::LookIn) != prompt);
+  auto *label = d->findChild<QLabel *>(QStringLiteral("prompt"));
+  QVERIFY(label);
+  QCOMPARE(label->text(), prompt);
+  auto *grid = qobject_cast<QGridLayout *>(d->layout());
+  QVERIFY(grid);
+  QVERIFY(grid->indexOf(label) >= 0);
+  d->resize(640, 420);
+  d->show();
+  QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+  // The folder box keeps a usable width next to its label.
+  auto *lookIn = d->findChild<QWidget *>(QStringLiteral("lookInCombo"));
+  QVERIFY(lookIn);
+  QVERIFY2(lookIn->width() > d->width() / 4, qPrintable(QString::number(lookIn->width())));
+  QCOMPARE(d->nameFilters(), QStringList({QStringLiteral("LHA archives (*.lzh *.lha *.lhz)"),
+                                          QStringLiteral("All Files (*)")}));
+  d->hide();
+}
+
+// The open dialog lists archives whatever the case of their extension, and
+// "All Files" shows an archive without one.
+void TestDialogs::archiveFiltersMatchAnyCase()
+{
+  QTemporaryDir tmp;
+  QVERIFY(tmp.isValid());
+  for (const char *name : {"UPPER.LZH", "lower.lzh", "Mixed.Lha", "old.LHZ", "notes.txt", "noext"}) {
+    QFile f(tmp.filePath(QLatin1String(name)));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+  }
+  auto d = dialogs::makeOpenArchiveDialog(tmp.path());
+  auto *model = d->findChild<QFileSystemModel *>();
+  QVERIFY(model);
+  auto shown = [&] {
+    QStringList names;
+    const QModelIndex dir = model->index(tmp.path());
+    for (int r = 0; r < model->rowCount(dir); ++r) {
+      const QModelIndex i = model->index(r, 0, dir);
+      if (i.flags() & Qt::ItemIsEnabled) names << i.data().toString();
+    }
+    names.sort();
+    return names;
+  };
+  QTRY_COMPARE(shown(), QStringList({QStringLiteral("Mixed.Lha"), QStringLiteral("UPPER.LZH"),
+                                     QStringLiteral("lower.lzh"), QStringLiteral("old.LHZ")}));
+  d->selectNameFilter(QStringLiteral("All Files (*)"));
+  QTRY_COMPARE(shown().size(), 6);
 }
 
 QTEST_MAIN(TestDialogs)

@@ -1,7 +1,7 @@
 // The Qt special folders: preferences follow XDG_CONFIG_HOME, the desktop
 // falls back to the home folder, and the temporary folder is private (0700),
 // unique per run and removed at the end.
-#include "qtspecialfolders.h"
+#include "qtfolderlocations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -92,4 +92,4 @@ void TestSpecialFolders::resourcesIsTheExecutablesFolder()
 }
 
 QTEST_GUILESS_MAIN(TestSpecialFolders)
-#include "tst_specialfolders.moc"
+#include "tst_folderlocations.moc"

@@ -1,4 +1,4 @@
-#include "tempspecialfolders.h"
+#include "tempfolderlocations.h"
 
 #include "lha64path.h"
 

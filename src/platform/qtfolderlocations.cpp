@@ -1,4 +1,4 @@
-#include "qtspecialfolders.h"
+#include "qtfolderlocations.h"
 
 #include <QCoreApplication>
 #include <QDir>
