@@ -3,6 +3,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSortFilterProxyModel>
@@ -30,6 +31,10 @@ ArchiveView::ArchiveView(ArchiveListModel *model, QWidget *parent)
   setAcceptDrops(true);
   setDragDropMode(QAbstractItemView::DragDrop);
   setDropIndicatorShown(false);
+
+  // Long names lose their middle, not their end: the extension stays visible.
+  setTextElideMode(Qt::ElideMiddle);
+  setAccessibleName(QStringLiteral("Archive entries"));
 
   header()->setStretchLastSection(false);
   header()->setSectionsMovable(false);
@@ -123,6 +128,26 @@ void ArchiveView::mousePressEvent(QMouseEvent *event)
     onMouseDown(p.x(), p.y());
   }
   QTreeView::mousePressEvent(event);
+}
+
+void ArchiveView::keyPressEvent(QKeyEvent *event)
+{
+  const int key = event->key();
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter) && onOpenKey) {
+    // The current row when it is selected, else the first selected one.
+    int row = currentIndex().isValid() ? currentIndex().row() : -1;
+    if (!rowSelectedAt(row)) row = selectedRowIndex();
+    if (row >= 0) onOpenKey(row);
+    event->accept();
+    return;
+  }
+  if (plain && key == Qt::Key_Delete && onDeleteKey) {
+    onDeleteKey();
+    event->accept();
+    return;
+  }
+  QTreeView::keyPressEvent(event);
 }
 
 void ArchiveView::startDrag(Qt::DropActions supportedActions)

@@ -41,9 +41,14 @@ public:
   std::function<bool(int x, int y)> onMouseDown;         // result ignored
   std::function<bool(int row)> onDragRow;                // replaces Qt's drag
   std::function<void(const QMimeData *)> onDropObject;
+  // Keyboard forms of the list's gestures: Return or Enter opens the current
+  // entry as a double-click would, Delete asks to delete the selection.
+  std::function<void(int row)> onOpenKey;
+  std::function<void()> onDeleteKey;
 
 protected:
   void mousePressEvent(QMouseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
   void startDrag(Qt::DropActions supportedActions) override;
   void dragEnterEvent(QDragEnterEvent *event) override;
   void dragMoveEvent(QDragMoveEvent *event) override;

@@ -47,7 +47,7 @@ private:
 };
 
 QToolButton *makeButton(QWidget *parent, const char *name, const char *picture,
-                        const char *tooltip, int left)
+                        const char *tooltip, const char *description, int left)
 {
   auto *b = new QToolButton(parent);
   b->setObjectName(QLatin1String(name));
@@ -57,6 +57,7 @@ QToolButton *makeButton(QWidget *parent, const char *name, const char *picture,
   b->setAutoRaise(true);
   b->setToolTip(QLatin1String(tooltip));
   b->setAccessibleName(QLatin1String(tooltip));
+  b->setAccessibleDescription(QLatin1String(description));
   b->setGeometry(left, 0, 54, 64);
   return b;
 }
@@ -94,11 +95,16 @@ void OrvoMain::buildControls()
   lbViewer->setObjectName(QStringLiteral("lbViewer"));
   lbViewer->setGeometry(0, 64, 750, 357);
 
-  bbOpen = makeButton(pane, "bbOpen", "Open48", "Open archive", 54);
-  bbNew = makeButton(pane, "bbNew", "filenew48", "New archive", 0);
-  bbAdd = makeButton(pane, "bbAdd", "ark_addfile48", "Add file to archive", 108);
-  bbDelete = makeButton(pane, "bbDelete", "ark_delete48", "Delete files from archive", 270);
-  bbExtract = makeButton(pane, "bbExtract", "ark_extract48", "Extract file from archive", 162);
+  bbOpen = makeButton(pane, "bbOpen", "Open48", "Open archive",
+                      "Choose an LHA archive and list its entries", 54);
+  bbNew = makeButton(pane, "bbNew", "filenew48", "New archive",
+                     "Name a new LHA archive, then choose the files to put in it", 0);
+  bbAdd = makeButton(pane, "bbAdd", "ark_addfile48", "Add file to archive",
+                     "Choose files to add to the open archive", 108);
+  bbDelete = makeButton(pane, "bbDelete", "ark_delete48", "Delete files from archive",
+                        "Delete the selected entries from the open archive, after asking", 270);
+  bbExtract = makeButton(pane, "bbExtract", "ark_extract48", "Extract file from archive",
+                         "Extract the selected entries into a chosen folder", 162);
 
   cLogo1 = new QLabel(pane);
   cLogo1->setObjectName(QStringLiteral("cLogo1"));
@@ -140,6 +146,9 @@ void OrvoMain::buildControls()
   setTabOrder(bbDelete, bbExtract);
 
   resize(750, 440);
+  // Keys go to the list from the start: arrows move, Shift extends, Return
+  // opens, Delete deletes, Tab goes on to the toolbar.
+  lbViewer->setFocus();
 }
 
 void OrvoMain::buildMenuBar()
@@ -167,6 +176,14 @@ void OrvoMain::buildMenuBar()
   FileOpenRecent = FileMenu->addMenu(QStringLiteral("Open Recent"));
   FileOpenRecent->setObjectName(QStringLiteral("FileOpenRecent"));
   FileOpenRecent->menuAction()->setObjectName(QStringLiteral("FileOpenRecentItem"));
+  // The application menu's Quit of the original platform, here in File. The
+  // role lets a platform with an application menu move it there.
+  separator(FileMenu, "FileSeparator1");
+  QAction *quit = item(FileMenu, "FileQuit", "&Quit");
+  QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+  if (quitKeys.isEmpty()) quitKeys << QKeySequence(Qt::CTRL | Qt::Key_Q);
+  quit->setShortcuts(quitKeys);
+  quit->setMenuRole(QAction::QuitRole);
 
   EditMenu = menu(MainMenuBar, "EditMenu", "&Edit");
   EditUndo = item(EditMenu, "EditUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -202,6 +219,9 @@ void OrvoMain::buildMenuBar()
   ToolsConverttoLHaItem = item(ToolsMenu, "ToolsConverttoLHa", "Convert to LHa");
 
   WindowMenu = menu(MainMenuBar, "WindowMenu", "Window");
+  // The window commands that the original platform puts here by itself.
+  item(WindowMenu, "WindowMinimize", "Minimize", QKeySequence(Qt::CTRL | Qt::Key_M));
+  item(WindowMenu, "WindowZoom", "Zoom");
   HelpMenu = menu(MainMenuBar, "HelpMenu", "&Help");
   About = item(HelpMenu, "About", "About Orvo");
   About->setMenuRole(QAction::AboutRole);
@@ -214,6 +234,15 @@ void OrvoMain::connectHandlers()
   lbViewer->onDragRow = [this](int row) { return lbViewer_DragRow(row); };
   lbViewer->onDropObject = [this](const QMimeData *dropped) { lbViewer_DropObject(dropped); };
   connect(lbViewer, &QAbstractItemView::doubleClicked, this, [this] { lbViewer_DoublePressed(); });
+  // Return opens the row as a double-click on it would; Delete is the Delete
+  // button (with its question), and does nothing while the button is held back.
+  lbViewer->onOpenKey = [this](int row) {
+    rrow = row;
+    lbViewer_DoublePressed();
+  };
+  lbViewer->onDeleteKey = [this] {
+    if (bbDelete->isEnabled()) bbDelete_Pressed();
+  };
   lbViewer_Opening();
 
   // The toolbar.
@@ -240,6 +269,16 @@ void OrvoMain::connectHandlers()
   connect(About, &QAction::triggered, this, [this] { About_Action(); });
   connect(ToolsConverttoZipItem, &QAction::triggered, this, [this] { ToolsConverttoZip(); });
   connect(ToolsConverttoLHaItem, &QAction::triggered, this, [this] { ToolsConverttoLHa(); });
+
+  // Quit closes the window the ordinary way, so the settings are written.
+  connect(findChild<QAction *>(QStringLiteral("FileQuit")), &QAction::triggered, this,
+          [this] { close(); });
+  connect(findChild<QAction *>(QStringLiteral("WindowMinimize")), &QAction::triggered, this,
+          [this] { showMinimized(); });
+  connect(findChild<QAction *>(QStringLiteral("WindowZoom")), &QAction::triggered, this, [this] {
+    if (isMaximized()) showNormal();
+    else showMaximized();
+  });
 
   // The Edit items run the focused control's own editing, as a desktop
   // framework does for its standard Edit menu; Orvo adds nothing of its own.

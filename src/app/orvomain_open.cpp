@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "archiveview.h"
 #include "commands.h"
+#include "lhafiletype.h"
 #include "orvomain.h"
 
 namespace {
@@ -41,9 +43,16 @@ void OrvoMain::openarchive()
   // A cancelled dialog leaves no archive open (the list keeps its rows).
   archive = platform.dialogs.openArchive(start);
   if (!fileExists(archive)) return;
+  // A file that is no LHA archive, whatever its name, is treated like a
+  // cancelled dialog: the tool could not list it, so nothing is opened.
+  if (!lhafile::isLhaArchive(archive)) {
+    archive.clear();
+    return;
+  }
   recentAdd(archive);
   archivepath = commands::shellPath(QFileInfo(archive).absolutePath());
   listArchive();
+  lbViewer->setFocus();
 }
 
 void OrvoMain::openarchiverecent()
@@ -53,17 +62,27 @@ void OrvoMain::openarchiverecent()
   recentAdd(archive);
   archivepath = commands::shellPath(QFileInfo(archive).absolutePath());
   listArchive();
+  lbViewer->setFocus();
+}
+
+// A file handed over (command line, file manager, a second launch) or picked
+// from Open Recent that exists but is no LHA archive is ignored quietly: the
+// archive open before stays open, with its rows, status and title.
+static bool existsButIsNoArchive(const QString &path)
+{
+  return fileExists(path) && !lhafile::isLhaArchive(path);
 }
 
 void OrvoMain::documentOpened(const QString &path)
 {
-  if (path.isEmpty()) return;
+  if (path.isEmpty() || existsButIsNoArchive(path)) return;
   archive = QFileInfo(path).absoluteFilePath();
   openarchiverecent();
 }
 
 void OrvoMain::OpenRecentMenuItem_Action(const QString &path)
 {
+  if (existsButIsNoArchive(path)) return;
   archive = path;
   openarchiverecent();
 }

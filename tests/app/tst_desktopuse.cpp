@@ -1,0 +1,362 @@
+// What a Linux desktop user expects of the window beyond the design's own
+// commands: Quit and the Window menu, the keyboard (Return opens, Delete
+// deletes, focus and Tab order), accessible toolbar buttons, and archives
+// recognised by their content rather than their name. Offscreen, with
+// scripted dialogs and the real lha64.
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+#include <memory>
+
+#include "archivefixture.h"
+#include "archivelistmodel.h"
+#include "archiveview.h"
+#include "fakedialogs.h"
+#include "lha64path.h"
+#include "lhafiletype.h"
+#include "orvomain.h"
+#include "qtshellrunner.h"
+#include "tempfolderlocations.h"
+
+namespace {
+
+struct Env {
+  FakeDialogs dialogs;
+  TempSpecialFolders folders;
+  QtShellRunner shell;
+  Platform platform{dialogs, folders, shell};
+  std::unique_ptr<OrvoMain> window;
+
+  OrvoMain &start()
+  {
+    window = std::make_unique<OrvoMain>(platform);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    return *window;
+  }
+};
+
+class UrlCatcher : public QObject {
+  Q_OBJECT
+public:
+  QList<QUrl> opened;
+public slots:
+  void open(const QUrl &url) { opened << url; }
+};
+
+QStringList names(ArchiveView *v)
+{
+  QStringList out;
+  for (int r = 0; r < v->rowCount(); ++r) out << v->cellTextAt(r, 0);
+  return out;
+}
+
+QList<int> selectedRows(ArchiveView *v)
+{
+  QList<int> rows;
+  for (int r = 0; r < v->rowCount(); ++r)
+    if (v->rowSelectedAt(r)) rows << r;
+  return rows;
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// An archive of `method` (5, 6 or 7) holding numbers.txt, written by lha64.
+QString makeMethodArchive(const QString &folder, const QString &name, int method)
+{
+  const QString src = folder + QStringLiteral("/src") + QString::number(method);
+  QDir().mkpath(src);
+  QByteArray numbers;
+  for (int i = 0; i < 3000; ++i) numbers += QByteArray::number(i) + '\n';
+  if (!writeFile(src + QStringLiteral("/numbers.txt"), numbers)) return {};
+  QProcess p;
+  p.setWorkingDirectory(src);
+  p.start(orvo_test::lha64Path(), {QStringLiteral("-a"), QStringLiteral("-o%1").arg(method),
+                                   folder + QLatin1Char('/') + name, QStringLiteral("numbers.txt")});
+  if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+  return folder + QLatin1Char('/') + name;
+}
+
+}  // namespace
+
+class TestDesktopUse : public QObject {
+  Q_OBJECT
+private slots:
+  void quitClosesTheWindowAndKeepsTheSettings();
+  void windowMenuHoldsMinimizeAndZoomOnly();
+  void toolbarButtonsAreAccessible();
+  void theListHasTheFocusAndTabGoesOnToTheToolbar();
+  void arrowsAndShiftSelectAndReturnOpens();
+  void deleteKeyAsksLikeTheButton();
+  void contentDecidesWhatIsAnArchive_data();
+  void contentDecidesWhatIsAnArchive();
+  void archivesOpenWhateverTheirName();
+  void aFileThatIsNoArchiveChangesNothing();
+  void longNamesKeepTheirExtension();
+};
+
+void TestDesktopUse::quitClosesTheWindowAndKeepsTheSettings()
+{
+  Env env;
+  OrvoMain &w = env.start();
+  auto *quit = w.findChild<QAction *>(QStringLiteral("FileQuit"));
+  QVERIFY(quit);
+  QVERIFY(w.FileMenu->actions().contains(quit));
+  QCOMPARE(quit->menuRole(), QAction::QuitRole);
+  QVERIFY(quit->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q)));
+  w.Compressionlh5->trigger();
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  QTest::keyClick(w.lbViewer, Qt::Key_Q, Qt::ControlModifier);
+  QVERIFY(!w.isVisible());
+  // Closed the ordinary way: the settings file holds the new method.
+  env.window.reset();
+  OrvoMain &again = env.start();
+  QCOMPARE(again.comp, QStringLiteral("5"));
+}
+
+void TestDesktopUse::windowMenuHoldsMinimizeAndZoomOnly()
+{
+  Env env;
+  OrvoMain &w = env.start();
+  QStringList captions;
+  for (QAction *a : w.WindowMenu->actions()) captions << a->text();
+  QCOMPARE(captions, (QStringList{QStringLiteral("Minimize"), QStringLiteral("Zoom")}));
+  QAction *minimize = w.WindowMenu->actions().at(0);
+  QAction *zoom = w.WindowMenu->actions().at(1);
+  QCOMPARE(minimize->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
+  zoom->trigger();
+  QVERIFY(w.windowState() & Qt::WindowMaximized);
+  zoom->trigger();
+  QVERIFY(!(w.windowState() & Qt::WindowMaximized));
+  minimize->trigger();
+  QVERIFY(w.windowState() & Qt::WindowMinimized);
+}
+
+void TestDesktopUse::toolbarButtonsAreAccessible()
+{
+  Env env;
+  OrvoMain &w = env.start();
+  QSet<QString> descriptions;
+  for (QToolButton *b : {w.bbOpen, w.bbNew, w.bbAdd, w.bbDelete, w.bbExtract}) {
+    QCOMPARE(b->accessibleName(), b->toolTip());
+    QVERIFY2(b->accessibleDescription().size() > 20, qPrintable(b->objectName()));
+    QVERIFY(b->focusPolicy() & Qt::TabFocus);
+    descriptions.insert(b->accessibleDescription());
+  }
+  QCOMPARE(descriptions.size(), 5);
+  QVERIFY(!w.lbViewer->accessibleName().isEmpty());
+}
+
+void TestDesktopUse::theListHasTheFocusAndTabGoesOnToTheToolbar()
+{
+  Env env;
+  OrvoMain &w = env.start();
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.lbViewer));
+  const QList<QWidget *> order{w.bbOpen, w.bbNew, w.bbAdd, w.bbDelete, w.bbExtract};
+  for (QWidget *next : order) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), next);
+  }
+  // Keys that no control handles still stop at the window.
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
+  press.ignore();
+  QCoreApplication::sendEvent(&w, &press);
+  QVERIFY(press.isAccepted());
+}
+
+void TestDesktopUse::arrowsAndShiftSelectAndReturnOpens()
+{
+  ORVO_REQUIRE_LHA64();
+  Env env;
+  OrvoMain &w = env.start();
+  const QString archive = fixture::makeArchive(env.folders.makeFolder(QStringLiteral("a")), QStringLiteral("k.lzh"),
+                                               {{QStringLiteral("one.txt"), "1\n"},
+                                                {QStringLiteral("two.txt"), "2\n"},
+                                                {QStringLiteral("three.txt"), "3\n"}});
+  QVERIFY(!archive.isEmpty());
+  w.documentOpened(archive);
+  QCOMPARE(w.lbViewer->rowCount(), 3);
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.lbViewer));
+
+  QTest::keyClick(w.lbViewer, Qt::Key_Down);
+  QCOMPARE(selectedRows(w.lbViewer), QList<int>{0});
+  QTest::keyClick(w.lbViewer, Qt::Key_Down, Qt::ShiftModifier);
+  QCOMPARE(selectedRows(w.lbViewer), (QList<int>{0, 1}));
+  QTest::keyClick(w.lbViewer, Qt::Key_Down);
+  QCOMPARE(selectedRows(w.lbViewer), QList<int>{2});
+  const QString leaf = w.lbViewer->cellTextAt(2, 0);
+
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+  w.rrow = 0;  // a stale press elsewhere must not decide
+  QTest::keyClick(w.lbViewer, Qt::Key_Return);
+  const QString onDesk = env.folders.desktop() + QLatin1Char('/') + leaf;
+  QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(onDesk)});
+  QVERIFY(QFile::exists(onDesk));
+  // Enter on the keypad does the same.
+  QFile::remove(onDesk);
+  QTest::keyClick(w.lbViewer, Qt::Key_Enter, Qt::KeypadModifier);
+  QCOMPARE(catcher.opened.size(), 2);
+  QVERIFY(QFile::exists(onDesk));
+  // Nothing selected: Return opens nothing.
+  w.lbViewer->selectionModel()->clearSelection();
+  QTest::keyClick(w.lbViewer, Qt::Key_Return);
+  QCOMPARE(catcher.opened.size(), 2);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+void TestDesktopUse::deleteKeyAsksLikeTheButton()
+{
+  ORVO_REQUIRE_LHA64();
+  Env env;
+  OrvoMain &w = env.start();
+  const QString archive = fixture::makeArchive(env.folders.makeFolder(QStringLiteral("d")), QStringLiteral("d.lzh"),
+                                               {{QStringLiteral("keep.txt"), "k"}, {QStringLiteral("gone.txt"), "g"}});
+  QVERIFY(!archive.isEmpty());
+  w.documentOpened(archive);
+  const int row = names(w.lbViewer).indexOf(QStringLiteral("gone.txt"));
+  QVERIFY(row >= 0);
+  w.lbViewer->setSelectedRow(row);
+
+  env.dialogs.answerConfirmDelete(false);  // "Cancel"
+  QTest::keyClick(w.lbViewer, Qt::Key_Delete);
+  QCOMPARE(env.dialogs.count(FakeDialogs::Kind::ConfirmDelete), 1);
+  QCOMPARE(w.lbViewer->rowCount(), 2);
+
+  env.dialogs.answerConfirmDelete(true);  // "Delete"
+  QTest::keyClick(w.lbViewer, Qt::Key_Delete);
+  QCOMPARE(names(w.lbViewer), QStringList{QStringLiteral("keep.txt")});
+
+  // While the button is held back (a job runs) the key asks nothing.
+  w.bbDelete->setEnabled(false);
+  w.lbViewer->setSelectedRow(0);
+  QTest::keyClick(w.lbViewer, Qt::Key_Delete);
+  QCOMPARE(env.dialogs.count(FakeDialogs::Kind::ConfirmDelete), 2);
+  QCOMPARE(env.dialogs.failures, QStringList());
+}
+
+void TestDesktopUse::contentDecidesWhatIsAnArchive_data()
+{
+  QTest::addColumn<QByteArray>("content");
+  QTest::addColumn<bool>("archive");
+  QByteArray header("\x20\x00-lh7-", 7);
+  header += QByteArray(14, '\0');
+  QByteArray stub("MZ");
+  stub += QByteArray(70000, 'x');
+  QByteArray junkAfterZero(1, '\0');
+  junkAfterZero += QByteArray("this is not an archive at all, just text");
+  QTest::newRow("member header") << header << true;
+  QTest::newRow("lh5 tag, short file") << QByteArray("\x20\x00-lh5-", 7) << true;
+  QTest::newRow("emptied archive") << QByteArray(1, '\0') << true;
+  QTest::newRow("self-extractor") << stub + header << true;
+  QTest::newRow("tag without a level byte") << stub + QByteArray("-lh7-") << false;
+  QTest::newRow("empty file") << QByteArray() << false;
+  QTest::newRow("text") << QByteArray("hello world\n") << false;
+  QTest::newRow("zero then text") << junkAfterZero << false;
+  QTest::newRow("zip") << QByteArray("PK\x03\x04-lh5-", 9) << false;
+}
+
+void TestDesktopUse::contentDecidesWhatIsAnArchive()
+{
+  QFETCH(QByteArray, content);
+  QFETCH(bool, archive);
+  QTemporaryDir tmp;
+  const QString path = tmp.filePath(QStringLiteral("file.lzh"));
+  QVERIFY(writeFile(path, content));
+  QCOMPARE(lhafile::isLhaArchive(path), archive);
+  QVERIFY(!lhafile::isLhaArchive(tmp.path()));
+  QVERIFY(!lhafile::isLhaArchive(tmp.filePath(QStringLiteral("missing"))));
+}
+
+void TestDesktopUse::archivesOpenWhateverTheirName()
+{
+  ORVO_REQUIRE_LHA64();
+  Env env;
+  OrvoMain &w = env.start();
+  const QString folder = env.folders.makeFolder(QStringLiteral("names"));
+  struct Case { int method; const char *name; };
+  for (const Case &c : {Case{6, "download"}, Case{7, "ARCHIVE.LZH"}, Case{7, "backup.bin"}}) {
+    const QString name = QString::fromLatin1(c.name);
+    const QString path = makeMethodArchive(folder, name, c.method);
+    QVERIFY2(!path.isEmpty(), c.name);
+    w.listModel->clear();
+    w.documentOpened(path);
+    QCOMPARE(names(w.lbViewer), QStringList{QStringLiteral("numbers.txt")});
+    QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - ") + name);
+    QVERIFY(w.recents.value(0).endsWith(QLatin1Char('^') + path));
+    // And through the open dialog.
+    env.dialogs.answerOpenArchive(path);
+    w.FileOpen->trigger();
+    QCOMPARE(w.archive, path);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - ") + name);
+  }
+  QCOMPARE(env.dialogs.failures, QStringList());
+}
+
+void TestDesktopUse::aFileThatIsNoArchiveChangesNothing()
+{
+  ORVO_REQUIRE_LHA64();
+  Env env;
+  OrvoMain &w = env.start();
+  const QString folder = env.folders.makeFolder(QStringLiteral("bad"));
+  const QString good = makeMethodArchive(folder, QStringLiteral("good.lzh"), 7);
+  QVERIFY(!good.isEmpty());
+  w.documentOpened(good);
+  const QString status = w.lbStatus->text();
+  const QStringList rows = names(w.lbViewer);
+  QCOMPARE(rows.size(), 1);
+
+  QByteArray zeroThenText(1, '\0');
+  zeroThenText += "looks empty to a lenient reader";
+  const QString text = folder + QStringLiteral("/notes.lzh");
+  const QString zero = folder + QStringLiteral("/zero.lha");
+  QVERIFY(writeFile(text, "just some notes\n"));
+  QVERIFY(writeFile(zero, zeroThenText));
+  for (const QString &bad : {text, zero}) {
+    w.documentOpened(bad);
+    QCOMPARE(w.archive, good);
+    QCOMPARE(names(w.lbViewer), rows);
+    QCOMPARE(w.lbStatus->text(), status);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - good.lzh"));
+    QCOMPARE(w.recents.size(), 1);
+    QCOMPARE(readFile(bad).isEmpty(), false);  // left alone
+  }
+  // Picked in the open dialog: as if the dialog had been cancelled.
+  env.dialogs.answerOpenArchive(text);
+  w.FileOpen->trigger();
+  QVERIFY(w.archive.isEmpty());
+  QCOMPARE(w.windowTitle(), QStringLiteral("Orvo"));
+  QCOMPARE(w.recents.size(), 1);
+  QCOMPARE(readFile(text), QByteArray("just some notes\n"));
+  QCOMPARE(env.dialogs.failures, QStringList());
+}
+
+void TestDesktopUse::longNamesKeepTheirExtension()
+{
+  Env env;
+  OrvoMain &w = env.start();
+  QCOMPARE(w.lbViewer->textElideMode(), Qt::ElideMiddle);
+}
+
+QTEST_MAIN(TestDesktopUse)
+#include "tst_desktopuse.moc"
