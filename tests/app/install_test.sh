@@ -34,4 +34,13 @@ without=$(type_of "/usr/share" "$work/noextension")
 echo "lh7 archive without extension: with Orvo's package: $with; without: $without"
 [ "$with" = application/x-lha ] || { echo "Orvo's MIME package does not recognise lh7"; exit 1; }
 [ "$without" != application/x-lha ] || echo "(the system already knows lh7 archives)"
+# lh6 (the other method the system's magic lacks) without an extension, and a
+# name in capitals (globs match in any case).
+(cd "$work/data" && "$prefix/bin/lha64" -a -o6 "$work/b.lzh" numbers.txt >/dev/null)
+cp "$work/b.lzh" "$work/lh6noextension"
+cp "$work/b.lzh" "$work/UPPER.LZH"
+for f in lh6noextension UPPER.LZH; do
+  t=$(type_of "$prefix/share:/usr/share" "$work/$f")
+  [ "$t" = application/x-lha ] || { echo "$f is seen as $t, not application/x-lha"; exit 1; }
+done
 echo "1 passed, 0 failed"
