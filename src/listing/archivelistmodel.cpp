@@ -89,7 +89,13 @@ QVariant ArchiveListModel::data(const QModelIndex &index, int role) const
 
 QVariant ArchiveListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  if (orientation != Qt::Horizontal) return {};
+  // The headings of the number columns sit over their right-aligned numbers.
+  if (role == Qt::TextAlignmentRole)
+    return QVariant::fromValue((section >= listing::Size && section <= listing::Ratio ? Qt::AlignRight
+                                                                                       : Qt::AlignLeft) |
+                               Qt::AlignVCenter);
+  if (role != Qt::DisplayRole) return {};
   const QStringList h = headings(details());
   return section >= 0 && section < h.size() ? QVariant(h[section]) : QVariant();
 }

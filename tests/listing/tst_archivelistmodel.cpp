@@ -100,6 +100,21 @@ private slots:
     QCOMPARE(ArchiveListModel::headings(true),
              (QStringList{"Name", "Size", "Packed", "Ratio", "Method", "CRC", "Date", "Permission", "UID", "GID"}));
   }
+
+  // Cells and headings of the number columns align right, the others left.
+  void numberColumnsAlignRightWithTheirHeadings()
+  {
+    ArchiveListModel m;
+    m.setDetails(true);
+    m.setRows(rowsOf({{"n", "1", "2", "3.0%", "-lh5-", "abcd", "2020-01-01", "-rw-r--r--", "1", "2"}}));
+    for (int c = 0; c < m.columnCount(); ++c) {
+      const bool number = c >= 1 && c <= 3;
+      const auto head = m.headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
+      QCOMPARE(bool(head & Qt::AlignRight), number);
+      const auto cell = m.index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+      QCOMPARE(bool(cell & Qt::AlignRight), number);
+    }
+  }
 };
 
 QTEST_GUILESS_MAIN(TestArchiveListModel)
