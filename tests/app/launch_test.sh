@@ -2,8 +2,10 @@
 # The orvo program itself: an archive named on the command line opens at
 # start; a second launch (with a relative name) hands its archive to the
 # running window and ends; SIGTERM closes the window the ordinary way, which
-# writes the settings. The recent list in the settings file shows both
-# archives, newest first, with absolute paths.
+# writes the settings. A third launch hands over a text file named .lzh and an
+# lh7 archive without an extension: only the archive is opened, by content.
+# The recent list in the settings file shows the three archives, newest
+# first, with absolute paths, and not the text file.
 set -euo pipefail
 orvo=$1
 lha64="$(dirname "$orvo")/lha64"
@@ -15,7 +17,9 @@ mkdir "$work/data" "$work/first folder"
 echo first >"$work/data/one.txt"
 echo second >"$work/data/two.txt"
 (cd "$work/data" && "$lha64" -a -o5 -2 "$work/first folder/A.lzh" one.txt >/dev/null \
-  && "$lha64" -a -o5 -2 "$work/B's.lzh" two.txt >/dev/null)
+  && "$lha64" -a -o5 -2 "$work/B's.lzh" two.txt >/dev/null \
+  && "$lha64" -a -o7 -2 "$work/C" two.txt >/dev/null)
+echo "just notes" >"$work/notes.lzh"
 
 export XDG_CONFIG_HOME="$work/cfg" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=offscreen
 "$orvo" "$work/first folder/A.lzh" 2>"$work/first.log" &
@@ -26,6 +30,8 @@ for _ in $(seq 100); do [ -S "$socket" ] && break; sleep 0.1; done
 
 (cd "$work" && timeout 20 "$orvo" "B's.lzh") || { echo "the second orvo did not hand over and end"; exit 1; }
 kill -0 "$pid" || { echo "the first orvo has ended"; exit 1; }
+(cd "$work" && timeout 20 "$orvo" notes.lzh C) || { echo "the third orvo did not hand over and end"; exit 1; }
+sleep 0.5
 
 kill -TERM "$pid"
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -35,9 +41,12 @@ pid=""
 
 settings="$work/cfg/org.orvo.Orvo.plist"
 [ -f "$settings" ] || { echo "no settings file written"; exit 1; }
-grep -A1 '<key>recent0</key>' "$settings" | grep -qF "<string>B&apos;s.lzh^'$work/B'\\''s.lzh'</string>" \
-  || grep -A1 '<key>recent0</key>' "$settings" | grep -qF "<string>B's.lzh^'$work/B'\\''s.lzh'</string>" \
-  || { echo "recent0 is not the handed-over archive:"; cat "$settings"; exit 1; }
-grep -A1 '<key>recent1</key>' "$settings" | grep -qF "<string>A.lzh^'$work/first folder/A.lzh'</string>" \
-  || { echo "recent1 is not the archive named at start:"; cat "$settings"; exit 1; }
+grep -A1 '<key>recent0</key>' "$settings" | grep -qF "<string>C^$work/C</string>" \
+  || { echo "recent0 is not the archive without an extension:"; cat "$settings"; exit 1; }
+if grep -q notes "$settings"; then echo "the text file was opened:"; cat "$settings"; exit 1; fi
+grep -A1 '<key>recent1</key>' "$settings" | grep -qF "<string>B&apos;s.lzh^'$work/B'\\''s.lzh'</string>" \
+  || grep -A1 '<key>recent1</key>' "$settings" | grep -qF "<string>B's.lzh^'$work/B'\\''s.lzh'</string>" \
+  || { echo "recent1 is not the handed-over archive:"; cat "$settings"; exit 1; }
+grep -A1 '<key>recent2</key>' "$settings" | grep -qF "<string>A.lzh^'$work/first folder/A.lzh'</string>" \
+  || { echo "recent2 is not the archive named at start:"; cat "$settings"; exit 1; }
 echo "1 passed, 0 failed"
