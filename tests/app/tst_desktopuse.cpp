@@ -1,5 +1,5 @@
-// What a Linux desktop user expects of the window beyond the design's own
-// commands: Quit and the Window menu, the keyboard (Return opens, Delete
+// What a Linux desktop user expects of the window beyond its own commands:
+// Quit and the Window menu, the keyboard (Return opens, Delete
 // deletes, focus and Tab order), accessible toolbar buttons, and archives
 // recognised by their content rather than their name. Offscreen, with
 // scripted dialogs and the real lha64.
