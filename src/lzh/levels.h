@@ -21,17 +21,19 @@ struct LevelParams {
   unsigned blockTokens;
 };
 
-// Level 0, the default, runs at about gzip -6 speed. Higher levels pack
+// Level 0, the default, runs at about gzip -6 speed (depth 48 ran at twice
+// that speed but packed about 2% looser than depth 128 with priced match
+// choice). Higher levels pack
 // tighter: deeper lazy searches, then price-based parsing with more
 // candidates. A third pricing pass was measured to lose about 0.5% on
 // executables (the model chases its own choices) while gaining < 0.1% on
 // text, so no level uses more than two.
 constexpr std::array<LevelParams, 10> LEVELS = {{
-    {48, 128, 2, 0, 65535},   // 0: default, lazy2
-    {64, 128, 2, 0, 65535},   // 1
-    {96, 160, 2, 0, 65535},   // 2
-    {128, 192, 2, 0, 65535},  // 3
-    {256, 256, 2, 0, 65535},  // 4
+    {128, 256, 2, 0, 65535},  // 0: default, lazy2
+    {160, 256, 2, 0, 65535},  // 1
+    {192, 256, 2, 0, 65535},  // 2
+    {256, 256, 2, 0, 65535},  // 3
+    {384, 256, 2, 0, 65535},  // 4
     {16, 48, 0, 1, 65535},    // 5: price-based parse, one pass
     {24, 64, 0, 1, 65535},    // 6
     {32, 96, 0, 2, 65535},    // 7: two passes

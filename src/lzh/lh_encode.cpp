@@ -8,6 +8,12 @@
 // 4 for one literal and 7 for two (a longer match must pay for the literals
 // and the usually longer offset code). A 3-byte match far away costs more
 // than three literals in this format, so those are dropped.
+//
+// Once a block has been written its code lengths price every choice: the
+// match at a position is the one among all improving candidates of the
+// chain walk that saves the most bits over literals (a slightly shorter
+// match much nearer often costs less than the longest), far 3-byte matches
+// are kept when their price says so, and the lookahead compares prices.
 #include "parse.h"
 
 #include <algorithm>
@@ -41,13 +47,36 @@ void parseLazy(EncoderState &st, const LevelParams &lv, unsigned maxDist, std::u
     ++inserted;
     dist = 0;  // stays 0 unless a match longer than `best` turns up
     const unsigned len = hc.findAndInsert(buf, p, maxLen, maxDist, depth, lv.nice, best, dist);
-    if (dist == 0 || len < MIN_MATCH || (len == MIN_MATCH && dist > FAR_MATCH3)) return 0;
+    if (dist == 0 || len < MIN_MATCH || (len == MIN_MATCH && dist > FAR_MATCH3 && !st.haveLazyModel)) return 0;
     return len;
+  };
+  std::uint32_t cands[MAX_MATCH + 1];
+  auto searchPriced = [&](std::uint32_t p, unsigned &dist) -> unsigned {
+    while (inserted < p) hc.insert(buf, inserted++);
+    const unsigned maxLen = std::min<std::uint32_t>(MAX_MATCH, end - p);
+    if (maxLen < MIN_MATCH) return 0;
+    ++inserted;
+    const unsigned n = hc.findAllAndInsert(buf, p, maxLen, maxDist, lv.depth, lv.nice, cands);
+    const CostModel &m = st.lazyModel;
+    int bestGain = 0;
+    unsigned bestLen = 0, litCost = 0, covered = 0;
+    for (unsigned i = 0; i < n; ++i) {  // lengths increase along the list
+      const unsigned l = cands[i] >> 16, d = cands[i] & 0xFFFF;
+      while (covered < l) litCost += m.lenC[buf[p + covered++]];
+      if (l < MIN_MATCH) continue;
+      const int gain = static_cast<int>(litCost) - static_cast<int>(m.matchCost(l, d));
+      if (bestLen == 0 || gain >= bestGain) {  // ties go to the longer match
+        bestGain = gain;
+        bestLen = l;
+        dist = d;
+      }
+    }
+    return bestLen;
   };
 
   while (pos < limit) {
     unsigned dist = 0;
-    unsigned len = search(pos, lv.depth, MIN_MATCH - 1, dist);
+    unsigned len = st.haveLazyModel ? searchPriced(pos, dist) : search(pos, lv.depth, MIN_MATCH - 1, dist);
     if (len == 0) {
       out.literal(buf[pos++]);
       continue;
