@@ -68,8 +68,8 @@ private:
   // each half is considered again. Statistics change within binaries
   // (code, tables, strings) and between files of an archive; a
   // homogeneous stream stays in large blocks and pays fewer headers.
-  static constexpr int SPLIT_DEPTH = 3;
-  static constexpr std::size_t MIN_SPLIT_TOKENS = 2048;
+  static constexpr int SPLIT_DEPTH = 5;
+  static constexpr std::size_t MIN_SPLIT_TOKENS = 1024;
 
   void writeSplit(const Token *tokens, std::size_t n, int depth) {
     if (depth > 0 && n >= 2 * MIN_SPLIT_TOKENS) {
