@@ -21,15 +21,15 @@ struct LevelParams {
   unsigned blockTokens;
 };
 
-// Level 0, the default, runs at about gzip -6 speed (depth 48 ran at twice
-// that speed but packed about 2% looser than depth 128 with priced match
-// choice). Higher levels pack
+// Level 0, the default, runs a little faster than gzip -6 on text with
+// -lh7- (the widest window, so the slowest method); depth 128 packed 0.3%
+// tighter there but ran about 10% slower than gzip -6. Higher levels pack
 // tighter: deeper lazy searches, then price-based parsing with more
 // candidates. A third pricing pass was measured to lose about 0.5% on
 // executables (the model chases its own choices) while gaining < 0.1% on
 // text, so no level uses more than two.
 constexpr std::array<LevelParams, 10> LEVELS = {{
-    {128, 256, 2, 0, 65535},  // 0: default, lazy2
+    {80, 256, 2, 0, 65535},   // 0: default, lazy2
     {160, 256, 2, 0, 65535},  // 1
     {192, 256, 2, 0, 65535},  // 2
     {256, 256, 2, 0, 65535},  // 3
