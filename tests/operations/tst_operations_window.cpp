@@ -90,6 +90,8 @@ QMap<QString, QByteArray> tree(const QString &folder)
   return out;
 }
 
+bool finishJob(OrvoMain &w, int timeoutMs = 60000);
+
 struct Env {
   FakeDialogs dialogs;
   TempSpecialFolders folders;
@@ -102,6 +104,16 @@ struct Env {
     window = std::make_unique<OrvoMain>(platform);
     window->show();
     return *window;
+  }
+
+  // Starts the window and makes ARCHIVE from FILES through New, as a user
+  // would; false when the add job and its listing did not finish.
+  bool newArchive(const QString &archive, const QStringList &files)
+  {
+    dialogs.answerSaveArchive(archive);
+    dialogs.answerOpenFiles(files);
+    start().bbNew_Pressed();
+    return finishJob(*window);
   }
 };
 
@@ -124,7 +136,7 @@ void selectRows(OrvoMain &w, const QList<int> &rows)
 
 // Lets the job run, ticking the timer as the window's timer would, until the
 // job has ended and the archive has been listed again.
-bool finishJob(OrvoMain &w, int timeoutMs = 60000)
+bool finishJob(OrvoMain &w, int timeoutMs)
 {
   QElapsedTimer t;
   t.start();
@@ -253,11 +265,8 @@ void TestOperationsWindow::addAndDropFolderRecursively()
   for (auto it = want.begin(); it != want.end(); ++it)
     QVERIFY(writeFile(src + '/' + it.key(), it.value()));
   const QString archive = env.folders.root() + QStringLiteral("/A.lha");
-  env.dialogs.answerSaveArchive(archive);
-  env.dialogs.answerOpenFiles({src + QStringLiteral("/top.txt")});
-  OrvoMain &w = env.start();
-  w.bbNew_Pressed();
-  QVERIFY(finishJob(w));
+  QVERIFY(env.newArchive(archive, {src + QStringLiteral("/top.txt")}));
+  OrvoMain &w = *env.window;
 
   // Add a folder picked in the dialog.
   env.dialogs.answerOpenFiles({src + QStringLiteral("/Folder")});
@@ -304,11 +313,8 @@ void TestOperationsWindow::deleteRowsTwoAndThreeOfTen()
     QVERIFY(writeFile(files.last(), contentFor(files.last(), i)));
   }
   const QString archive = env.folders.root() + QStringLiteral("/Ten.lha");
-  env.dialogs.answerSaveArchive(archive);
-  env.dialogs.answerOpenFiles(files);
-  OrvoMain &w = env.start();
-  w.bbNew_Pressed();
-  QVERIFY(finishJob(w));
+  QVERIFY(env.newArchive(archive, files));
+  OrvoMain &w = *env.window;
   QCOMPARE(w.lbViewer->rowCount(), 10);
 
   // "Cancel" (the default) deletes nothing.
@@ -349,11 +355,8 @@ void TestOperationsWindow::extractRowsZeroTwoFive()
     QVERIFY(writeFile(files.last(), contentFor(files.last(), i)));
   }
   const QString archive = env.folders.root() + QStringLiteral("/X.lha");
-  env.dialogs.answerSaveArchive(archive);
-  env.dialogs.answerOpenFiles(files);
-  OrvoMain &w = env.start();
-  w.bbNew_Pressed();
-  QVERIFY(finishJob(w));
+  QVERIFY(env.newArchive(archive, files));
+  OrvoMain &w = *env.window;
 
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
   selectRows(w, {0, 2, 5});
@@ -400,11 +403,8 @@ void TestOperationsWindow::overwriteQuestions()
   for (int i = 0; i < 2; ++i)
     QVERIFY(writeFile(files[i], contentFor(files[i], i)));
   const QString archive = env.folders.root() + QStringLiteral("/O.lha");
-  env.dialogs.answerSaveArchive(archive);
-  env.dialogs.answerOpenFiles(files);
-  OrvoMain &w = env.start();
-  w.bbNew_Pressed();
-  QVERIFY(finishJob(w));
+  QVERIFY(env.newArchive(archive, files));
+  OrvoMain &w = *env.window;
 
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
   const QByteArray old = "existing file, not from the archive\n";
@@ -440,11 +440,8 @@ void TestOperationsWindow::questionAskedOnceWhileTheTimerKeepsFiring()
   const QString src = env.folders.makeFolder(QStringLiteral("src"));
   QVERIFY(writeFile(src + "/one.txt", "1\n"));
   const QString archive = env.folders.root() + QStringLiteral("/Q.lha");
-  env.dialogs.answerSaveArchive(archive);
-  env.dialogs.answerOpenFiles({src + "/one.txt"});
-  OrvoMain &w = env.start();
-  w.bbNew_Pressed();
-  QVERIFY(finishJob(w));
+  QVERIFY(env.newArchive(archive, {src + "/one.txt"}));
+  OrvoMain &w = *env.window;
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
   QVERIFY(writeFile(out + "/one.txt", "old\n"));
   // While the question is "open" the event loop runs on, as in a modal
@@ -470,11 +467,8 @@ void TestOperationsWindow::dragOutNamesThePrivateCopy()
   QVERIFY(writeFile(src + "/docs/readme.txt", "read me\n"));
   QVERIFY(writeFile(src + "/top.bin", contentFor("top", 9)));
   const QString archive = env.folders.root() + QStringLiteral("/D.lha");
-  env.dialogs.answerSaveArchive(archive);
-  env.dialogs.answerOpenFiles({src + "/docs", src + "/top.bin"});
-  OrvoMain &w = env.start();
-  w.bbNew_Pressed();
-  QVERIFY(finishJob(w));
+  QVERIFY(env.newArchive(archive, {src + "/docs", src + "/top.bin"}));
+  OrvoMain &w = *env.window;
   const int row = int(names(w).indexOf(QStringLiteral("docs/readme.txt")));
   QVERIFY(row >= 0);
 
@@ -514,11 +508,8 @@ void TestOperationsWindow::doubleClickOpensTheDesktopCopy()
   const QString src = env.folders.makeFolder(QStringLiteral("src"));
   QVERIFY(writeFile(src + "/docs/readme.txt", "read me\n"));
   const QString archive = env.folders.root() + QStringLiteral("/C.lha");
-  env.dialogs.answerSaveArchive(archive);
-  env.dialogs.answerOpenFiles({src + "/docs"});
-  OrvoMain &w = env.start();
-  w.bbNew_Pressed();
-  QVERIFY(finishJob(w));
+  QVERIFY(env.newArchive(archive, {src + "/docs"}));
+  OrvoMain &w = *env.window;
   const int row = int(names(w).indexOf(QStringLiteral("docs/readme.txt")));
   QVERIFY(row >= 0);
 
@@ -558,11 +549,8 @@ void TestOperationsWindow::awkwardNamesPassThroughEveryOperation()
     QVERIFY(writeFile(files.last(), want[kAwkward[i]]));
   }
   const QString archive = env.folders.root() + QStringLiteral("/Odd $name `x` 'q'.lha");
-  env.dialogs.answerSaveArchive(archive);
-  env.dialogs.answerOpenFiles(files);
-  OrvoMain &w = env.start();
-  w.bbNew_Pressed();
-  QVERIFY(finishJob(w));
+  QVERIFY(env.newArchive(archive, files));
+  OrvoMain &w = *env.window;
   QStringList listed = names(w);
   listed.sort();
   QStringList expected = kAwkward;
