@@ -131,7 +131,7 @@ def main():
     ap.add_argument("data", nargs="+")
     args = ap.parse_args()
     print("Ratios: 'ours/peer speed' > 1 means ours is faster; size ratios < 1 mean ours is smaller.")
-    print("Level 0 is the default (lazy2); 1-4 deeper lazy searches; 5-9 price-based parsing, 9 the tightest.")
+    print("Level 0 is the default (lazy2); 1-4 price-based over hash chains; 5-9 price-based over binary trees, 9 the tightest.")
     for d in args.data:
         decode_table(args, d)
     for d in args.data:

@@ -16,6 +16,10 @@ struct OptimalWork;  // parse_optimal.cpp
 struct OptimalWorkDeleter {
   void operator()(OptimalWork *w) const;
 };
+struct ChainsWork;  // parse_chains.cpp
+struct ChainsWorkDeleter {
+  void operator()(ChainsWork *w) const;
+};
 
 struct EncoderState {
   static constexpr std::size_t HISTORY = 65536;
@@ -33,11 +37,13 @@ struct EncoderState {
   std::unique_ptr<Token[]> tokens;
   std::unique_ptr<std::uint8_t[]> out;
   HashChains chains;
-  // The lazy parser prices its choices with the previous block's codes.
-  CostModel lazyModel;
-  bool haveLazyModel = false;
-  // Allocated on first use by the tight levels only.
+  // The lazy and chain parsers price their choices with the previous
+  // block's codes.
+  CostModel blockModel;
+  bool haveBlockModel = false;
+  // Allocated on first use by the levels that parse by price.
   std::unique_ptr<OptimalWork, OptimalWorkDeleter> optimal;
+  std::unique_ptr<ChainsWork, ChainsWorkDeleter> chainsWork;
 };
 
 struct Encoder::State : EncoderState {};

@@ -1,19 +1,25 @@
 // Encoder parameters per level, one row each.
 //
-// depth: hash-chain candidates visited per search (the lazy lookahead
-// searches use half); nice: a match this long is taken at once; lazy: how
-// many positions ahead a better match is looked for (0 greedy, 1 lazy, 2
-// lazy2); optimal: price-based parse with this many cost passes (0 = off);
-// blockTokens: codes collected before a block is closed (it may then be
-// split, see BlockOutput); the price-based parser always works on blocks of
-// up to 65535 input bytes.
+// parser: how tokens are chosen (see below); depth: match-finder candidates
+// visited per search (the lazy lookahead searches use half); nice: a match
+// this long is taken at once; lazy: how many positions ahead the lazy parser
+// looks for a better match (0 greedy, 1 lazy, 2 lazy2); optimalPasses: cost
+// passes of the binary-tree parser; blockTokens: codes collected before a
+// block is closed (it may then be split, see BlockOutput).
 #pragma once
 
 #include <array>
 
 namespace lzh {
 
+enum class Parser {
+  lazy,    // hash chains, searched at match starts and one or two positions ahead
+  chains,  // hash chains searched at every position, cheapest path by price
+  trees,   // binary trees, every match length, cheapest path by price
+};
+
 struct LevelParams {
+  Parser parser;
   unsigned depth;
   unsigned nice;
   unsigned lazy;
@@ -21,29 +27,32 @@ struct LevelParams {
   unsigned blockTokens;
 };
 
-// Level 0, the default, runs a little faster than gzip -6 on text with
-// -lh7- (the widest window, so the slowest method); depth 128 packed 0.3%
-// tighter there but ran about 10% slower than gzip -6. Higher levels pack
-// tighter: deeper lazy searches, then price-based parsing with more
-// candidates. A third pricing pass was measured to lose about 0.5% on
-// executables (the model chases its own choices) while gaining < 0.1% on
-// text, so no level uses more than two.
+// Level 0, the default, runs about as fast as gzip -6 on text with -lh7-
+// (the widest window, so the slowest method); a chain depth of 80 packed
+// 0.2% tighter but ran 4% slower. Levels 1-4 search every position over
+// hash chains and pick the cheapest path by price: about 2.3% (level 1) to
+// 4% (level 4) smaller than level 0 on text and 1.1-1.7% on executables, at
+// 2.5-4.5 times its time. Levels 5-9 find every match length over binary
+// trees, which pays most on executables. A third pricing pass was measured
+// to lose about 0.5% on executables (the model chases its own choices)
+// while gaining < 0.1% on text, so no level uses more than two.
 constexpr std::array<LevelParams, 10> LEVELS = {{
-    {80, 256, 2, 0, 65535},   // 0: default, lazy2
-    {160, 256, 2, 0, 65535},  // 1
-    {192, 256, 2, 0, 65535},  // 2
-    {256, 256, 2, 0, 65535},  // 3
-    {384, 256, 2, 0, 65535},  // 4
-    {16, 48, 0, 1, 65535},    // 5: price-based parse, one pass
-    {24, 64, 0, 1, 65535},    // 6
-    {32, 96, 0, 2, 65535},    // 7: two passes
-    {64, 128, 0, 2, 65535},   // 8
-    {128, 256, 0, 2, 65535},  // 9: tightest
+    {Parser::lazy, 64, 256, 2, 0, 65535},   // 0: default
+    {Parser::chains, 16, 40, 0, 0, 65535},  // 1
+    {Parser::chains, 24, 40, 0, 0, 65535},  // 2
+    {Parser::chains, 32, 48, 0, 0, 65535},  // 3
+    {Parser::chains, 40, 56, 0, 0, 65535},  // 4
+    {Parser::trees, 16, 48, 0, 1, 65535},   // 5: one pricing pass
+    {Parser::trees, 24, 64, 0, 1, 65535},   // 6
+    {Parser::trees, 32, 96, 0, 2, 65535},   // 7: two passes
+    {Parser::trees, 64, 128, 0, 2, 65535},  // 8
+    {Parser::trees, 128, 256, 0, 2, 65535}, // 9: tightest
 }};
 
 static_assert([] {
   for (const auto &l : LEVELS)
-    if (l.nice > 256 || l.nice < 3 || l.depth < 1 || l.lazy > 2 || l.blockTokens > 65535 || l.blockTokens < 1)
+    if (l.nice > 256 || l.nice < 3 || l.depth < 1 || l.lazy > 2 || l.blockTokens > 65535 || l.blockTokens < 1 ||
+        (l.parser == Parser::trees) != (l.optimalPasses > 0))
       return false;
   return true;
 }());

@@ -47,7 +47,7 @@ void parseLazy(EncoderState &st, const LevelParams &lv, unsigned maxDist, std::u
     ++inserted;
     dist = 0;  // stays 0 unless a match longer than `best` turns up
     const unsigned len = hc.findAndInsert(buf, p, maxLen, maxDist, depth, lv.nice, best, dist);
-    if (dist == 0 || len < MIN_MATCH || (len == MIN_MATCH && dist > FAR_MATCH3 && !st.haveLazyModel)) return 0;
+    if (dist == 0 || len < MIN_MATCH || (len == MIN_MATCH && dist > FAR_MATCH3 && !st.haveBlockModel)) return 0;
     return len;
   };
   std::uint32_t cands[MAX_MATCH + 1];
@@ -57,7 +57,7 @@ void parseLazy(EncoderState &st, const LevelParams &lv, unsigned maxDist, std::u
     if (maxLen < MIN_MATCH) return 0;
     ++inserted;
     const unsigned n = hc.findAllAndInsert(buf, p, maxLen, maxDist, lv.depth, lv.nice, cands);
-    const CostModel &m = st.lazyModel;
+    const CostModel &m = st.blockModel;
     int bestGain = 0;
     unsigned bestLen = 0, litCost = 0, covered = 0;
     for (unsigned i = 0; i < n; ++i) {  // lengths increase along the list
@@ -76,15 +76,15 @@ void parseLazy(EncoderState &st, const LevelParams &lv, unsigned maxDist, std::u
 
   while (pos < limit) {
     unsigned dist = 0;
-    unsigned len = st.haveLazyModel ? searchPriced(pos, dist) : search(pos, lv.depth, MIN_MATCH - 1, dist);
+    unsigned len = st.haveBlockModel ? searchPriced(pos, dist) : search(pos, lv.depth, MIN_MATCH - 1, dist);
     if (len == 0) {
       out.literal(buf[pos++]);
       continue;
     }
-    if (st.haveLazyModel) {
+    if (st.haveBlockModel) {
       // Priced decisions. Spans are compared over the same bytes, the part
       // one option leaves uncovered counted as literals.
-      const CostModel &m = st.lazyModel;
+      const CostModel &m = st.blockModel;
       auto lits = [&](std::uint32_t from, std::uint32_t to) {
         unsigned c = 0;
         for (std::uint32_t i = from; i < to; ++i) c += m.lenC[buf[i]];
@@ -166,13 +166,13 @@ EncodeResult encodeLz(EncoderState &st, unsigned dicbit, ByteSource &in, ByteSin
 
   std::uint8_t *buf = st.buf.get();
   st.chains.reset();
-  BlockOutput out(st, sink, params, lv.optimalPasses ? MAX_BLOCK_TOKENS : lv.blockTokens, options.packedLimit,
-                  lv.optimalPasses == 0);
-  st.haveLazyModel = false;
-  if (lv.optimalPasses) resetOptimal(st);
-  // The optimal parser wants whole 64 KiB blocks, so it keeps more input
-  // ahead of the parse position.
-  const std::uint32_t ahead = static_cast<std::uint32_t>(EncoderState::LOOKAHEAD) + (lv.optimalPasses ? 65536u : 0u);
+  const bool trees = lv.parser == Parser::trees;
+  BlockOutput out(st, sink, params, trees ? MAX_BLOCK_TOKENS : lv.blockTokens, options.packedLimit, !trees);
+  st.haveBlockModel = false;
+  if (trees) resetOptimal(st);
+  // The tree parser wants whole 64 KiB blocks, so it keeps more input ahead
+  // of the parse position.
+  const std::uint32_t ahead = static_cast<std::uint32_t>(EncoderState::LOOKAHEAD) + (trees ? 65536u : 0u);
   std::uint32_t pos = 0, end = 0, inserted = 0;
   bool eof = false;
 
@@ -183,7 +183,7 @@ EncodeResult encodeLz(EncoderState &st, unsigned dicbit, ByteSource &in, ByteSin
         const std::uint32_t shift = (pos - static_cast<std::uint32_t>(EncoderState::HISTORY)) & ~0xFFFFu;
         std::memmove(buf, buf + shift, end - shift);
         st.chains.slide(shift);
-        if (lv.optimalPasses) slideOptimal(st, shift);
+        if (trees) slideOptimal(st, shift);
         pos -= shift;
         end -= shift;
         inserted -= shift;
@@ -208,8 +208,11 @@ EncodeResult encodeLz(EncoderState &st, unsigned dicbit, ByteSource &in, ByteSin
       if (eof) break;
       continue;
     }
-    if (lv.optimalPasses) parseOptimal(st, lv, maxDist, pos, limit, inserted, out);
-    else parseLazy(st, lv, maxDist, pos, limit, end, inserted, out);
+    switch (lv.parser) {
+      case Parser::lazy: parseLazy(st, lv, maxDist, pos, limit, end, inserted, out); break;
+      case Parser::chains: parseChains(st, lv, maxDist, pos, limit, inserted, out); break;
+      case Parser::trees: parseOptimal(st, lv, maxDist, pos, limit, inserted, out); break;
+    }
     if (out.result() != Result::ok) break;
   }
   out.finish();

@@ -40,8 +40,8 @@ public:
     }
     writeSplit(st_.tokens.get(), n_, SPLIT_DEPTH);
     if (keepModel_) {
-      modelFromTokens(st_.tokens.get(), n_, st_.lazyModel);
-      st_.haveLazyModel = true;
+      modelFromTokens(st_.tokens.get(), n_, st_.blockModel);
+      st_.haveBlockModel = true;
     }
     n_ = 0;
     bw_.flushWhole();
@@ -111,6 +111,11 @@ private:
 // `inserted` is the first position not yet in the hash chains.
 void parseLazy(EncoderState &st, const LevelParams &lv, unsigned maxDist, std::uint32_t &pos_io,
                std::uint32_t limit, std::uint32_t end, std::uint32_t &inserted, BlockOutput &out);
+
+// Price-based parsing of [pos, limit) over the hash chains, in segments
+// whose matches end inside them.
+void parseChains(EncoderState &st, const LevelParams &lv, unsigned maxDist, std::uint32_t &pos_io,
+                 std::uint32_t limit, std::uint32_t &inserted, BlockOutput &out);
 
 // Price-based parsing of [pos, limit) in blocks of up to 65535 bytes, each
 // written as one block.

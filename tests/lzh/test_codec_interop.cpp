@@ -107,6 +107,7 @@ TEST_P(ReaderInterop, ReadersExtractOurStreams) {
 
 INSTANTIATE_TEST_SUITE_P(MethodsLevels, ReaderInterop,
                          ::testing::Values(Case{lzh::Method::lh5, 0}, Case{lzh::Method::lh6, 0}, Case{lzh::Method::lh7, 0},
+                                           Case{lzh::Method::lh7, 1}, Case{lzh::Method::lh6, 2},
                                            Case{lzh::Method::lh5, 4}, Case{lzh::Method::lh7, 5},
                                            Case{lzh::Method::lh5, 7}, Case{lzh::Method::lh6, 8},
                                            Case{lzh::Method::lh7, 9}),

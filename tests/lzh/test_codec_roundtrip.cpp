@@ -77,7 +77,7 @@ struct Case {
 std::vector<Case> cases() {
   std::vector<Case> c;
   for (lzh::Method m : {lzh::Method::lh5, lzh::Method::lh6, lzh::Method::lh7})
-    for (int level : {0, 4, 5, 7, 9})
+    for (int level : {0, 1, 4, 5, 7, 9})
       for (std::size_t i = 0; i < allInputs().size(); ++i) c.push_back({m, level, i});
   for (std::size_t i = 0; i < allInputs().size(); ++i) c.push_back({lzh::Method::lh0, 0, i});
   return c;
@@ -132,7 +132,8 @@ TEST(Encode, HigherLevelsPackTighter) {
     ASSERT_EQ(encodeBytes(lzh::Method::lh7, text, packed, level).result, lzh::Result::ok);
     sizes[level] = packed.size();
   }
-  EXPECT_LE(sizes[4], sizes[0]);
+  EXPECT_LT(sizes[1], sizes[0]) << "pricing every position beats the lazy parse";
+  EXPECT_LE(sizes[4], sizes[1]);
   EXPECT_LT(sizes[7], sizes[0]);
   EXPECT_LE(sizes[9], sizes[7]);
   EXPECT_LT(sizes[9], sizes[0] - sizes[0] / 50) << "price-based parsing gains at least 2% here";
