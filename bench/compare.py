@@ -45,7 +45,7 @@ def fresh(path):
     return go
 
 
-def decode_table(args, data):
+def decode_table(args, data, method):
     name = os.path.basename(data)
     size = os.path.getsize(data)
     arc = os.path.join(args.work, name + ".lzh")
@@ -53,11 +53,12 @@ def decode_table(args, data):
     if os.path.exists(arc):
         os.remove(arc)
     if args.lha64:
-        subprocess.run([args.lha64, "-a", "-o7", arc, name], check=True, cwd=os.path.dirname(data),
+        subprocess.run([args.lha64, "-a", "-o" + method, arc, name], check=True, cwd=os.path.dirname(data),
                        stdout=subprocess.DEVNULL)
         ours = ("lha64 -x", [args.lha64, "-x", "-w=" + out, arc])
     else:
-        subprocess.run([args.bench, "archive", "-lh7-", "0", data, arc], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run([args.bench, "archive", "-lh" + method + "-", "0", data, arc], check=True,
+                       stdout=subprocess.DEVNULL)
         ours = ("codec extract", [args.bench, "extract", arc, out])
     peers = []
     if have("lha"):
@@ -66,7 +67,7 @@ def decode_table(args, data):
         peers.append(("7-Zip (7zz x)", ["7zz", "x", "-y", "-o" + out, arc]))
     if have("bsdtar"):
         peers.append(("bsdtar -xf", ["bsdtar", "-xf", arc, "-C", out]))
-    print(f"\nDecode: extraction of a one-entry -lh7- archive of {name} "
+    print(f"\nDecode: extraction of a one-entry -lh{method}- archive of {name} "
           f"({size / MiB:.0f} MiB, packed {os.path.getsize(arc) / size * 100:.1f}%)")
     t_ours = timed(ours[1], args.runs, fresh(out))
     check = os.path.join(out, name)
@@ -133,7 +134,8 @@ def main():
     print("Ratios: 'ours/peer speed' > 1 means ours is faster; size ratios < 1 mean ours is smaller.")
     print("Level 0 is the default (lazy2); 1-4 price-based over hash chains; 5-9 price-based over binary trees, 9 the tightest.")
     for d in args.data:
-        decode_table(args, d)
+        for method in ("5", "6", "7"):
+            decode_table(args, d, method)
     for d in args.data:
         encode_table(args, d)
 

@@ -10,7 +10,7 @@
 # Builds lzh_bench (and lha64 when its sources exist) in build-bench/, makes
 # two 32 MiB inputs in a private temporary folder - a tar of C/C++ headers
 # from /usr/include and a tar of the largest programs in /usr/bin - then
-#   decode: extraction of a one-entry -lh7- archive into an empty folder by
+#   decode: extraction of one-entry -lh5-, -lh6- and -lh7- archives into an empty folder by
 #           lha64 (or the codec-level extractor), lhasa, 7zz and bsdtar;
 #   encode: speed and size per method and level against gzip -6, gzip -9,
 #           xz -6 and jlha.

@@ -123,18 +123,19 @@ private:
     const unsigned marker = data_[offset];
     const unsigned kind = marker >> 4;
     std::uint64_t mine = 1;
+    if (kind == 0x5 || kind == 0x6) {
+      // Strings: libplist aborts on a key or string holding NUL (and XML
+      // cannot hold one), so such a list is refused.
+      std::uint64_t n = 0, p = 0;
+      if (!count(offset, marker, n, p)) return false;
+      const std::uint64_t unit = kind == 0x6 ? 2 : 1;
+      if (n > (tableOffset_ - p) / unit) return false;
+      for (std::uint64_t i = 0; i < n; ++i)
+        if (data_[p + i * unit] == 0 && data_[p + i * unit + unit - 1] == 0) return false;
+    }
     if (kind == 0xA || kind == 0xC || kind == 0xD) {
-      std::uint64_t n = marker & 0xF;
-      std::uint64_t p = offset + 1;
-      if (n == 0xF) {
-        if (p >= tableOffset_) return false;
-        const unsigned intMarker = data_[p];
-        if ((intMarker >> 4) != 1 || (intMarker & 0xF) > 3) return false;
-        const unsigned width = 1u << (intMarker & 0xF);
-        if (p + 1 + width > tableOffset_) return false;
-        n = readBigEndian(data_ + p + 1, width);
-        p += 1 + width;
-      }
+      std::uint64_t n = 0, p = 0;
+      if (!count(offset, marker, n, p)) return false;
       const std::uint64_t refs = kind == 0xD ? 2 * n : n;
       if (n > tableOffset_ || refs > (tableOffset_ - p) / refSize_) return false;
       for (std::uint64_t r = 0; r < refs; ++r) {
@@ -149,6 +150,22 @@ private:
     count_[at] = mine;
     state_[at] = 2;
     total = mine;
+    return true;
+  }
+
+  // The element count of the object at `offset` (low nibble of its marker,
+  // or 0xF and an integer object after it) and where its elements start.
+  bool count(std::uint64_t offset, unsigned marker, std::uint64_t &n, std::uint64_t &p) const {
+    n = marker & 0xF;
+    p = offset + 1;
+    if (n != 0xF) return true;
+    if (p >= tableOffset_) return false;
+    const unsigned intMarker = data_[p];
+    if ((intMarker >> 4) != 1 || (intMarker & 0xF) > 3) return false;
+    const unsigned width = 1u << (intMarker & 0xF);
+    if (p + 1 + width > tableOffset_) return false;
+    n = readBigEndian(data_ + p + 1, width);
+    p += 1 + width;
     return true;
   }
 

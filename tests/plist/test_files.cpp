@@ -235,6 +235,13 @@ std::vector<HostileCase> hostileCases() {
     cases.push_back({"TablePastEnd", far});
   }
   cases.push_back({"Truncated", std::string("bplist00\xD0", 9)});
+  // Strings holding NUL, as a value and as a key, in UTF-16 and ASCII (the
+  // library aborts on the UTF-16 ones), and a string running past the objects.
+  const std::string utf16Nul = bytes({0x63, 0x00, 0x61, 0x00, 0x00, 0x00, 0x62});
+  cases.push_back({"Utf16ValueHoldingNul", binaryList({bytes({0xD1, 0x01, 0x02}), "Qk", utf16Nul}, 0)});
+  cases.push_back({"Utf16KeyHoldingNul", binaryList({bytes({0xD1, 0x01, 0x02}), utf16Nul, "Qx"}, 0)});
+  cases.push_back({"AsciiValueHoldingNul", binaryList({bytes({0xD1, 0x01, 0x02}), "Qk", std::string("Sa\0b", 4)}, 0)});
+  cases.push_back({"StringPastObjects", binaryList({bytes({0xD1, 0x01, 0x02}), "Qk", bytes({0x5E, 0x61, 0x62})}, 0)});
   return cases;
 }
 
@@ -318,3 +325,4 @@ TEST(Files, Base64BothWays) {
 }
 
 }  // namespace
+
