@@ -23,6 +23,12 @@ public:
     st_.tokens[n_++] = matchToken(len, dist);
     if (n_ == blockTokens_) endBlock();
   }
+  void tokens(const Token *t, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      st_.tokens[n_++] = t[i];
+      if (n_ == blockTokens_) endBlock();
+    }
+  }
 
   // Writes a whole block of tokens parsed elsewhere (nothing may be pending).
   void block(const Token *tokens, std::size_t n) {
