@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -64,14 +65,19 @@ inline void spit(const fs::path &p, const std::string &data) {
 }
 
 // Runs a program (no shell) in cwd with stdout and stderr captured apart.
-inline Proc runIn(const std::string &cwd, const std::vector<std::string> &args) {
+// inChild, when given, runs in the child before it changes folder (to drop
+// privileges or set limits); the capture files are opened by the parent, so
+// the child needs no access to them.
+inline Proc runIn(const std::string &cwd, const std::vector<std::string> &args,
+                  const std::function<void()> &inChild = {}) {
   TempDir cap;
   std::string outPath = cap.str() + "/out", errPath = cap.str() + "/err";
+  const int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int e = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   pid_t pid = fork();
   if (pid == 0) {
+    if (inChild) inChild();
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-    int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int e = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(o, 1);
     dup2(e, 2);
     std::vector<char *> argv;
@@ -80,6 +86,8 @@ inline Proc runIn(const std::string &cwd, const std::vector<std::string> &args) 
     execvp(argv[0], argv.data());
     _exit(127);
   }
+  close(o);
+  close(e);
   int st = 0;
   waitpid(pid, &st, 0);
   Proc r;

@@ -134,30 +134,11 @@ TEST(Concurrency, SimultaneousAddsToOneArchiveLoseNothing) {
 
 // Runs lha64 with a file-size limit: writes past it fail as on a full disk.
 Proc runLimited(const std::string &cwd, const std::vector<std::string> &args, rlim_t limit) {
-  TempDir cap;
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    int e = open((cap.str() + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int o = open((cap.str() + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(o, 1);
-    dup2(e, 2);
+  return runIn(cwd, args, [limit] {
     signal(SIGXFSZ, SIG_IGN);
     struct rlimit rl{limit, limit};
     setrlimit(RLIMIT_FSIZE, &rl);
-    std::vector<char *> argv;
-    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int st = 0;
-  waitpid(pid, &st, 0);
-  Proc r;
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-  r.out = slurp(cap.str() + "/out");
-  r.err = slurp(cap.str() + "/err");
-  return r;
+  });
 }
 
 TEST(Space, AFullDiskDuringAddLeavesTheArchiveAndNoTemporaryFile) {
@@ -192,31 +173,9 @@ TEST(Space, AFullDiskDuringExtractionKeepsNoHalfFile) {
 // Runs lha64 as an unprivileged user (nobody when the tests run as root, so
 // that permission bits are honoured).
 Proc runUnprivileged(const std::string &cwd, const std::vector<std::string> &args) {
-  TempDir cap;
-  chmod(cap.str().c_str(), 0777);
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0) {
-      if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
-    }
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    int o = open((cap.str() + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    int e = open((cap.str() + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    dup2(o, 1);
-    dup2(e, 2);
-    std::vector<char *> argv;
-    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int st = 0;
-  waitpid(pid, &st, 0);
-  Proc r;
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-  r.out = slurp(cap.str() + "/out");
-  r.err = slurp(cap.str() + "/err");
-  return r;
+  return runIn(cwd, args, [] {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
+  });
 }
 
 TEST(Permissions, UnreadableFilesAndUnwritableFoldersAreClearFailures) {
