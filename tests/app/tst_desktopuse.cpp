@@ -25,20 +25,14 @@
 #include "orvomain.h"
 #include "qtshellrunner.h"
 #include "tempfolderlocations.h"
+#include "windowenv.h"
 
 namespace {
 
-struct Env {
-  FakeDialogs dialogs;
-  TempSpecialFolders folders;
-  QtShellRunner shell;
-  Platform platform{dialogs, folders, shell};
-  std::unique_ptr<OrvoMain> window;
-
+struct Env : WindowEnv<QtShellRunner> {
   OrvoMain &start()
   {
-    window = std::make_unique<OrvoMain>(platform);
-    window->show();
+    WindowEnv::start();
     QApplication::setActiveWindow(window.get());
     return *window;
   }

@@ -27,22 +27,11 @@
 #include "statuslabel.h"
 #include "qtshellrunner.h"
 #include "tempfolderlocations.h"
+#include "windowenv.h"
 
 namespace {
 
-struct Env {
-  FakeDialogs dialogs;
-  TempSpecialFolders folders;
-  QtShellRunner shell;
-  Platform platform{dialogs, folders, shell};
-  std::unique_ptr<OrvoMain> window;
-
-  OrvoMain &start()
-  {
-    window = std::make_unique<OrvoMain>(platform);
-    window->show();
-    return *window;
-  }
+struct Env : WindowEnv<QtShellRunner> {
   // Closes the window (writes the settings) and starts a new one on the
   // same folders.
   OrvoMain &restart()

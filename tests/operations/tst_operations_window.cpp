@@ -9,6 +9,7 @@
 #include "orvomain.h"
 #include "queuejob.h"
 #include "tempfolderlocations.h"
+#include "windowenv.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -92,19 +93,7 @@ QMap<QString, QByteArray> tree(const QString &folder)
 
 bool finishJob(OrvoMain &w, int timeoutMs = 60000);
 
-struct Env {
-  FakeDialogs dialogs;
-  TempSpecialFolders folders;
-  RecordingShellRunner shell;
-  Platform platform{dialogs, folders, shell};
-  std::unique_ptr<OrvoMain> window;
-
-  OrvoMain &start()
-  {
-    window = std::make_unique<OrvoMain>(platform);
-    window->show();
-    return *window;
-  }
+struct Env : WindowEnv<RecordingShellRunner> {
 
   // Starts the window and makes ARCHIVE from FILES through New, as a user
   // would; false when the add job and its listing did not finish.

@@ -32,36 +32,35 @@ void TestSpecialFolders::preferencesHonourXdgConfigHome()
   qunsetenv("XDG_CONFIG_HOME");
 }
 
+// The desktop folder seen with HOME (and its .config) at `home`; the
+// environment is put back afterwards.
+static QString desktopForHome(const QString &home)
+{
+  const QByteArray oldHome = qgetenv("HOME");
+  qputenv("HOME", home.toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
+  const QString desktop = QtSpecialFolders().desktop();
+  qputenv("HOME", oldHome);
+  qunsetenv("XDG_CONFIG_HOME");
+  return desktop;
+}
+
 void TestSpecialFolders::desktopFallsBackToHome()
 {
   QTemporaryDir home;
-  const QByteArray oldHome = qgetenv("HOME");
-  qputenv("HOME", home.path().toUtf8());
-  qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-  QtSpecialFolders folders;
-  const QString desktop = folders.desktop();
-  qputenv("HOME", oldHome);
-  qunsetenv("XDG_CONFIG_HOME");
-  QCOMPARE(desktop, home.path());
+  QCOMPARE(desktopForHome(home.path()), home.path());
 }
 
 void TestSpecialFolders::desktopUsesXdgDesktopFolder()
 {
   QTemporaryDir home;
-  const QByteArray oldHome = qgetenv("HOME");
   QDir(home.path()).mkpath(QStringLiteral(".config"));
   QDir(home.path()).mkpath(QStringLiteral("Schreibtisch"));
   QFile dirs(home.path() + QStringLiteral("/.config/user-dirs.dirs"));
   QVERIFY(dirs.open(QIODevice::WriteOnly));
   dirs.write("XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
   dirs.close();
-  qputenv("HOME", home.path().toUtf8());
-  qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-  QtSpecialFolders folders;
-  const QString desktop = folders.desktop();
-  qputenv("HOME", oldHome);
-  qunsetenv("XDG_CONFIG_HOME");
-  QCOMPARE(desktop, home.path() + QStringLiteral("/Schreibtisch"));
+  QCOMPARE(desktopForHome(home.path()), home.path() + QStringLiteral("/Schreibtisch"));
 }
 
 void TestSpecialFolders::temporaryIsPrivateUniqueAndRemoved()
