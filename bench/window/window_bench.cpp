@@ -43,6 +43,11 @@ public:
   bool confirmDelete() override { return true; }
   OverwriteAnswer askOverwrite() override { return OverwriteAnswer::OverwriteAll; }
   bool confirmStopAndQuit() override { return true; }
+  // A failed job makes the measurement meaningless: say so beside the figures.
+  void reportFailure(const QString &heading, const QString &details) override
+  {
+    std::fprintf(stderr, "window reported: %s\n%s\n", qPrintable(heading), qPrintable(details));
+  }
   void showAbout() override {}
 };
 

@@ -1,13 +1,15 @@
 // Delete: removes the selected entries after confirmation in one run of the
-// tool, lists the archive again and selects the row near where the last
-// deleted one was.
+// tool, takes the rows the tool reports deleted out of the list (or lists the
+// archive again when that report does not match the list) and selects the
+// row near where the last deleted one was.
 #include "orvomain.h"
 
+#include "archivelistmodel.h"
 #include "archiveview.h"
 #include "listing/commands.h"
 #include "namesfile.h"
 #include "rowselection.h"
-#include "tooljob.h"
+#include "deletejob.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -27,16 +29,22 @@ void OrvoMain::bbDelete_Pressed()
     lbStatus->setText(error);
     return;
   }
-  auto *job = new CommandsJob(platform.shell,
-                              {commands::removeNamesFrom(lha, archive, names->path())});
+  auto *job = new DeleteJob(platform.shell, commands::removeNamesFrom(lha, archive, names->path()));
   job->keep(std::move(names));
   job->setExpectedEntries(sel.entries);
   const int remembered = sel.lastRow;
   runJob(job, QStringLiteral("The entries could not be deleted."),
-         [this, remembered](const JobResult &) {
-    // List now rather than at the next tick, so the selection can be made.
+         [this, job, remembered](const JobResult &result) {
+    // Update the list now rather than at the next tick, so the selection can
+    // be made.
     threadhasended = false;
-    listArchive();
+    const QString totals = result.succeeded() && listModel->removeNames(job->removed())
+                               ? listModel->totals().text()
+                               : QString();
+    if (totals.isEmpty())
+      listArchive();
+    else
+      lbStatus->setText(totals);
     const int last = lbViewer->lastRowIndex();
     lbViewer->setSelectedRow(last < remembered ? last : remembered);
   });

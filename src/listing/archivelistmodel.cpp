@@ -1,5 +1,7 @@
 #include "archivelistmodel.h"
 
+#include <QHash>
+
 ArchiveListModel::ArchiveListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void ArchiveListModel::setRows(std::vector<listing::Row> rows)
@@ -21,6 +23,61 @@ void ArchiveListModel::setRows(std::vector<listing::Row> rows)
 void ArchiveListModel::clear()
 {
   setRows({});
+}
+
+bool ArchiveListModel::removeNames(const QStringList &names)
+{
+  QHash<QString, int> wanted;
+  for (const QString &n : names) ++wanted[n];
+  std::vector<bool> doomed(entries_.size(), false);
+  qsizetype left = names.size();
+  for (size_t i = 0; i < entries_.size() && left > 0; ++i) {
+    const QStringList &cells = entries_[i].row.cells;
+    if (cells.isEmpty()) continue;
+    auto it = wanted.find(cells[listing::Name]);
+    if (it == wanted.end() || *it == 0) continue;
+    --*it;
+    --left;
+    doomed[i] = true;
+  }
+  if (left > 0) return false;
+
+  // Contiguous runs, last first so the earlier row numbers stay valid. Each
+  // run costs the view and its sorting proxy a pass over the rows, so many
+  // scattered runs are cheaper as one reset.
+  std::vector<std::pair<int, int>> runs;  // first, last
+  for (int i = int(entries_.size()) - 1; i >= 0; --i) {
+    if (!doomed[size_t(i)]) continue;
+    if (!runs.empty() && runs.back().first == i + 1)
+      runs.back().first = i;
+    else
+      runs.emplace_back(i, i);
+  }
+  constexpr size_t kMostRuns = 16;
+  if (runs.size() <= kMostRuns) {
+    // Few runs: removed one by one, so the view keeps its place.
+    for (const auto &[first, last] : runs) {
+      beginRemoveRows({}, first, last);
+      entries_.erase(entries_.begin() + first, entries_.begin() + last + 1);
+      endRemoveRows();
+    }
+    return true;
+  }
+  beginResetModel();
+  std::vector<Entry> remaining;
+  remaining.reserve(entries_.size() - size_t(names.size()));
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (!doomed[i]) remaining.push_back(std::move(entries_[i]));
+  entries_ = std::move(remaining);
+  endResetModel();
+  return true;
+}
+
+listing::Totals ArchiveListModel::totals() const
+{
+  listing::Totals t;
+  for (const Entry &e : entries_) t.add(e.row);
+  return t;
 }
 
 void ArchiveListModel::setDetails(bool details)

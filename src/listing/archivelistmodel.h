@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "listing.h"
+#include "totals.h"
 
 #include <QSortFilterProxyModel>
 
@@ -24,6 +25,15 @@ public:
   // Replaces every row (one model reset).
   void setRows(std::vector<listing::Row> rows);
   void clear();
+
+  // Removes one row for each name given (a name given twice removes two rows
+  // of that name, first to last), as the tool reports the entries it
+  // deleted. Changes nothing and returns false when a name has no row left:
+  // the list no longer matches the archive, and only a new listing can tell.
+  bool removeNames(const QStringList &names);
+
+  // The totals of the rows, as the tool's summary line would give them.
+  listing::Totals totals() const;
 
   // Plain (7 columns) or detailed (10). The rows keep their cells: columns a
   // row does not have show empty, as after switching to the detailed view.

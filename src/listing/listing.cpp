@@ -1,5 +1,7 @@
 #include "listing.h"
 
+#include "totals.h"
+
 #include <QStringView>
 #include <cmath>
 
@@ -92,9 +94,7 @@ Listing parse(const QString &text, bool details)
     }
     if (i == last - 1) {
       out.summarySeen = true;
-      out.statusText = f.count.trimmed() + QStringLiteral("    Size: ") + f.size.trimmed() +
-                       QStringLiteral("  Packed: ") + f.packed.trimmed() + QStringLiteral("   ") +
-                       f.ratio.trimmed() + QStringLiteral("    Modified: ") + f.date.trimmed();
+      out.statusText = totalsText(f.count, f.size, f.packed, f.ratio, f.date);
     }
   }
   return out;

@@ -136,6 +136,8 @@ private slots:
   void closingStopsTheRunningTool();
   void failuresAreSaidInWords_data();
   void failuresAreSaidInWords();
+  void deleteLeavesTheListAsANewListingWould_data();
+  void deleteLeavesTheListAsANewListingWould();
 
 private:
   QString work_;
@@ -273,7 +275,8 @@ void TestOperationsWindow::deleteRowsTwoAndThreeOfTen()
   QVERIFY(finishJob(w));
   QCOMPARE(env.shell.started.size() - startedBefore, 1);  // one delete for both rows
   QVERIFY(env.shell.started.last().contains(QStringLiteral(" -d --names-from=")));
-  QCOMPARE(env.shell.syncRuns.size() - syncBefore, 1);    // one listing
+  // The rows the tool reported deleted leave the list: no new listing.
+  QCOMPARE(env.shell.syncRuns.size() - syncBefore, 0);
   QCOMPARE(names(w), (QStringList{"e0.txt", "e1.txt", "e4.txt", "e5.txt", "e6.txt", "e7.txt",
                                   "e8.txt", "e9.txt"}));
   QCOMPARE(w.lbViewer->selectedRowCount(), 1);
@@ -829,3 +832,97 @@ void TestOperationsWindow::failuresAreSaidInWords()
 }
 
 #include "tst_operations_window.moc"
+
+namespace {
+
+bool oldFile(const QString &path)
+{
+  QFile f(path);
+  return f.open(QIODevice::ReadWrite) &&
+         f.setFileTime(QDateTime(QDate(1999, 5, 5), QTime(9, 0)), QFileDevice::FileModificationTime);
+}
+
+// Every cell of every row, and the status line: what the user sees.
+QStringList shownList(OrvoMain &w)
+{
+  QStringList out;
+  for (int r = 0; r <= w.lbViewer->lastRowIndex(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < w.lbViewer->model()->columnCount(); ++c)
+      cells << w.lbViewer->cellTextAt(r, c);
+    out << cells.join(u'|');
+  }
+  out << w.lbStatus->text();
+  return out;
+}
+
+}  // namespace
+
+void TestOperationsWindow::deleteLeavesTheListAsANewListingWould_data()
+{
+  // The archive: e00.txt .. e39.txt, top.txt, and the folder z/ with a.txt .. n.txt.
+  QTest::addColumn<QStringList>("chosen");  // empty: every row
+  QTest::addColumn<bool>("listedAgain");
+  QTest::newRow("two neighbours") << QStringList{"e05.txt", "e06.txt"} << false;
+  QStringList everyOther;  // twenty separate runs of rows
+  for (int i = 0; i < 40; i += 2) everyOther << QStringLiteral("e%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+  QTest::newRow("twenty scattered rows") << everyOther << false;
+  QTest::newRow("a folder row and a file below it") << QStringList{"z/", "z/c.txt"} << false;
+  // The tool dates an empty archive by the file itself: listed again.
+  QTest::newRow("every row") << QStringList{} << true;
+}
+
+// After a delete the list and the totals are exactly what opening the
+// archive afresh shows, whether the rows were taken out or listed again.
+void TestOperationsWindow::deleteLeavesTheListAsANewListingWould()
+{
+  QFETCH(QStringList, chosen);
+  QFETCH(bool, listedAgain);
+  Env env;
+  const QString src = env.folders.makeFolder(QStringLiteral("src"));
+  QDir().mkpath(src + QStringLiteral("/z"));
+  QStringList args{QStringLiteral("-a"), env.folders.root() + QStringLiteral("/Mixed.lzh")};
+  for (int i = 0; i < 40; ++i) {
+    const QString name = QStringLiteral("e%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+    // Sizes that make the ratio's rounding and the newest date matter.
+    QVERIFY(writeFile(src + u'/' + name, QByteArray(17 * i + 1, char('a' + i % 7))));
+    QFile f(src + u'/' + name);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(QDateTime(QDate(2001 + i % 9, 1 + i % 12, 1 + i % 28), QTime(12, 0)),
+                          QFileDevice::FileModificationTime));
+    args << name;
+  }
+  for (char c = 'a'; c <= 'n'; ++c)
+    QVERIFY(writeFile(src + QStringLiteral("/z/") + QChar(c) + QStringLiteral(".txt"),
+                      QByteArray(300, c)));
+  QVERIFY(writeFile(src + QStringLiteral("/top.txt"), "top\n"));
+  // The folder's files and top.txt are older than every eNN.txt, so the
+  // newest date changes with the rows that go.
+  for (const QString &older : QDir(src + QStringLiteral("/z")).entryList(QDir::Files))
+    QVERIFY(oldFile(src + QStringLiteral("/z/") + older));
+  QVERIFY(oldFile(src + QStringLiteral("/top.txt")));
+  args << QStringLiteral("z") << QStringLiteral("top.txt");
+  QVERIFY(lha64In(src, args));
+  OrvoMain &w = env.start();
+  env.dialogs.answerOpenArchive(env.folders.root() + QStringLiteral("/Mixed.lzh"));
+  w.bbOpen_Pressed();
+  QCOMPARE(w.lbViewer->rowCount(), 56);
+
+  // Sorted the other way, so view rows and model rows differ.
+  w.lbViewer->sortByColumn(0, Qt::DescendingOrder);
+  QList<int> rows;
+  for (int r = 0; r <= w.lbViewer->lastRowIndex(); ++r)
+    if (chosen.isEmpty() || chosen.contains(w.lbViewer->cellTextAt(r, 0))) rows << r;
+  QCOMPARE(rows.size(), chosen.isEmpty() ? 56 : chosen.size());
+  selectRows(w, rows);
+  env.dialogs.answerConfirmDelete(true);
+  const auto syncBefore = env.shell.syncRuns.size();
+  w.bbDelete_Pressed();
+  QVERIFY(finishJob(w));
+  QCOMPARE(env.shell.syncRuns.size() > syncBefore, listedAgain);
+  const QStringList afterDelete = shownList(w);
+  QVERIFY(w.lbViewer->rowCount() < 56);
+
+  w.listArchive();
+  QCOMPARE(afterDelete, shownList(w));
+}
