@@ -213,7 +213,8 @@ int main(int argc, char **argv)
     w.bbDelete_Pressed();
     finishJob(w);
     windowDelete = std::min(windowDelete, seconds(t));
-    // The part of it that lists the archive again.
+    // What a new listing of the archive would have added (the delete takes
+    // the deleted rows out of the list instead).
     t.restart();
     w.listArchive();
     relist = std::min(relist, seconds(t));
@@ -276,7 +277,7 @@ int main(int argc, char **argv)
               windowExtract / toolExtract, "<= 1.5");
   std::printf("%-14s %10.2f %10.2f %8.2f %s\n", "  (tool, named)", windowExtract, toolNamed,
               windowExtract / toolNamed, "the same run with --names-from");
-  std::printf("%-14s %10.2f %10.2f %8.2f %s (listing it again: %.2f s)\n", "delete 1,000", windowDelete,
+  std::printf("%-14s %10.2f %10.2f %8.2f %s (a new listing would add %.2f s)\n", "delete 1,000", windowDelete,
               toolDelete, windowDelete / toolDelete, "<= 1.5", relist);
   std::printf("%-14s %10.2f %10.2f %8.2f %s (%d run%s of the tool)\n", "drop 1,000", windowDrop, toolAdd,
               windowDrop / toolAdd, "1 rewrite", dropRuns, dropRuns == 1 ? "" : "s");
