@@ -4,7 +4,7 @@
 // position `pos` reads from distance (r - pos) mod N, where 0 stands for N
 // (the byte about to be overwritten). The window's history area is preset
 // with the ring's initial content, so early matches read it like any other.
-#include "decoder_state.h"
+#include "decode_frame.h"
 
 #include <array>
 
@@ -28,6 +28,13 @@ std::array<std::uint8_t, 4096> lz5InitialRing() {
 constexpr unsigned LZ5_N = 4096, LZ5_R0 = 4078;
 constexpr unsigned LZS_N = 2048, LZS_R0 = 2031;
 
+// Distance back from ring position r (written next) to ring position pos;
+// pos == r names the byte about to be overwritten, n bytes back.
+inline unsigned ringDistance(unsigned r, unsigned pos, unsigned n) {
+  const unsigned dist = (r + n - pos) % n;
+  return dist == 0 ? n : dist;
+}
+
 }  // namespace
 
 // The history the window must hold so that distance d (1..4096) before the
@@ -43,20 +50,12 @@ const std::uint8_t *lz5InitialHistory() {
   return history.data();
 }
 
+// Both methods step the ring position with every byte they produce.
 Result decodeLz5(DecoderState &st) {
   BitReader &br = st.in;
-  OutputWindow &w = st.out;
-  std::uint8_t *op = w.op;
   unsigned r = LZ5_R0;
   unsigned flags = 0, flagCount = 0;
-  for (;;) {
-    if (op >= w.limit) {
-      w.op = op;
-      if (!w.flush()) return Result::io_error;
-      if (w.done()) break;
-      op = w.op;
-    }
-    if (br.pastEnd()) return Result::truncated;
+  return runDecodeFrame(st, [&](std::uint8_t *&op, std::uint8_t *) {
     if (flagCount == 0) {
       flags = br.getBits(8);
       flagCount = 8;
@@ -67,49 +66,32 @@ Result decodeLz5(DecoderState &st) {
     if (literal) {
       *op++ = static_cast<std::uint8_t>(br.getBits(8));
       r = (r + 1) % LZ5_N;
-      continue;
+      return Result::ok;
     }
     const unsigned b1 = br.getBits(8), b2 = br.getBits(8);
     const unsigned pos = b1 | ((b2 & 0xF0) << 4);
     const unsigned len = (b2 & 0x0F) + 3;
-    unsigned dist = (r + LZ5_N - pos) % LZ5_N;
-    if (dist == 0) dist = LZ5_N;
-    copyBytes(op, dist, len);
+    copyBytes(op, ringDistance(r, pos, LZ5_N), len);
     r = (r + len) % LZ5_N;
-  }
-  if (br.ioFailed()) return Result::io_error;
-  if (br.truncated()) return Result::truncated;
-  return Result::ok;
+    return Result::ok;
+  });
 }
 
 Result decodeLzs(DecoderState &st) {
   BitReader &br = st.in;
-  OutputWindow &w = st.out;
-  std::uint8_t *op = w.op;
   unsigned r = LZS_R0;
-  for (;;) {
-    if (op >= w.limit) {
-      w.op = op;
-      if (!w.flush()) return Result::io_error;
-      if (w.done()) break;
-      op = w.op;
-    }
-    if (br.pastEnd()) return Result::truncated;
+  return runDecodeFrame(st, [&](std::uint8_t *&op, std::uint8_t *) {
     if (br.getBits(1)) {
       *op++ = static_cast<std::uint8_t>(br.getBits(8));
       r = (r + 1) % LZS_N;
-      continue;
+      return Result::ok;
     }
     const unsigned pos = br.getBits(11);
     const unsigned len = br.getBits(4) + 2;
-    unsigned dist = (r + LZS_N - pos) % LZS_N;
-    if (dist == 0) dist = LZS_N;
-    copyBytes(op, dist, len);
+    copyBytes(op, ringDistance(r, pos, LZS_N), len);
     r = (r + len) % LZS_N;
-  }
-  if (br.ioFailed()) return Result::io_error;
-  if (br.truncated()) return Result::truncated;
-  return Result::ok;
+    return Result::ok;
+  });
 }
 
 }  // namespace lzh

@@ -8,7 +8,7 @@
 // counts are halved and the tree is rebuilt. The tree is the decoder's own
 // state; the input only chooses branches, so no input can corrupt it. Every
 // token emits at least one byte, so the loop ends by the original size.
-#include "decoder_state.h"
+#include "decode_frame.h"
 
 #include <array>
 
@@ -117,35 +117,24 @@ static_assert(POSITION_TABLE[0] == 3 && POSITION_TABLE[255] == ((63 << 8) | 8));
 
 Result decodeLh1(DecoderState &st) {
   BitReader &br = st.in;
-  OutputWindow &w = st.out;
   AdaptiveTree tree;
   tree.init();
-  std::uint8_t *op = w.op;
-  for (;;) {
-    if (op >= w.limit) {
-      w.op = op;
-      if (!w.flush()) return Result::io_error;
-      if (w.done()) break;
-      op = w.op;
-    }
-    if (br.pastEnd()) return Result::truncated;
+  return runDecodeFrame(st, [&](std::uint8_t *&op, std::uint8_t *) {
     int n = tree.child[ROOT];
     while (n < NODES) n = tree.child[n + static_cast<int>(br.getBits(1))];
     const int s = n - NODES;
     tree.update(s);
     if (s < static_cast<int>(NUM_LITERALS)) {
       *op++ = static_cast<std::uint8_t>(s);
-      continue;
+      return Result::ok;
     }
     br.refill();
     const unsigned e = POSITION_TABLE[br.peek(8)];
     br.consume(e & 0xFF);
     const std::uint32_t dist = (((e >> 8) << 6) | br.getBits(6)) + 1;
     copyBytes(op, dist, static_cast<unsigned>(s) - MATCH_SYMBOL_BIAS);
-  }
-  if (br.ioFailed()) return Result::io_error;
-  if (br.truncated()) return Result::truncated;
-  return Result::ok;
+    return Result::ok;
+  });
 }
 
 }  // namespace lzh

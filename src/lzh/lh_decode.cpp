@@ -8,7 +8,7 @@
 // FAST_BYTES real bytes and the output is inside the chunk, whose margin
 // absorbs one match. The slow path decodes the same token with end-checked
 // refills and serves block headers, chunk flushes and the member's end.
-#include "decoder_state.h"
+#include "decode_frame.h"
 
 #include <array>
 #include <bit>
@@ -171,45 +171,31 @@ inline void decodeToken(BitReader &br, std::uint8_t *&op, const huff::Table &c, 
 
 Result decodeLh(DecoderState &st, const MethodParams &method) {
   BitReader &br = st.in;
-  OutputWindow &w = st.out;
   const unsigned np = method.np;
   const unsigned pbit = method.pbit;
   huff::Table c{st.cTable, huff::C_ENOUGH, 1};
   huff::Table t{st.tTable, huff::TP_ENOUGH, 1};
   huff::Table p{st.pTable, huff::TP_ENOUGH, 1};
+  std::uint32_t remaining = 0;  // codes left in the current block
 
-  std::uint32_t remaining = 0;
-  std::uint8_t *op = w.op;
-  for (;;) {
-    if (op >= w.limit) {
-      w.op = op;
-      if (!w.flush()) return Result::io_error;
-      if (w.done()) break;
-      op = w.op;
-    }
+  return runDecodeFrame(st, [&](std::uint8_t *&op, std::uint8_t *limit) {
     if (remaining == 0) {
-      if (br.pastEnd()) return Result::truncated;
       remaining = br.getBits(BLOCK_COUNT_BITS);
-      if (remaining == 0) return br.truncated() ? Result::truncated : Result::bad_data;
+      if (remaining == 0) return Result::bad_data;
       Result r = readLengthTable(br, t, NT, TBIT, T_SPECIAL_INDEX, SYMBOL_PAYLOAD.data());
       if (r == Result::ok) r = readLiteralTable(br, c, t);
       if (r == Result::ok) r = readLengthTable(br, p, np, pbit, 0, OFFSET_PAYLOAD.data());
-      if (r != Result::ok) return br.truncated() ? Result::truncated : r;
-      continue;
+      return r;
     }
     if (br.canFast()) {
-      std::uint8_t *const lim = w.limit;
       do decodeToken<true>(br, op, c, p);
-      while (--remaining != 0 && op < lim && br.canFast());
-      continue;
+      while (--remaining != 0 && op < limit && br.canFast());
+      return Result::ok;
     }
     decodeToken<false>(br, op, c, p);
     --remaining;
-    if (br.pastEnd()) return Result::truncated;
-  }
-  if (br.ioFailed()) return Result::io_error;
-  if (br.truncated()) return Result::truncated;
-  return Result::ok;
+    return Result::ok;
+  });
 }
 
 }  // namespace lzh
