@@ -79,6 +79,25 @@ public:
     }
   }
 
+  // The reader's state for a loop that keeps it in locals: stores through
+  // the output pointer may alias anything, so a loop working on the members
+  // would write them back and reload them around every output byte.
+  struct Cursor {
+    const std::uint8_t *in;  // first byte not yet counted into bb
+    std::uint64_t bb;
+    unsigned left;
+  };
+  Cursor cursor() const { return {buf_.get() + in_, bb_, left_}; }
+  void setCursor(const Cursor &c) {
+    in_ = static_cast<std::size_t>(c.in - buf_.get());
+    bb_ = c.bb;
+    left_ = c.left;
+  }
+  // A cursor may refill as refillFast() does while its `in` is below this:
+  // the 8 bytes it loads are real data. canFast() leaves room for more than
+  // one such refill.
+  const std::uint8_t *fastRefillEnd() const { return buf_.get() + end_ - 7; }
+
   std::uint32_t peek(unsigned k) const { return static_cast<std::uint32_t>(bb_ >> (64 - k)); }
   void consume(unsigned n) {
     bb_ <<= n;

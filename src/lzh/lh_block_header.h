@@ -1,0 +1,23 @@
+// Block headers of -lh4- ... -lh7-: the code count and the three code
+// tables (T, then C coded with T, then P), read into decode tables. Every
+// table the stream describes is checked: lengths over 16 bits, codes that
+// are oversubscribed or incomplete, counts beyond the alphabet and zero runs
+// past its end are bad data.
+#pragma once
+
+#include "bit_reader.h"
+#include "huffman_decode.h"
+#include "lh_format.h"
+
+#include <cstdint>
+
+namespace lzh {
+
+struct LhTables {
+  huff::Table c, t, p;
+};
+
+// Reads one block header; `codes_ret` gets its code count (1..65535).
+Result readBlockHeader(BitReader &br, LhTables &tables, const MethodParams &method, std::uint32_t &codes_ret);
+
+}  // namespace lzh
