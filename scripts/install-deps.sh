@@ -15,6 +15,8 @@ packages=(
   lhasa 7zip libarchive-tools jlha-utils
   # tests, benchmarks and packaging
   python3 strace hyperfine file dpkg-dev unzip zip xz-utils gzip
+  # speed yardsticks: libdeflate (decode), pigz (parallel encode)
+  libdeflate-tools pigz
   # desktop integration checks (desktop file, MIME type after installation)
   desktop-file-utils shared-mime-info libglib2.0-bin
 )
