@@ -3,6 +3,8 @@
 
 Called by bench/run.sh. Each command runs --runs times; the best (shortest)
 wall time counts, which is the least noisy statistic on a shared machine.
+Decoding also reports the best CPU time (user + system) of each run, and its
+ratio to libdeflate-gunzip on the same data as the yardstick.
 Extraction commands start from an empty folder every time.
 """
 import argparse
@@ -32,6 +34,31 @@ def timed(cmd, runs, prepare=None, cwd=None, out_path=None):
         dt = time.perf_counter() - t0
         best = dt if best is None or dt < best else best
     return best
+
+
+def cpu_timed(cmd, runs, prepare=None, cwd=None, out_path=None):
+    """Best wall time and best CPU time (user + system of the child) of `runs`
+    runs; stdout goes to out_path (rewritten by every run) or is discarded."""
+    best_wall = best_cpu = None
+    for _ in range(runs):
+        if prepare:
+            prepare()
+        out = open(out_path, "wb") if out_path else subprocess.DEVNULL
+        t0 = time.perf_counter()
+        try:
+            proc = subprocess.Popen(cmd, cwd=cwd, stdout=out, stderr=subprocess.DEVNULL)
+            _, status, usage = os.wait4(proc.pid, 0)
+            proc.returncode = os.waitstatus_to_exitcode(status)
+        finally:
+            if out_path:
+                out.close()
+        wall = time.perf_counter() - t0
+        if proc.returncode != 0:
+            sys.exit(f"{cmd[0]} failed with exit code {proc.returncode}")
+        cpu = usage.ru_utime + usage.ru_stime
+        best_wall = wall if best_wall is None or wall < best_wall else best_wall
+        best_cpu = cpu if best_cpu is None or cpu < best_cpu else best_cpu
+    return best_wall, best_cpu
 
 
 def have(tool):
@@ -69,15 +96,42 @@ def decode_table(args, data, method):
         peers.append(("bsdtar -xf", ["bsdtar", "-xf", arc, "-C", out]))
     print(f"\nDecode: extraction of a one-entry -lh{method}- archive of {name} "
           f"({size / MiB:.0f} MiB, packed {os.path.getsize(arc) / size * 100:.1f}%)")
-    t_ours = timed(ours[1], args.runs, fresh(out))
+    t_ours, cpu_ours = cpu_timed(ours[1], args.runs, fresh(out))
     check = os.path.join(out, name)
     if subprocess.run(["cmp", "-s", check, data]).returncode != 0:
         sys.exit(f"{ours[0]} extracted different bytes")
-    print(f"  {'tool':<22}{'MiB/s':>9}{'ours/peer speed':>18}")
-    print(f"  {ours[0]:<22}{size / MiB / t_ours:>9.1f}{'':>18}")
+    print(f"  {'tool':<22}{'MiB/s':>9}{'ours/peer speed':>18}{'CPU ms':>9}")
+    print(f"  {ours[0]:<22}{size / MiB / t_ours:>9.1f}{'':>18}{cpu_ours * 1000:>9.0f}")
     for label, cmd in peers:
-        t = timed(cmd, args.runs, fresh(out))
-        print(f"  {label:<22}{size / MiB / t:>9.1f}{t / t_ours:>17.2f}x")
+        t, cpu = cpu_timed(cmd, args.runs, fresh(out))
+        print(f"  {label:<22}{size / MiB / t:>9.1f}{t / t_ours:>17.2f}x{cpu * 1000:>9.0f}")
+    yardstick(args, data, arc, out, cpu_ours, ours[0])
+
+
+def yardstick(args, data, arc, out, cpu_ours, label_ours):
+    """CPU time against libdeflate-gunzip on a gzip -6 stream of the same
+    data, the fastest LZ77 + Huffman decoder in wide use: extraction to a
+    file against decompression to a file, and lha64 -t (no output) against
+    decompression to /dev/null. Ratios below 1 mean ours needs less CPU."""
+    if not have("libdeflate-gunzip") or not have("gzip"):
+        print("  (libdeflate-gunzip or gzip missing: no yardstick)")
+        return
+    gz = os.path.join(args.work, os.path.basename(data) + ".gz")
+    if not os.path.exists(gz):
+        with open(gz, "wb") as f:
+            subprocess.run(["gzip", "-6", "-c", data], check=True, stdout=f)
+    name = os.path.basename(data)
+    rows = []
+    _, cpu_lib = cpu_timed(["libdeflate-gunzip", "-c", gz], args.runs, fresh(out),
+                           out_path=os.path.join(out, name))
+    rows.append((label_ours + " / gunzip >file", cpu_ours, cpu_lib))
+    if args.lha64:
+        _, cpu_test = cpu_timed([args.lha64, "-t", arc], args.runs)
+        _, cpu_null = cpu_timed(["libdeflate-gunzip", "-c", gz], args.runs)
+        rows.append(("lha64 -t / gunzip >null", cpu_test, cpu_null))
+    print(f"  {'CPU against libdeflate':<30}{'ours ms':>9}{'libdeflate ms':>15}{'ours/libdeflate':>17}")
+    for label, ours, lib in rows:
+        print(f"  {label:<30}{ours * 1000:>9.0f}{lib * 1000:>15.0f}{ours / lib:>16.2f}x")
 
 
 def encode_table(args, data):

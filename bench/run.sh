@@ -8,11 +8,14 @@
 #                              peak memory
 #   LOOKALIKE_MIB=100          size of the header look-alike files (below)
 #
-# Builds lzh_bench (and lha64 when its sources exist) in build-bench/, makes
+# Builds lzh_bench (and lha64 when its sources exist) in build-bench/ with the
+# build type users get (RelWithDebInfo), makes
 # two 32 MiB inputs in a private temporary folder - a tar of C/C++ headers
 # from /usr/include and a tar of the largest programs in /usr/bin - then
 #   decode: extraction of one-entry -lh5-, -lh6- and -lh7- archives into an empty folder by
-#           lha64 (or the codec-level extractor), lhasa, 7zz and bsdtar;
+#           lha64 (or the codec-level extractor), lhasa, 7zz and bsdtar, with the CPU time of
+#           each; then the yardstick: CPU time against libdeflate-gunzip decompressing a
+#           gzip -6 stream of the same data (to a file for -x, to /dev/null for lha64 -t);
 #   encode: speed and size per method and level against gzip -6, gzip -9,
 #           xz -6 and jlha;
 #   header search: the time lha64 takes to refuse files packed with header
@@ -27,7 +30,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-3}
 build=${BENCH_BUILD:-$root/build-bench}
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVO_GUI=OFF -DORVO_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_GUI=OFF -DORVO_TESTS=OFF >/dev/null
 cmake --build "$build" -j2 --target lzh_bench >/dev/null
 lha64=""
 if cmake --build "$build" -j2 --target lha64 >/dev/null 2>&1 && [ -x "$build/bin/lha64" ]; then
