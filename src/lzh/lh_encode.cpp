@@ -1,75 +1,170 @@
-// The -lh5-/-lh6-/-lh7- encoder driver: input buffering and sliding, and
-// the choice of parser (parse.h) for the level.
-#include "parse.h"
+// The -lh5-/-lh6-/-lh7- encoder driver: reads a member chunk by chunk,
+// codes the chunks (encode_chunk.h) and joins their bit strings in order.
+//
+// On one thread each chunk is coded as soon as it is read, in one buffer
+// whose tail becomes the next chunk's history. On more threads, the calling
+// thread reads chunks into a ring of slots (one more than the workers, so a
+// worker finds the next chunk waiting), and writes the coded chunks in
+// order, while the workers code them. Memory stays a slot (a window, one
+// chunk and its coded bytes) per thread plus one, whatever the member size.
+// Workers start only once the member turns out to be longer than a chunk.
+//
+// Since a chunk's bytes depend on the input and the level alone, the stream
+// is the same on any number of threads.
+#include "bit_join.h"
+#include "encode_chunk.h"
+#include "encoder_state.h"
 
 #include <algorithm>
-#include <cstring>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace lzh {
+namespace {
+
+struct Slot {
+  explicit Slot(std::uint32_t capacity) : in(capacity) {}
+  ChunkInput in;
+  ChunkOutput out;
+  bool coded = false;
+};
+
+// The worker side of the ring: chunks read but not yet taken are handed
+// out in order; a worker marks its slot coded when done.
+class Workers {
+public:
+  Workers(std::vector<Slot> &slots, const MethodParams &method, const LevelParams &lv, std::uint64_t packedLimit)
+      : slots_(slots), method_(method), lv_(lv), packedLimit_(packedLimit) {}
+  ~Workers() { stop(); }
+
+  // The first worker codes with `own` (the caller's state, idle meanwhile).
+  void start(unsigned count, EncoderState &own) {
+    threads_.emplace_back([this, &own] { run(own); });
+    for (unsigned i = 1; i < count; ++i)
+      threads_.emplace_back([this] {
+        EncoderState st;
+        run(st);
+      });
+  }
+
+  // Chunk k (in slot k mod size) is ready to code.
+  void publish(std::uint64_t k) {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      slots_[k % slots_.size()].coded = false;
+      read_ = k + 1;
+    }
+    ready_.notify_one();
+  }
+
+  // Waits until chunk k is coded.
+  void wait(std::uint64_t k) {
+    std::unique_lock<std::mutex> lock(m_);
+    done_.wait(lock, [&] { return slots_[k % slots_.size()].coded; });
+  }
+
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stopping_ = true;
+    }
+    ready_.notify_all();
+    for (std::thread &t : threads_) t.join();
+    threads_.clear();
+  }
+
+private:
+  void run(EncoderState &st) {
+    for (;;) {
+      std::uint64_t k;
+      {
+        std::unique_lock<std::mutex> lock(m_);
+        ready_.wait(lock, [&] { return stopping_ || taken_ < read_; });
+        if (stopping_) return;  // every chunk written, or the member failed
+        k = taken_++;
+      }
+      Slot &s = slots_[k % slots_.size()];
+      encodeChunk(st, method_, lv_, s.in, packedLimit_, s.out);
+      {
+        std::lock_guard<std::mutex> lock(m_);
+        s.coded = true;
+      }
+      done_.notify_all();
+    }
+  }
+
+  std::vector<Slot> &slots_;
+  const MethodParams &method_;
+  const LevelParams &lv_;
+  std::uint64_t packedLimit_;
+  std::mutex m_;
+  std::condition_variable ready_, done_;
+  std::uint64_t read_ = 0, taken_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace
 
 EncodeResult encodeLz(EncoderState &st, const MethodParams &method, ByteSource &in, ByteSink &sink,
                       const EncodeOptions &options) {
   EncodeResult res;
   const int level = std::clamp(options.level, 0, MAX_LEVEL);
   const LevelParams &lv = LEVELS[static_cast<std::size_t>(level)];
-  // Distances stop one short of the window (the largest the format codes),
-  // as the readers of every era accept.
-  const unsigned maxDist = method.window - 1;
+  const std::uint32_t capacity = chunkSize(lv);
+  const unsigned threads = std::max(1u, options.threads);
 
-  std::uint8_t *buf = st.buf.get();
-  st.chains.reset();
-  const bool trees = lv.parser == Parser::trees;
-  BlockOutput out(st, sink, method, options.packedLimit, !trees);
-  st.haveBlockModel = false;
-  if (trees) resetOptimal(st);
-  // The tree parser wants whole 64 KiB blocks, so it keeps more input ahead
-  // of the parse position.
-  const std::uint32_t ahead = static_cast<std::uint32_t>(EncoderState::LOOKAHEAD) + (trees ? 65536u : 0u);
-  std::uint32_t pos = 0, end = 0, inserted = 0;
+  std::vector<Slot> slots;
+  slots.reserve(threads == 1 ? 1 : threads + 1);
+  slots.emplace_back(capacity);
+  Workers workers(slots, method, lv, options.packedLimit);
+  bool parallel = false;
+  BitJoiner joiner(sink);
+  std::uint64_t read = 0, written = 0;  // chunks read, chunks written
   bool eof = false;
 
-  for (;;) {
-    if (!eof && end - pos <= ahead) {
-      if (end == EncoderState::CAPACITY) {
-        // Keep >= 64 KiB before pos; a multiple of 64 KiB keeps chain slots.
-        const std::uint32_t shift = (pos - static_cast<std::uint32_t>(EncoderState::HISTORY)) & ~0xFFFFu;
-        std::memmove(buf, buf + shift, end - shift);
-        st.chains.slide(shift);
-        if (trees) slideOptimal(st, shift);
-        pos -= shift;
-        end -= shift;
-        inserted -= shift;
+  while (res.result == Result::ok) {
+    // Read ahead while a slot is free.
+    while (!eof && read - written < slots.size()) {
+      Slot &s = slots[read % slots.size()];  // slots never move: their room is reserved
+      const ChunkInput *prev = read == 0 ? nullptr : &slots[(read - 1) % slots.size()].in;
+      const std::uint32_t n = readChunk(in, prev, method.window, s.in, res);
+      if (in.failed()) {
+        res.result = Result::io_error;
+        break;
       }
-      while (end < EncoderState::CAPACITY) {
-        const std::size_t got = in.read(buf + end, EncoderState::CAPACITY - end);
-        if (got == 0) {
-          if (in.failed()) res.result = Result::io_error;
-          eof = true;
-          break;
-        }
-        res.crc = crc16(res.crc, buf + end, got);
-        res.original += got;
-        end += static_cast<std::uint32_t>(got);
+      if (n == 0) {
+        eof = true;
+        break;
       }
-      if (res.result != Result::ok) return res;
-      std::memset(buf + end, 0, EncoderState::SLACK);
-      continue;
+      eof = n < capacity;  // the source had no more
+      if (!parallel && threads > 1 && !eof) {
+        // A full first chunk: the member may be worth the threads.
+        while (slots.size() < threads + 1) slots.emplace_back(capacity);
+        workers.start(threads, st);
+        parallel = true;
+      }
+      if (parallel) workers.publish(read);
+      else encodeChunk(st, method, lv, s.in, options.packedLimit, s.out);
+      ++read;
     }
-    const std::uint32_t limit = eof ? end : end - ahead;
-    if (pos >= limit) {
-      if (eof) break;
-      continue;
+    if (res.result != Result::ok || written == read) break;
+    if (parallel) workers.wait(written);
+    const ChunkOutput &out = slots[written % slots.size()].out;
+    ++written;
+    if (out.result != Result::ok) {
+      res.result = out.result;
+      break;
     }
-    switch (lv.parser) {
-      case Parser::lazy: parseLazy(st, lv, maxDist, pos, limit, end, inserted, out); break;
-      case Parser::chains: parseChains(st, lv, maxDist, pos, limit, inserted, out); break;
-      case Parser::trees: parseOptimal(st, lv, maxDist, pos, limit, inserted, out); break;
-    }
-    if (out.result() != Result::ok) break;
+    if (!joiner.append(out.bytes.data(), out.bytes.size(), out.tail, out.tailBits)) res.result = Result::io_error;
+    else if (joiner.written() > options.packedLimit) res.result = Result::too_big;
   }
-  out.finish();
-  res.packed = out.packed();
-  if (out.result() != Result::ok) res.result = out.result();
+  workers.stop();
+  if (res.result == Result::ok && !joiner.finish()) res.result = Result::io_error;
+  if (res.result == Result::ok && joiner.written() > options.packedLimit) res.result = Result::too_big;
+  res.packed = joiner.written();
   return res;
 }
 

@@ -35,7 +35,7 @@ constexpr unsigned SHORT_MATCH = 5;    // matches up to this long must beat thei
 class LazySearch {
 public:
   LazySearch(EncoderState &st, const LevelParams &lv, unsigned maxDist, std::uint32_t end, std::uint32_t &inserted)
-      : st_(st), lv_(lv), buf_(st.buf.get()), maxDist_(maxDist), end_(end), inserted_(inserted) {}
+      : st_(st), lv_(lv), buf_(st.input), maxDist_(maxDist), end_(end), inserted_(inserted) {}
 
   const std::uint8_t *buf() const { return buf_; }
   std::uint32_t end() const { return end_; }
