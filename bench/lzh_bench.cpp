@@ -1,6 +1,8 @@
 // Codec-level benchmark driver, used by bench/run.sh.
 //
-//   lzh_bench encode METHOD LEVEL IN OUT     encode IN to a raw stream
+//   lzh_bench encode METHOD LEVEL IN OUT [THREADS]
+//                                            encode IN to a raw stream on
+//                                            THREADS threads (default 1)
 //   lzh_bench decode METHOD ORIGSIZE IN      decode a raw stream, discard it
 //   lzh_bench archive METHOD LEVEL IN OUT    one-member level-0 archive of IN
 //   lzh_bench extract ARCHIVE DIR            extract a one-member level-0
@@ -191,9 +193,10 @@ int main(int argc, char **argv) {
     return 2;
   }
   const std::string cmd = argv[1];
-  if (cmd == "encode" && argc == 6) {
+  if (cmd == "encode" && (argc == 6 || argc == 7)) {
     lzh::EncodeOptions opt;
     opt.level = std::atoi(argv[3]);
+    if (argc == 7) opt.threads = static_cast<unsigned>(std::max(1, std::atoi(argv[6])));
     std::FILE *in = open(argv[4], "rb");
     std::FILE *out = open(argv[5], "wb");
     FileSource src(in);

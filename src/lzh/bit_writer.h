@@ -52,6 +52,8 @@ public:
   // Restarts the byte count at the buffer's front, carrying pending bits.
   void rewind() { out_ = begin_; }
   unsigned pendingBits() const { return n_; }
+  // The pending bits (after flushWhole(), fewer than 8) at the top of a byte.
+  std::uint8_t pendingTop() const { return static_cast<std::uint8_t>(acc_ >> 56); }
 
 private:
   std::uint64_t acc_ = 0;

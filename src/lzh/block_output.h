@@ -1,6 +1,7 @@
 // The encoder's block output: collects the parsers' tokens, closes a block
 // when it is full, splits it where two blocks cost less than one, and hands
 // the bytes to the sink, stopping once the packed size passes its limit.
+// One BlockOutput codes one chunk (encode_chunk.h).
 #pragma once
 
 #include "block_encode.h"
@@ -58,13 +59,12 @@ public:
     bw_.rewind();
   }
 
-  // Ends the last block and pads the last byte.
-  void finish() {
+  // Ends the last block of a chunk. Its last 0..7 bits are not written
+  // but returned, top-aligned in `tail`, for the next chunk to follow.
+  void endChunk(std::uint8_t &tail, unsigned &tailBits) {
     endBlock();
-    if (result_ != Result::ok) return;
-    bw_.finish();
-    emit(bw_.stored());
-    bw_.rewind();
+    tailBits = result_ == Result::ok ? bw_.pendingBits() : 0;
+    tail = tailBits ? bw_.pendingTop() : 0;
   }
 
   Result result() const { return result_; }

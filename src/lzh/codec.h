@@ -68,6 +68,10 @@ struct EncodeOptions {
   // Stop with Result::too_big once the packed size would pass this many
   // bytes, so the caller can store the member as -lh0- instead.
   std::uint64_t packedLimit = UINT64_MAX;
+  // Threads one member may be coded on: a member longer than one chunk (1
+  // MiB at the default level) is cut into chunks coded side by side. The
+  // output is the same whatever the count.
+  unsigned threads = 1;
 };
 
 // Encodes the whole source with -lh0-, -lh5-, -lh6- or -lh7-.

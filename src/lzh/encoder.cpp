@@ -1,12 +1,12 @@
 // Encoder: -lh0- (stored) and the -lh5-/-lh6-/-lh7- LZ77 + Huffman coder.
 //
-// Input flows through one buffer: [history][chunk][lookahead]. Tokens are
-// parsed from it (lazy matching over hash chains, or the price-based parser
-// at the tight levels) into a block of at most 65535 codes; a full block is
-// Huffman-coded and its bytes go to the sink at once, so memory stays the
-// buffer, the chains and one block whatever the input size. When the
-// buffer is full it slides back by a multiple of 64 KiB keeping at least
-// the 64 KiB of history any method can reach.
+// The input is cut into chunks (encode_chunk.h), each held with the window
+// before it. Tokens are parsed from a chunk (lazy matching over hash chains,
+// or the price-based parsers at the tighter levels) into blocks of at most
+// 65535 codes; a full block is Huffman-coded and its bytes are kept with the
+// chunk, whose bit string joins the stream in order (lh_encode.cpp), so
+// memory stays a chunk, the match finder and one block per thread whatever
+// the input size.
 #include "codec.h"
 
 #include "block_encode.h"
@@ -22,11 +22,13 @@ Encoder::~Encoder() = default;
 
 namespace {
 
-EncodeResult storeEncode(EncoderState &st, ByteSource &in, ByteSink &out, const EncodeOptions &opt) {
+EncodeResult storeEncode(ByteSource &in, ByteSink &out, const EncodeOptions &opt) {
   EncodeResult res;
-  std::uint8_t *buf = st.buf.get();
+  constexpr std::size_t PIECE = 256 * 1024;
+  std::unique_ptr<std::uint8_t[]> piece(new std::uint8_t[PIECE]);
+  std::uint8_t *buf = piece.get();
   for (;;) {
-    const std::size_t got = in.read(buf, EncoderState::CAPACITY);
+    const std::size_t got = in.read(buf, PIECE);
     if (got == 0) {
       if (in.failed()) res.result = Result::io_error;
       break;
@@ -51,7 +53,7 @@ EncodeResult storeEncode(EncoderState &st, ByteSource &in, ByteSink &out, const 
 EncodeResult Encoder::encode(Method method, ByteSource &in, ByteSink &out, const EncodeOptions &options) {
   EncoderState &st = *state_;
   switch (method) {
-    case Method::lh0: return storeEncode(st, in, out, options);
+    case Method::lh0: return storeEncode(in, out, options);
     case Method::lh5:
     case Method::lh6:
     case Method::lh7: return encodeLz(st, *lhMethod(method), in, out, options);

@@ -21,19 +21,13 @@ struct ChainsWorkDeleter {
   void operator()(ChainsWork *w) const;
 };
 
+// What one thread needs to code a chunk: the match finder, a block of
+// tokens and its bytes, and the parsers' work areas. The input is the
+// chunk's buffer (encode_chunk.h), which the state does not own.
 struct EncoderState {
-  static constexpr std::size_t HISTORY = 65536;
-  static constexpr std::size_t CHUNK = 1 << 20;
-  static constexpr std::size_t LOOKAHEAD = 1024;  // parse stops this far before the data's end
-  static constexpr std::size_t CAPACITY = HISTORY + CHUNK + 2 * LOOKAHEAD + 65536;
-  static constexpr std::size_t SLACK = 64;  // word-wise reads past the data
+  EncoderState() : tokens(new Token[MAX_BLOCK_TOKENS]), out(new std::uint8_t[blockBound(MAX_BLOCK_TOKENS) + 64]) {}
 
-  EncoderState()
-      : buf(new std::uint8_t[CAPACITY + SLACK]),
-        tokens(new Token[MAX_BLOCK_TOKENS]),
-        out(new std::uint8_t[blockBound(MAX_BLOCK_TOKENS) + 64]) {}
-
-  std::unique_ptr<std::uint8_t[]> buf;
+  const std::uint8_t *input = nullptr;
   std::unique_ptr<Token[]> tokens;
   std::unique_ptr<std::uint8_t[]> out;
   HashChains chains;
@@ -48,7 +42,8 @@ struct EncoderState {
 
 struct Encoder::State : EncoderState {};
 
-// -lh5-, -lh6-, -lh7-: one row of LH_METHODS.
+// -lh5-, -lh6-, -lh7-: one row of LH_METHODS. Chunks are coded on
+// options.threads threads (this state serves one of them).
 EncodeResult encodeLz(EncoderState &st, const MethodParams &method, ByteSource &in, ByteSink &out,
                       const EncodeOptions &options);
 

@@ -11,9 +11,8 @@
 // longest matches, which the parser wants at every position.
 //
 // Children live in two arrays indexed by position mod 64 KiB; every value
-// is a buffer position + 1 (0 = none), so the slide subtracts the shift
-// from heads and children alike. Nodes older than the window are cut off
-// on the way down. A stale or foreign node can only cost a comparison: the
+// is a buffer position + 1 (0 = none). Nodes older than the window are cut
+// off on the way down. A stale or foreign node can only cost a comparison: the
 // match length is always measured on the real bytes.
 #pragma once
 
@@ -107,17 +106,6 @@ public:
       }
       len = bestLt < bestGt ? bestLt : bestGt;
     }
-  }
-
-  // Moves every stored position back by `shift` (a multiple of 64 KiB).
-  void slide(std::uint32_t shift) {
-    auto rebase = [shift](std::uint32_t *a, std::size_t n) {
-      for (std::size_t i = 0; i < n; ++i) a[i] = a[i] > shift ? a[i] - shift : 0;
-    };
-    rebase(head_.get(), std::size_t{1} << HASH_BITS);
-    rebase(head3_.get(), std::size_t{1} << 15);
-    rebase(left_.get(), WINDOW);
-    rebase(right_.get(), WINDOW);
   }
 
 private:

@@ -3,11 +3,10 @@
 // head[] maps a hash of the next 4 bytes to the most recent position with
 // that hash; prev[] (indexed by position mod 64 KiB) holds the distance back
 // to the previous position with the same hash, 0 ending the chain. Distances
-// fit 16 bits because no method reaches farther than 64 KiB, so the chain
-// never needs rebasing when the buffer slides: only the heads do, and the
-// slide moves by a multiple of 64 KiB so the mod-64-KiB slots keep their
-// meaning. Positions are offsets into the buffer; any candidate before the
-// current position holds real member data, so a stale or colliding entry can
+// fit 16 bits because no method reaches farther than 64 KiB. Positions are
+// offsets into the chunk's buffer (encode_chunk.h); a head left from the
+// reset (0) lies more than a window before any searched position, and any
+// other candidate holds real member data, so a stale or colliding entry can
 // only cost a comparison, never a wrong match.
 #pragma once
 
@@ -86,15 +85,6 @@ public:
                             unsigned depth, unsigned nice, std::uint32_t *matches) {
     unsigned dist = 0;
     return search<true>(buf, pos, maxLen, maxDist, depth, nice, 2, dist, matches);
-  }
-
-  // Moves every head back by `shift` (a multiple of 64 KiB); heads that fall
-  // before the buffer become 0, a harmless candidate.
-  void slide(std::uint32_t shift) {
-    std::uint32_t *h = head_.get();
-    for (std::size_t i = 0; i < (std::size_t{1} << HASH_BITS); ++i) h[i] = h[i] >= shift ? h[i] - shift : 0;
-    h = head3_.get();
-    for (std::size_t i = 0; i < (std::size_t{1} << HASH3_BITS); ++i) h[i] = h[i] >= shift ? h[i] - shift : 0;
   }
 
 private:

@@ -20,10 +20,8 @@ void parseChains(EncoderState &st, const LevelParams &lv, unsigned maxDist, std:
 // written as one block.
 void parseOptimal(EncoderState &st, const LevelParams &lv, unsigned maxDist, std::uint32_t &pos_io,
                   std::uint32_t limit, std::uint32_t &inserted, BlockOutput &out);
-// Prepares the price-based parser for a member (allocating its state on
-// first use) and forgets the previous member's code model and matches.
+// Prepares the price-based parser for a chunk (allocating its state on
+// first use) and forgets the previous chunk's code model and matches.
 void resetOptimal(EncoderState &st);
-// Rebases its match finder when the input buffer slides.
-void slideOptimal(EncoderState &st, std::uint32_t shift);
 
 }  // namespace lzh

@@ -44,7 +44,7 @@ void parseChains(EncoderState &st, const LevelParams &lv, unsigned maxDist, std:
                  std::uint32_t limit, std::uint32_t &inserted, BlockOutput &out) {
   if (!st.chainsWork) st.chainsWork.reset(new ChainsWork);
   ChainsWork &w = *st.chainsWork;
-  const std::uint8_t *buf = st.buf.get();
+  const std::uint8_t *buf = st.input;
   HashChains &hc = st.chains;
   std::uint32_t *cache = w.cache.get();
   std::uint32_t *start = w.start.get();

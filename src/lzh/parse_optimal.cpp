@@ -46,15 +46,11 @@ void resetOptimal(EncoderState &st) {
   st.optimal->trees.reset();
 }
 
-void slideOptimal(EncoderState &st, std::uint32_t shift) {
-  if (st.optimal) st.optimal->trees.slide(shift);
-}
-
 void parseOptimal(EncoderState &st, const LevelParams &lv, unsigned maxDist, std::uint32_t &pos_io,
                   std::uint32_t limit, std::uint32_t &inserted, BlockOutput &out) {
   if (!st.optimal) st.optimal.reset(new OptimalWork);
   OptimalWork &w = *st.optimal;
-  const std::uint8_t *buf = st.buf.get();
+  const std::uint8_t *buf = st.input;
   BinaryTrees &bt = w.trees;
   Token *tokens = st.tokens.get();
   std::uint32_t pos = pos_io;
