@@ -1,43 +1,35 @@
-// Orvo: starts the one main window, or hands the files to the running one.
+// Orvo: starts the one main window, or hands the files to the running one;
+// with a batch option (--extract-here and the others, see batchcommandline.h)
+// it does that one job with a small progress window instead, and neither
+// opens the main window nor hands anything over.
 #include <QApplication>
-#include <QFileInfo>
+#include <QDir>
 #include <QTimer>
 #include <clocale>
+#include <cstdio>
 
 #include "appversion.h"
+#include "batchcommandline.h"
+#include "batchmode.h"
+#include "listing/commands.h"
 #include "orvoabout.h"
 #include "orvomain.h"
 #include "qtdialogs.h"
-#include "qtshellrunner.h"
 #include "qtfolderlocations.h"
+#include "qtshellrunner.h"
+#include "settings.h"
 #include "singleinstance.h"
 #include "terminationsignals.h"
 
-int main(int argc, char **argv)
+namespace {
+
+// The window: the files named at start open in it, or go to the window of
+// an Orvo that is already running.
+int runWindow(const QStringList &files, Platform &platform, QtDialogs &dialogs)
 {
-  QApplication app(argc, argv);
-  // QApplication takes the locale from the environment; names need UTF-8.
-  if (!QByteArray(std::setlocale(LC_CTYPE, nullptr)).toUpper().contains("UTF"))
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-  QApplication::setApplicationName(QStringLiteral("Orvo"));
-  QApplication::setOrganizationDomain(QStringLiteral("orvo.org"));
-  QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
-                                          .arg(appversion::major)
-                                          .arg(appversion::minor)
-                                          .arg(appversion::nonRelease));
-  QGuiApplication::setDesktopFileName(QString::fromLatin1(appversion::identifier));
-
-  QStringList files;
-  for (const QString &arg : QApplication::arguments().mid(1))
-    files << QFileInfo(arg).absoluteFilePath();
-
   SingleInstance instance(SingleInstance::defaultFolder(), SingleInstance::defaultName());
   if (!instance.listen() && instance.send(files)) return 0;
 
-  QtDialogs dialogs;
-  QtSpecialFolders folders;
-  QtShellRunner shell;
-  Platform platform{dialogs, folders, shell};
   OrvoMain window(platform);
   dialogs.setAboutHandler([] {
     OrvoAbout about;  // modal, without a parent window
@@ -57,5 +49,60 @@ int main(int argc, char **argv)
   QTimer::singleShot(0, &window, [&window, files] {
     for (const QString &f : files) window.documentOpened(f);
   });
-  return app.exec();
+  return QApplication::exec();
+}
+
+// The settings a batch mode takes from the window's settings file: the
+// method and header level of new entries.
+BatchSettings batchSettings(const SpecialFolders &folders)
+{
+  settings::Document prefs;
+  const settings::Values v =
+      settings::read(QDir(folders.preferences()).filePath(settings::fileName()), prefs);
+  BatchSettings s;
+  s.lha = commands::shellPath(QDir(folders.resources()).filePath(QStringLiteral("lha64")));
+  s.method = v.comp;
+  s.level = v.headerlevel;
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+  QApplication app(argc, argv);
+  // QApplication takes the locale from the environment; names need UTF-8.
+  if (!QByteArray(std::setlocale(LC_CTYPE, nullptr)).toUpper().contains("UTF"))
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  QApplication::setApplicationName(QStringLiteral("Orvo"));
+  QApplication::setOrganizationDomain(QStringLiteral("orvo.org"));
+  QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                          .arg(appversion::major)
+                                          .arg(appversion::minor)
+                                          .arg(appversion::nonRelease));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(appversion::identifier));
+
+  const batch::Request request = batch::parse(QApplication::arguments(), QDir::currentPath());
+  switch (request.mode) {
+  case batch::Mode::Help:
+    if (!request.error.isEmpty()) {
+      std::fprintf(stderr, "orvo: %s\nTry 'orvo --help'.\n", qPrintable(request.error));
+      return 2;
+    }
+    std::fputs(qPrintable(batch::helpText()), stdout);
+    return 0;
+  case batch::Mode::Version:
+    std::printf("orvo %s\n", qPrintable(QApplication::applicationVersion()));
+    return 0;
+  default:
+    break;
+  }
+
+  QtDialogs dialogs;
+  QtSpecialFolders folders;
+  QtShellRunner shell;
+  Platform platform{dialogs, folders, shell};
+  if (request.mode == batch::Mode::Window)
+    return runWindow(request.files, platform, dialogs);
+  return runBatchMode(request, platform, batchSettings(folders));
 }

@@ -1,0 +1,219 @@
+#include "batchrun.h"
+
+#include "extractjob.h"
+#include "freename.h"
+#include "listing.h"
+#include "listjob.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+namespace {
+
+QString nameOf(const QString &path)
+{
+  return QFileInfo(path).fileName();
+}
+
+// QTemporaryDir makes its folder 0700; a folder the user keeps gets the
+// mode a new folder of theirs would have.
+void giveUsualMode(const QString &folder)
+{
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::chmod(QFile::encodeName(folder).constData(), 0777 & ~mask);
+}
+
+}  // namespace
+
+BatchRun::BatchRun(ShellRunner &shell, QString lha, QString privateFolder, QObject *parent)
+    : QObject(parent), shell_(shell), lha_(std::move(lha)), private_(std::move(privateFolder))
+{
+}
+
+BatchRun::~BatchRun()
+{
+  delete job_.data();
+}
+
+void BatchRun::startJob(ToolJob *job, std::function<void(const JobResult &)> done)
+{
+  job->setParent(this);
+  job_ = job;
+  connect(job, &ToolJob::status, this, &BatchRun::status);
+  connect(job, &ToolJob::progress, this, [this](int permille) {
+    if (!archives_.isEmpty())
+      permille = int((index_ * 1000 + permille) / archives_.size());
+    emit progress(permille);
+  });
+  connect(job, &ToolJob::finished, this, [this, job, done = std::move(done)](const JobResult &r) {
+    job->deleteLater();
+    if (job_ == job)
+      job_ = nullptr;
+    if (r.stopped)
+      stopped_ = true;
+    done(r);
+  });
+  job->start();
+}
+
+void BatchRun::stop()
+{
+  if (!running_)
+    return;
+  stopped_ = true;
+  if (job_)
+    job_->stop();
+}
+
+void BatchRun::failed(const QString &archive, const QString &details)
+{
+  failures_ << nameOf(archive) + QStringLiteral(":\n") + details;
+}
+
+void BatchRun::end()
+{
+  unpack_.reset();
+  running_ = false;
+  QTimer::singleShot(0, this, &BatchRun::finished);
+}
+
+void BatchRun::extract(const QStringList &archives, const QString &folder)
+{
+  archives_ = archives;
+  folder_ = folder;
+  index_ = -1;
+  running_ = true;
+  QTimer::singleShot(0, this, &BatchRun::nextArchive);
+}
+
+void BatchRun::nextArchive()
+{
+  ++index_;
+  if (stopped_ || index_ >= archives_.size()) {
+    end();
+    return;
+  }
+  const QString archive = archives_.at(index_);
+  const QString folder = folder_.isEmpty() ? QFileInfo(archive).absolutePath() : folder_;
+  emit step(QStringLiteral("Extracting %1 (%2 of %3)")
+                .arg(nameOf(archive))
+                .arg(index_ + 1)
+                .arg(archives_.size()));
+  emit progress(int(index_ * 1000 / archives_.size()));
+  if (!QFileInfo(archive).isFile()) {
+    failed(archive, QStringLiteral("There is no such file."));
+    QTimer::singleShot(0, this, &BatchRun::nextArchive);
+    return;
+  }
+  auto *job = new ListJob(shell_, lha_, archive);
+  startJob(job, [this, job, archive, folder](const JobResult &r) {
+    listed(archive, folder, r, job->text());
+  });
+}
+
+void BatchRun::listed(const QString &archive, const QString &folder, const JobResult &result,
+                      const QString &listingText)
+{
+  if (result.stopped) {
+    end();
+    return;
+  }
+  if (!result.succeeded()) {
+    failed(archive, QStringLiteral("The archive cannot be read: it is damaged or not an LHA "
+                                   "archive.\n") +
+                        result.details());
+    nextArchive();
+    return;
+  }
+  QStringList names;
+  for (const listing::Row &row : listing::parse(listingText, false).rows)
+    names << row.cells.value(listing::Name);
+  if (names.isEmpty()) {
+    nextArchive();  // an empty archive: nothing to extract
+    return;
+  }
+  if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) {
+    failed(archive, QStringLiteral("Cannot write into the folder %1.").arg(folder));
+    nextArchive();
+    return;
+  }
+  unpack_ = std::make_unique<QTemporaryDir>(QDir(folder).filePath(QStringLiteral(".orvo-XXXXXX")));
+  if (!unpack_->isValid()) {
+    failed(archive, QStringLiteral("Cannot write into the folder %1: %2")
+                        .arg(folder, unpack_->errorString()));
+    unpack_.reset();
+    nextArchive();
+    return;
+  }
+  auto *job = new ExtractJob(shell_, lha_, archive, unpack_->path(), names, private_);
+  job->setExpectedEntries(names.size());
+  const QStringList tops = freename::topLevelNames(names);
+  startJob(job, [this, archive, folder, tops](const JobResult &r) {
+    extracted(archive, folder, tops, r);
+  });
+}
+
+void BatchRun::extracted(const QString &archive, const QString &folder, const QStringList &tops,
+                         const JobResult &result)
+{
+  if (result.stopped) {
+    end();  // what the stopped run wrote goes with the private folder
+    return;
+  }
+  placeExtracted(archive, folder, tops);
+  if (!result.succeeded())
+    failed(archive, result.details());
+  unpack_.reset();
+  nextArchive();
+}
+
+void BatchRun::placeExtracted(const QString &archive, const QString &folder,
+                              const QStringList &tops)
+{
+  const QString unpacked = unpack_->path();
+  const QStringList children = QDir(unpacked).entryList(
+      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  if (children.isEmpty())
+    return;
+  QString error, placed;
+  if (tops.size() == 1 && children.size() == 1) {
+    placed = freename::moveToFreeName(QDir(unpacked).filePath(children.first()), folder,
+                                      children.first(), &error);
+  } else {
+    giveUsualMode(unpacked);
+    placed = freename::moveToFreeName(unpacked, folder, freename::archiveStem(archive), &error);
+    if (!placed.isEmpty())
+      unpack_->setAutoRemove(false);
+  }
+  if (placed.isEmpty())
+    failed(archive, error);
+  else
+    made_ << placed;
+}
+
+void BatchRun::add(AddRequest request)
+{
+  running_ = true;
+  request.lha = lha_;
+  request.privateFolder = private_;
+  emit step(QStringLiteral("Adding to %1").arg(nameOf(request.archive)));
+  QString error;
+  std::unique_ptr<CommandsJob> job = makeAddJob(shell_, request, &error);
+  if (!job) {
+    failed(request.archive, error);
+    end();
+    return;
+  }
+  const QString archive = request.archive;
+  startJob(job.release(), [this, archive](const JobResult &r) {
+    if (!r.succeeded() && !r.stopped)
+      failed(archive, r.details());
+    if (QFileInfo(archive).isFile())
+      made_ << archive;
+    end();
+  });
+}

@@ -1,0 +1,76 @@
+// The work of the batch modes, without any window: extracting archives one
+// after the other beside themselves or into a folder, or adding files to an
+// archive, through the jobs the window uses (a listing and an extraction per
+// archive; one add run per parent folder). It reports by signals, so a small
+// progress window (BatchWindow) or a test can follow it.
+//
+// An archive is extracted into a private folder made inside the target
+// folder, and what came out is then renamed into place without replacing
+// anything: the one top-level entry when the archive holds only one, else the
+// private folder itself under the archive's name. Stopping removes what the
+// stopped extraction had written; a failed extraction keeps the entries that
+// did come out, in place, and says what failed.
+#pragma once
+
+#include "addjob.h"
+#include "platform.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+class ToolJob;
+
+class BatchRun : public QObject {
+  Q_OBJECT
+public:
+  // `lha` is the tool as one shell word; names files go into `privateFolder`.
+  BatchRun(ShellRunner &shell, QString lha, QString privateFolder, QObject *parent = nullptr);
+  ~BatchRun() override;
+
+  // Extracts each archive into `folder`, or beside itself when `folder` is
+  // empty. Begins on the next turn of the event loop.
+  void extract(const QStringList &archives, const QString &folder);
+  // Adds request.items to request.archive (lha and the private folder are
+  // this run's own).
+  void add(AddRequest request);
+  void stop();
+
+  bool isRunning() const { return running_; }
+  bool wasStopped() const { return stopped_; }
+  bool succeeded() const { return !stopped_ && failures_.isEmpty(); }
+  // One paragraph per archive that failed: its name, then the tool's words.
+  const QStringList &failures() const { return failures_; }
+  // What the run made, in order: the extracted entries or folders, the archive.
+  const QStringList &made() const { return made_; }
+
+signals:
+  void step(const QString &what);     // "Extracting Photos.lzh (1 of 3)"
+  void status(const QString &line);   // the tool's latest line
+  void progress(int permille);        // of the whole run; -1 while unknown
+  void finished();
+
+private:
+  void nextArchive();
+  void listed(const QString &archive, const QString &folder, const JobResult &result,
+              const QString &listingText);
+  void extracted(const QString &archive, const QString &folder, const QStringList &tops,
+                 const JobResult &result);
+  void placeExtracted(const QString &archive, const QString &folder, const QStringList &tops);
+  void startJob(ToolJob *job, std::function<void(const JobResult &)> done);
+  void failed(const QString &archive, const QString &details);
+  void end();
+
+  ShellRunner &shell_;
+  const QString lha_, private_;
+  QStringList archives_;
+  QString folder_;
+  qsizetype index_ = 0;
+  QPointer<ToolJob> job_;
+  std::unique_ptr<QTemporaryDir> unpack_;  // the current archive's private folder
+  QStringList failures_, made_;
+  bool running_ = false;
+  bool stopped_ = false;
+};

@@ -1,0 +1,58 @@
+#include "batchwindow.h"
+
+#include "batchrun.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+BatchWindow::BatchWindow(BatchRun &run, QWidget *parent)
+    : QWidget(parent), run_(run), step_(new QLabel(this)), status_(new QLabel(this)),
+      bar_(new QProgressBar(this)), stop_(new QPushButton(QStringLiteral("Stop"), this))
+{
+  setWindowTitle(QStringLiteral("Orvo"));
+  setMinimumWidth(420);
+  // A long name in the tool's line must not widen the window.
+  status_->setMinimumWidth(1);
+  status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  bar_->setRange(0, 1000);
+  bar_->setTextVisible(false);
+  stop_->setObjectName(QStringLiteral("stop"));
+
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(step_);
+  layout->addWidget(status_);
+  layout->addWidget(bar_);
+  layout->addWidget(stop_, 0, Qt::AlignRight);
+
+  connect(&run, &BatchRun::step, step_, &QLabel::setText);
+  connect(&run, &BatchRun::status, status_, [this](const QString &line) {
+    status_->setText(line.trimmed());
+  });
+  connect(&run, &BatchRun::progress, bar_, [this](int permille) {
+    if (permille >= 0)
+      bar_->setValue(permille);
+  });
+  connect(stop_, &QPushButton::clicked, this, &BatchWindow::stopPressed);
+}
+
+void BatchWindow::stopPressed()
+{
+  if (!run_.isRunning())
+    return;
+  run_.stop();
+  stop_->setEnabled(false);
+  status_->setText(QStringLiteral("Stopping..."));
+}
+
+void BatchWindow::closeEvent(QCloseEvent *event)
+{
+  if (run_.isRunning()) {
+    stopPressed();
+    event->ignore();  // the window goes when the run has ended
+    return;
+  }
+  event->accept();
+}
