@@ -5,9 +5,9 @@
 // independent lookups instead of a chain of 16 dependent ones. T[k][b] is the
 // CRC contribution of byte b followed by k zero bytes, so the bytes of a
 // 16-byte group can be looked up in parallel and XORed together. The tables
-// are generated at compile time. Long inputs are folded 16 bytes a step by
-// carry-less multiplication where the CPU has it (crc16_fold.cpp), about
-// five times faster; the tables finish what is left.
+// are generated at compile time. Long inputs are folded 64 bytes a step by
+// carry-less multiplication where the CPU has it (crc16_fold.cpp), many
+// times faster; the tables finish what is left.
 #include "codec.h"
 #include "crc16_fold.h"
 

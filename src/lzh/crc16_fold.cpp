@@ -15,7 +15,8 @@
 // the register and stands for the highest power. A carry-less product of two
 // such 64-bit halves lands one bit short of that alignment, so the constants
 // are taken one power lower (x^191, x^127) and the product's own shift puts
-// it in place.
+// it in place. Four accumulators 64 bytes apart fold the same way with
+// x^575 and x^511.
 #include "crc16_fold.h"
 
 #if defined(__x86_64__)
@@ -46,8 +47,12 @@ constexpr std::uint64_t registerForm(std::uint64_t poly) {
   return r;
 }
 
-constexpr std::uint64_t K_FIRST = registerForm(xPowMod(192 - 1));   // multiplies L
-constexpr std::uint64_t K_SECOND = registerForm(xPowMod(128 - 1));  // multiplies H
+// Folding across 128 bits (one accumulator onto the next 16 bytes) and
+// across 512 bits (four accumulators, each onto the block 64 bytes on).
+constexpr std::uint64_t K128_FIRST = registerForm(xPowMod(128 + 64 - 1));  // multiplies L
+constexpr std::uint64_t K128_SECOND = registerForm(xPowMod(128 - 1));      // multiplies H
+constexpr std::uint64_t K512_FIRST = registerForm(xPowMod(512 + 64 - 1));
+constexpr std::uint64_t K512_SECOND = registerForm(xPowMod(512 - 1));
 static_assert(xPowMod(16) == (POLY & 0xFFFF));
 
 }  // namespace
@@ -59,16 +64,34 @@ bool crc16FoldAvailable() {
   return available;
 }
 
+[[gnu::target("pclmul,sse4.1")]] inline __m128i fold(__m128i a, __m128i k, __m128i next) {
+  return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(a, k, 0x00), _mm_clmulepi64_si128(a, k, 0x11)), next);
+}
+
+[[gnu::target("pclmul,sse4.1")]] inline __m128i load(const std::uint8_t *p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+}
+
+// One accumulator waits on each multiplication before the next; four
+// independent ones over 64-byte steps keep the multiplier busy, and are
+// folded into one at the end.
 [[gnu::target("pclmul,sse4.1")]] std::size_t crc16Fold(std::uint16_t crc, const std::uint8_t *data, std::size_t n,
                                                       std::uint8_t folded_ret[16]) {
-  const __m128i k = _mm_set_epi64x(static_cast<long long>(K_SECOND), static_cast<long long>(K_FIRST));
-  __m128i a = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data)), _mm_cvtsi32_si128(crc));
+  const __m128i k128 = _mm_set_epi64x(static_cast<long long>(K128_SECOND), static_cast<long long>(K128_FIRST));
+  __m128i a = _mm_xor_si128(load(data), _mm_cvtsi32_si128(crc));
   std::size_t i = 16;
-  for (; i + 16 <= n; i += 16) {
-    const __m128i first = _mm_clmulepi64_si128(a, k, 0x00);
-    const __m128i second = _mm_clmulepi64_si128(a, k, 0x11);
-    a = _mm_xor_si128(_mm_xor_si128(first, second), _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i)));
+  if (n >= 128) {
+    const __m128i k512 = _mm_set_epi64x(static_cast<long long>(K512_SECOND), static_cast<long long>(K512_FIRST));
+    __m128i b = load(data + 16), c = load(data + 32), d = load(data + 48);
+    for (i = 64; i + 64 <= n; i += 64) {
+      a = fold(a, k512, load(data + i));
+      b = fold(b, k512, load(data + i + 16));
+      c = fold(c, k512, load(data + i + 32));
+      d = fold(d, k512, load(data + i + 48));
+    }
+    a = fold(fold(fold(a, k128, b), k128, c), k128, d);
   }
+  for (; i + 16 <= n; i += 16) a = fold(a, k128, load(data + i));
   _mm_storeu_si128(reinterpret_cast<__m128i *>(folded_ret), a);
   return i;
 }

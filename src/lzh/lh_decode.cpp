@@ -67,7 +67,8 @@ struct FastLoop {
   // Requires `remaining` >= FAST_CODES_PER_ITERATION, op < limit and
   // br.canFast(). Returns the new output position; `remaining` and the
   // reader advance.
-  std::uint8_t *run(BitReader &br, std::uint8_t *op, std::uint8_t *limit, std::uint32_t &remaining) const {
+  [[gnu::always_inline]] std::uint8_t *run(BitReader &br, std::uint8_t *op, std::uint8_t *limit,
+                                           std::uint32_t &remaining) const {
     BitReader::Cursor cur = br.cursor();
     const std::uint8_t *in = cur.in;
     std::uint64_t bb = cur.bb;
@@ -143,6 +144,29 @@ struct FastLoop {
   }
 };
 
+// The fast loop compiled twice: for the baseline instruction set and, on
+// x86-64 CPUs that have them, with BMI2's flagless variable shifts (shlx,
+// shrx, bzhi), which shorten the loop's dependency chains; the CPU is asked
+// once.
+std::uint8_t *runFastLoop(const FastLoop &loop, BitReader &br, std::uint8_t *op, std::uint8_t *limit,
+                          std::uint32_t &remaining) {
+  return loop.run(br, op, limit, remaining);
+}
+#if defined(__x86_64__)
+[[gnu::target("bmi2")]] std::uint8_t *runFastLoopBmi2(const FastLoop &loop, BitReader &br, std::uint8_t *op,
+                                                      std::uint8_t *limit, std::uint32_t &remaining) {
+  return loop.run(br, op, limit, remaining);
+}
+using FastLoopFn = decltype(&runFastLoop);
+FastLoopFn chooseFastLoop() {
+  static const FastLoopFn fn = __builtin_cpu_supports("bmi2") ? runFastLoopBmi2 : runFastLoop;
+  return fn;
+}
+#else
+using FastLoopFn = decltype(&runFastLoop);
+FastLoopFn chooseFastLoop() { return runFastLoop; }
+#endif
+
 // One token with checked refills.
 inline std::uint8_t *slowToken(BitReader &br, std::uint8_t *op, const huff::Table &c, const huff::Table &p) {
   br.refill();
@@ -173,12 +197,13 @@ Result decodeLh(DecoderState &st, const MethodParams &method) {
   BitReader &br = st.in;
   LhTables tables{{st.cTable, huff::C_ENOUGH, 1}, {st.tTable, huff::TP_ENOUGH, 1}, {st.pTable, huff::TP_ENOUGH, 1}};
   std::uint32_t remaining = 0;  // codes left in the current block
+  const FastLoopFn fastLoop = chooseFastLoop();
 
   return runDecodeFrame(st, [&](std::uint8_t *&op, std::uint8_t *limit) {
     if (remaining == 0) return readBlockHeader(br, tables, method, remaining);
     if (remaining >= FAST_CODES_PER_ITERATION && br.canFast()) {
       const FastLoop loop{tables.c.entries, tables.p.entries, tables.c.bits, tables.p.bits};
-      op = loop.run(br, op, limit, remaining);
+      op = fastLoop(loop, br, op, limit, remaining);
       return Result::ok;
     }
     op = slowToken(br, op, tables.c, tables.p);
