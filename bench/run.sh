@@ -14,7 +14,8 @@
 #   decode: extraction of one-entry -lh5-, -lh6- and -lh7- archives into an empty folder by
 #           lha64 (or the codec-level extractor), lhasa, 7zz and bsdtar;
 #   encode: speed and size per method and level against gzip -6, gzip -9,
-#           xz -6 and jlha;
+#           xz -6 and jlha; then the default level on 1 and 2 threads (one
+#           member cut into chunks) against pigz -6 on as many;
 #   header search: the time lha64 takes to refuse files packed with header
 #           look-alikes (bench/lookalike.sh, which also runs on its own).
 # Then the window at scale: builds window_bench with the GUI in
