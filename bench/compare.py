@@ -176,6 +176,39 @@ def encode_table(args, data):
     os.remove(tmp)
 
 
+def scaling_table(args, data):
+    """The default level on 1 and 2 threads (one member cut into chunks),
+    with pigz -6 on as many threads as the peer."""
+    name = os.path.basename(data)
+    size = os.path.getsize(data)
+    tmp = os.path.join(args.work, "scale.out")
+    print(f"\nEncode thread scaling: {name} ({size / MiB:.0f} MiB), default level; "
+          f"speedup = 1-thread time / time")
+    print(f"  {'coder':<16}{'threads':>8}{'seconds':>9}{'MiB/s':>8}{'speedup':>9}{'size %':>9}{'size/pigz':>11}"
+          f"{'speed/pigz':>12}")
+    pigz = {}
+    if have("pigz"):
+        for threads in (1, 2):
+            t = timed(["pigz", "-6", "-p", str(threads), "-c", data], args.runs, out_path=tmp)
+            pigz[threads] = (t, os.path.getsize(tmp))
+        for threads, (t, n) in pigz.items():
+            print(f"  {'pigz -6':<16}{threads:>8}{t:>9.3f}{size / MiB / t:>8.1f}{pigz[1][0] / t:>9.2f}"
+                  f"{n / size * 100:>9.2f}{'':>11}{'':>12}")
+    for method in ("5", "6", "7"):
+        one = None
+        for threads in (1, 2):
+            cmd = [args.bench, "encode", "-lh" + method + "-", "0", data, tmp, str(threads)]
+            t = timed(cmd, args.runs)
+            n = os.path.getsize(tmp)
+            one = one or (t, n)
+            if n != one[1]:
+                sys.exit(f"lh{method} on {threads} threads wrote {n} bytes, on one {one[1]}")
+            vs = (f"{n / pigz[threads][1]:>11.3f}{pigz[threads][0] / t:>12.2f}" if threads in pigz else "")
+            print(f"  {'lh' + method + ' level 0':<16}{threads:>8}{t:>9.3f}{size / MiB / t:>8.1f}{one[0] / t:>9.2f}"
+                  f"{n / size * 100:>9.2f}{vs}")
+    os.remove(tmp)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--bench", required=True)
@@ -192,6 +225,8 @@ def main():
             decode_table(args, d, method)
     for d in args.data:
         encode_table(args, d)
+    for d in args.data:
+        scaling_table(args, d)
 
 
 if __name__ == "__main__":

@@ -7,9 +7,10 @@
 // With several files to add, files up to kInMemoryMax are encoded ahead on
 // two worker threads into memory (at most kLookahead members ahead of the
 // writer, so memory stays bounded) while the main thread writes members in
-// order and encodes large files straight into the archive. Every member is
-// encoded independently, so the archive is byte-identical to a
-// single-threaded run.
+// order and encodes large files straight into the archive; a file longer
+// than the codec's chunk is itself coded on two threads. Every member is
+// encoded independently, and the codec's output does not depend on its
+// thread count, so the archive is byte-identical to a single-threaded run.
 #include "lha64/add_inputs.h"
 #include "lha64/archive_lock.h"
 #include "lha64/archive_open.h"
@@ -103,13 +104,26 @@ private:
   std::vector<std::thread> threads_;
 };
 
+// LHA64_THREADS=N (1..8) sets both thread counts; 1 keeps everything on
+// one thread (tests compare).
+int threadsFromEnvironment() {
+  if (const char *env = std::getenv("LHA64_THREADS")) return std::min(std::atoi(env), 8);
+  return 0;
+}
+
+unsigned defaultThreads() { return std::min(2u, std::max(1u, std::thread::hardware_concurrency())); }
+
 unsigned workerThreads(std::size_t inMemoryJobs) {
-  if (const char *env = std::getenv("LHA64_THREADS")) {  // 1: single-threaded (tests compare)
-    int n = std::atoi(env);
-    if (n >= 1) return n == 1 ? 0u : static_cast<unsigned>(std::min(n, 8));
-  }
+  if (int n = threadsFromEnvironment(); n >= 1) return n == 1 ? 0u : static_cast<unsigned>(n);
   if (inMemoryJobs < 2) return 0;
-  return std::min(2u, std::max(1u, std::thread::hardware_concurrency()));
+  return defaultThreads();
+}
+
+// Threads the codec may use for one member written straight into the
+// archive.
+unsigned memberThreads() {
+  if (int n = threadsFromEnvironment(); n >= 1) return static_cast<unsigned>(n);
+  return defaultThreads();
 }
 
 }  // namespace
@@ -188,6 +202,7 @@ int runAdd(const Options &opt) {
   }
   Preparer prep(opt, jobs);
   prep.start(threads);
+  const unsigned codecThreads = memberThreads();
 
   if (ok && !missing && a->scan.prefixLength > 0) ok = w.copyFrom(a->reader, 0, a->scan.prefixLength);
   for (const Step &s : steps) {
@@ -203,7 +218,7 @@ int runAdd(const Options &opt) {
       if (e.ok && !w.write(bytes.data(), bytes.size())) e = EncodedMember{false, true, {}, {}};
     } else {
       Progress progress("Adding", s.add->key(), static_cast<std::uint64_t>(s.add->st.st_size));
-      e = encodeMember(*s.add, opt, w, &progress);
+      e = encodeMember(*s.add, opt, w, &progress, codecThreads);
     }
     if (e.ok) {
       printLine(e.line);

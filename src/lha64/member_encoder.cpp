@@ -98,7 +98,7 @@ bool hasShiftJisForm(const AddInput &in) {
 }
 
 template <class Target>
-EncodedMember encodeMember(const AddInput &in, const Options &opt, Target &t, Progress *progress) {
+EncodedMember encodeMember(const AddInput &in, const Options &opt, Target &t, Progress *progress, unsigned threads) {
   lzh::MemberHeader h = baseHeader(in, opt);
   std::vector<std::uint8_t> header;
   std::string error;
@@ -121,6 +121,7 @@ EncodedMember encodeMember(const AddInput &in, const Options &opt, Target &t, Pr
     FdSource src(fd.fd, progress);
     lzh::EncodeOptions eo;
     eo.level = opt.compression;
+    eo.threads = threads;
     eo.packedLimit = h.originalSize - 1;  // not smaller than the file: store it
     r = lzh::encode(method, src, t, eo);
     if (src.failed()) return failure(in.source + ": cannot read: " + std::strerror(src.error()));
@@ -149,7 +150,7 @@ EncodedMember encodeMember(const AddInput &in, const Options &opt, Target &t, Pr
   return done;
 }
 
-template EncodedMember encodeMember(const AddInput &, const Options &, MemoryTarget &, Progress *);
-template EncodedMember encodeMember(const AddInput &, const Options &, lzh::ArchiveWriter &, Progress *);
+template EncodedMember encodeMember(const AddInput &, const Options &, MemoryTarget &, Progress *, unsigned);
+template EncodedMember encodeMember(const AddInput &, const Options &, lzh::ArchiveWriter &, Progress *, unsigned);
 
 }  // namespace lha64

@@ -48,10 +48,14 @@ struct EncodedMember {
 // included) has a Shift_JIS (CP932) form, as --names=sjis writes it.
 bool hasShiftJisForm(const AddInput &in);
 
+// `threads`: how many threads the codec may use for this one member (its
+// output is the same for any count).
 template <class Target>
-EncodedMember encodeMember(const AddInput &in, const Options &opt, Target &target, Progress *progress);
+EncodedMember encodeMember(const AddInput &in, const Options &opt, Target &target, Progress *progress,
+                           unsigned threads = 1);
 
-extern template EncodedMember encodeMember(const AddInput &, const Options &, MemoryTarget &, Progress *);
-extern template EncodedMember encodeMember(const AddInput &, const Options &, lzh::ArchiveWriter &, Progress *);
+extern template EncodedMember encodeMember(const AddInput &, const Options &, MemoryTarget &, Progress *, unsigned);
+extern template EncodedMember encodeMember(const AddInput &, const Options &, lzh::ArchiveWriter &, Progress *,
+                                           unsigned);
 
 }  // namespace lha64

@@ -208,9 +208,9 @@ only when everything succeeded. Extraction never writes outside the target
 folder: absolute paths are made relative, entries with ".." (after the name
 is decoded) and writes through symbolic links are refused. A file whose CRC check fails is not kept.
 
-With several files to add, small files are compressed on two threads; the
-archive is the same as with one. LHA64_THREADS=1 in the environment keeps
-everything on one thread.
+With several files to add, small files are compressed on two threads, and
+a file over 1 MiB is itself compressed on two; the archive is the same as
+with one. LHA64_THREADS=1 in the environment keeps everything on one thread.
 
 Exit status: 0 on success (skipped existing files included), 1 when an
 operation failed, 2 for a usage error.

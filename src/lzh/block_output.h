@@ -21,16 +21,16 @@ public:
 
   void literal(std::uint8_t b) {
     st_.tokens[n_++] = literalToken(b);
-    if (n_ == MAX_BLOCK_TOKENS) endBlock();
+    counted();
   }
   void match(unsigned len, unsigned dist) {
     st_.tokens[n_++] = matchToken(len, dist);
-    if (n_ == MAX_BLOCK_TOKENS) endBlock();
+    counted();
   }
   void tokens(const Token *t, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
       st_.tokens[n_++] = t[i];
-      if (n_ == MAX_BLOCK_TOKENS) endBlock();
+      counted();
     }
   }
 
@@ -53,6 +53,7 @@ public:
       modelFromTokens(st_.tokens.get(), n_, st_.blockModel);
       st_.haveBlockModel = true;
     }
+    blockWritten_ = true;
     n_ = 0;
     bw_.flushWhole();
     emit(bw_.stored());
@@ -72,6 +73,20 @@ public:
   std::uint64_t packed() const { return packed_; }
 
 private:
+  // A chunk's first block would otherwise be parsed without prices (lazy
+  // parser) or with those of a greedy parse (chains parser) until its end:
+  // the parsers that keep a model get one from the first EARLY_MODEL_TOKENS
+  // tokens, which on text already comes close to a whole block's.
+  static constexpr std::size_t EARLY_MODEL_TOKENS = 8192;
+
+  void counted() {
+    if (n_ == EARLY_MODEL_TOKENS && keepModel_ && !blockWritten_) {
+      modelFromTokens(st_.tokens.get(), n_, st_.blockModel);
+      st_.haveBlockModel = true;
+    }
+    if (n_ == MAX_BLOCK_TOKENS) endBlock();
+  }
+
   // Block splitting: a block whose two halves cost less apart (each with
   // its own codes, headers included) than together is written as two, and
   // each half is considered again. Statistics change within binaries
@@ -111,6 +126,7 @@ private:
   bool keepModel_;
   BitWriter bw_;
   std::size_t n_ = 0;
+  bool blockWritten_ = false;
   std::uint64_t packed_ = 0;
   Result result_ = Result::ok;
 };

@@ -24,8 +24,6 @@ private:
 
 }  // namespace
 
-std::uint32_t chunkSize(const LevelParams &lv) { return lv.chunkKiB * 1024; }
-
 std::uint32_t readChunk(ByteSource &in, const ChunkInput *prev, std::uint32_t window, ChunkInput &next,
                         EncodeResult &res) {
   std::uint32_t keep = 0;

@@ -48,10 +48,12 @@ struct ChunkOutput {
   Result result = Result::ok;
 };
 
-// Chunk size of a level: large enough that the cut (a block ended early,
-// prices learnt again) costs little, small enough to share one member
-// among threads.
-std::uint32_t chunkSize(const LevelParams &lv);
+// Chunk size, the same at every level so that a member's chunks do not
+// depend on it: large enough that each cut (a block ended early, prices
+// learnt again) costs little - about 0.05% of the size at the default
+// level, 0.1-0.2% at levels 1-4 on text, nothing measurable at 5-9 - and
+// small enough to share a member of a few MiB among threads.
+constexpr std::uint32_t CHUNK_SIZE = 1u << 20;
 
 // Fills `next` with up to next.capacity bytes from the source, keeping in
 // front of them the last `window` bytes of `prev` (the chunk before it, or

@@ -26,7 +26,6 @@ struct LevelParams {
   unsigned nice;
   unsigned lazy;
   unsigned optimalPasses;
-  unsigned chunkKiB;  // input coded as one unit (encode_chunk.h)
 };
 
 // Level 0, the default, runs about as fast as gzip -6 on text with -lh7-
@@ -39,22 +38,22 @@ struct LevelParams {
 // to lose about 0.5% on executables (the model chases its own choices)
 // while gaining < 0.1% on text, so no level uses more than two.
 constexpr std::array<LevelParams, 10> LEVELS = {{
-    {Parser::lazy, 64, 256, 2, 0, 1024},   // 0: default
-    {Parser::chains, 16, 40, 0, 0, 1024},  // 1
-    {Parser::chains, 24, 40, 0, 0, 1024},  // 2
-    {Parser::chains, 32, 48, 0, 0, 1024},  // 3
-    {Parser::chains, 40, 56, 0, 0, 1024},  // 4
-    {Parser::trees, 16, 48, 0, 1, 1024},   // 5: one pricing pass
-    {Parser::trees, 24, 64, 0, 1, 1024},   // 6
-    {Parser::trees, 32, 96, 0, 2, 1024},   // 7: two passes
-    {Parser::trees, 64, 128, 0, 2, 1024},  // 8
-    {Parser::trees, 128, 256, 0, 2, 1024}, // 9: tightest
+    {Parser::lazy, 64, 256, 2, 0},   // 0: default
+    {Parser::chains, 16, 40, 0, 0},  // 1
+    {Parser::chains, 24, 40, 0, 0},  // 2
+    {Parser::chains, 32, 48, 0, 0},  // 3
+    {Parser::chains, 40, 56, 0, 0},  // 4
+    {Parser::trees, 16, 48, 0, 1},   // 5: one pricing pass
+    {Parser::trees, 24, 64, 0, 1},   // 6
+    {Parser::trees, 32, 96, 0, 2},   // 7: two passes
+    {Parser::trees, 64, 128, 0, 2},  // 8
+    {Parser::trees, 128, 256, 0, 2}, // 9: tightest
 }};
 
 static_assert([] {
   for (const auto &l : LEVELS)
     if (l.nice > MAX_MATCH || l.nice < MIN_MATCH || l.depth < 1 || l.lazy > 2 ||
-        (l.parser == Parser::trees) != (l.optimalPasses > 0) || l.chunkKiB < 64)
+        (l.parser == Parser::trees) != (l.optimalPasses > 0))
       return false;
   return true;
 }());

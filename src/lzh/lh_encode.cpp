@@ -113,7 +113,7 @@ EncodeResult encodeLz(EncoderState &st, const MethodParams &method, ByteSource &
   EncodeResult res;
   const int level = std::clamp(options.level, 0, MAX_LEVEL);
   const LevelParams &lv = LEVELS[static_cast<std::size_t>(level)];
-  const std::uint32_t capacity = chunkSize(lv);
+  const std::uint32_t capacity = CHUNK_SIZE;
   const unsigned threads = std::max(1u, options.threads);
 
   std::vector<Slot> slots;

@@ -9,8 +9,10 @@
 //     the positions it covers are only inserted, not searched; that is where
 //     most of the speed comes from on repetitive data.
 //  2. The cheapest path through the segment (price_path.h), priced by the
-//     code lengths of the last block written; until the first block is out,
-//     by those of a greedy parse of the first segment.
+//     code lengths of the last block written. A chunk's first segment has
+//     no block behind it: it is priced by its own cheapest path under the
+//     prices of a greedy parse, and early in the first block BlockOutput
+//     replaces those by the block's own so far.
 // A shallow chain walk misses some of the matches a binary tree finds, but
 // visiting every position lets the pass shorten a match to meet a better
 // one, which a lazy parser cannot do; on text that is worth more.
@@ -64,10 +66,13 @@ void parseChains(EncoderState &st, const LevelParams &lv, unsigned maxDist, std:
         [&](unsigned i, unsigned) { hc.insert(buf, pos + i); });
     inserted = segEnd;
 
-    // 2. Prices. The member's first segment has no block behind it yet.
+    // 2. Prices. The chunk's first segment has no block behind it yet.
     const MatchLists lists{cache, start};
     if (!st.haveBlockModel) {
       greedyModel(lists, buf + pos, n, w.tokens.get(), st.blockModel);
+      const std::size_t count = cheapestPath(st.blockModel, lists, buf + pos, n, w.cost.get(), w.choice.get(),
+                                             w.tokens.get());
+      modelFromTokens(w.tokens.get(), count, st.blockModel);
       st.haveBlockModel = true;
     }
 

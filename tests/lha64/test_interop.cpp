@@ -105,6 +105,46 @@ INSTANTIATE_TEST_SUITE_P(MethodsAndLevels, Interop,
                            return std::string(info.param.method + 1) + "_level" + (info.param.level + 1);
                          });
 
+// A file longer than the codec's chunk (1 MiB) is coded in chunks on two
+// threads whose bit strings are joined mid-byte: every reader must read the
+// joined stream, and the archive must be the one a single thread writes.
+class ChunkedInterop : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(ChunkedInterop, MultiChunkMemberExtractedByEveryReader) {
+  TempDir d;
+  std::string content;
+  std::uint32_t x = 7;
+  for (int i = 0; content.size() < (2u << 20) + 12345; ++i) {
+    x = x * 1664525u + 1013904223u;
+    if (i % 50 == 0) content.append(4000, static_cast<char>(x >> 24));  // a run that crosses chunk edges
+    content += "row " + std::to_string(x % 5000) + (x % 3 ? " of the chunked member\n" : "\t");
+  }
+  spit(d / "src/big.txt", content);
+  const std::string one = (d / "one.lzh").string(), two = (d / "two.lzh").string();
+  setenv("LHA64_THREADS", "1", 1);
+  Proc a1 = lha((d / "src").string(), {"-a", GetParam(), one, "big.txt"});
+  setenv("LHA64_THREADS", "2", 1);
+  Proc a2 = lha((d / "src").string(), {"-a", GetParam(), two, "big.txt"});
+  unsetenv("LHA64_THREADS");
+  ASSERT_EQ(a1.status, 0) << a1.err;
+  ASSERT_EQ(a2.status, 0) << a2.err;
+  EXPECT_EQ(slurp(one), slurp(two));
+  for (const std::string &reader : independentReaders()) {
+    SCOPED_TRACE(reader);
+    if (!haveProgram(reader)) {
+      ADD_FAILURE() << reader << " is not installed (scripts/install-deps.sh installs it)";
+      continue;
+    }
+    const fs::path out = d / ("out-" + reader);
+    Proc x2 = extractWith(reader, two, out);
+    EXPECT_EQ(x2.status, 0) << x2.all();
+    EXPECT_TRUE(slurp(out / "big.txt") == content) << reader << " extracted different bytes";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, ChunkedInterop, ::testing::Values("-o5", "-o6", "-o7"),
+                         [](const auto &info) { return std::string(info.param + 1); });
+
 // Archives written by jlha, committed once under data/jlha (jlha 'aLoM'
 // forms, L the header level, M the method), extract identically.
 class JlhaFixture : public ::testing::TestWithParam<std::string> {};
