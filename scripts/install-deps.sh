@@ -17,6 +17,8 @@ packages=(
   python3 strace hyperfine file dpkg-dev unzip zip xz-utils gzip
   # desktop integration checks (desktop file, MIME type after installation)
   desktop-file-utils shared-mime-info libglib2.0-bin
+  # the Debian package's own checker (the installation test runs it on the .deb)
+  lintian
 )
 
 missing=()
