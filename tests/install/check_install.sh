@@ -20,6 +20,7 @@ expected_files=(
   share/man/man1/orvo.1.gz
   share/doc/orvo/copyright
   share/doc/orvo/changelog.Debian.gz
+  share/lintian/overrides/orvo
   share/applications/org.orvo.Orvo.desktop
   share/kio/servicemenus/org.orvo.Orvo.extract.desktop
   share/kio/servicemenus/org.orvo.Orvo.compress.desktop
@@ -184,7 +185,7 @@ deb)
   grep -q 'not stripped' <<<"$(file -b "$work/root/usr/bin/orvo")" && fail "orvo is not stripped"
   # Debian's own checker accepts the package: no error, no warning.
   if command -v lintian >/dev/null; then
-    lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 ||
+    lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
       { cat "$work/lintian.log"; fail "lintian reports errors or warnings"; }
     cat "$work/lintian.log"
   else
