@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,6 +14,7 @@
 #include "batchcommandline.h"
 #include "batchmode.h"
 #include "batchrun.h"
+#include "batchwindow.h"
 #include "fakedialogs.h"
 #include "freename.h"
 #include "lha64path.h"
@@ -113,6 +117,7 @@ private slots:
   void extractToMakesTheFolder();
   void damagedArchiveKeepsWhatCameOutAndSaysSo();
   void stopBeforeTheExtractionLeavesNothing();
+  void progressWindowStopsTheRun();
   void addUsesTheSettingsMethodAndLevel();
   void compressAsksForTheArchiveAndReportsFailures();
 };
@@ -368,6 +373,36 @@ void TestBatch::stopBeforeTheExtractionLeavesNothing()
   QVERIFY(!r.run.succeeded());
   QVERIFY(r.run.made().isEmpty());
   QCOMPARE(tree(here), before);
+}
+
+// The progress window names the step in its title, and its Stop button (or
+// closing it) stops the run; it stays open until the run has ended.
+void TestBatch::progressWindowStopsTheRun()
+{
+  Runner r;
+  const QString here = r.folders.makeFolder("here");
+  const QString archive = makeArchive(here, "A.lzh", {{"a.txt", "a"}, {"b.txt", "b"}});
+  const QStringList before = tree(here);
+  BatchWindow window(r.run);
+  auto *stop = window.findChild<QPushButton *>("stop");
+  QVERIFY(stop);
+  QCOMPARE(stop->text(), QString("Stop"));
+  bool closedWhileRunning = false;
+  connect(&r.run, &BatchRun::status, &window, [&] {
+    if (!stop->isEnabled())
+      return;
+    closedWhileRunning = !window.close();  // refused: it stops the run instead
+    QTest::mouseClick(stop, Qt::LeftButton);
+  });
+  r.run.extract({archive}, QString());
+  window.show();
+  QCOMPARE(window.windowTitle(), QString("Extracting A.lzh (1 of 1) - Orvo"));
+  QVERIFY(r.wait());
+  QVERIFY(closedWhileRunning);
+  QVERIFY(r.run.wasStopped());
+  QVERIFY(!stop->isEnabled());
+  QCOMPARE(tree(here), before);
+  QVERIFY(window.close());  // once the run has ended
 }
 
 void TestBatch::addUsesTheSettingsMethodAndLevel()
