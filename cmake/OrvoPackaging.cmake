@@ -20,13 +20,12 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_PACKAGE_VENDOR "Orvo")
 set(CPACK_PACKAGE_CONTACT "Orvo developers <orvo@orvo.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop archiver for LHA (LZH) archives")
-# The Debian description: the short line, then the long text in lines that
-# fit a terminal (dpkg shows them as they are written here).
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Orvo opens, creates, fills and extracts LHA (LZH) archives in one window,
+# The long description, in lines that fit a terminal (dpkg shows them as they
+# are written here); CPack puts the summary above it as the short line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Orvo opens, creates, fills and extracts LHA (LZH) archives in one window,
 and converts them to and from ZIP. Dolphin and Nemo get Extract Here,
 Extract To and Compress to LZH entries in their context menus.
-.
+
 It ships lha64, its own command-line LHA archiver, which can also be used
 by hand.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

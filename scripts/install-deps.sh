@@ -19,6 +19,8 @@ packages=(
   libdeflate-tools pigz
   # desktop integration checks (desktop file, MIME type after installation)
   desktop-file-utils shared-mime-info libglib2.0-bin
+  # the Debian package's own checker (the installation test runs it on the .deb)
+  lintian
 )
 
 missing=()

@@ -25,8 +25,8 @@ int runWithWindow(Platform &platform, const BatchSettings &settings, const QStri
   BatchWindow window(run);
   QEventLoop loop;
   QObject::connect(&run, &BatchRun::finished, &loop, &QEventLoop::quit);
+  begin(run);  // first, so that the window shows with its title
   window.show();
-  begin(run);
   loop.exec();
   window.hide();
   for (const QString &made : run.made())

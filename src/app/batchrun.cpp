@@ -71,6 +71,16 @@ void BatchRun::stop()
 
 void BatchRun::failed(const QString &archive, const QString &details)
 {
+  // One paragraph an archive: a second failure of the same archive (its
+  // extraction after a damaged listing) adds only the lines not said yet.
+  if (lastFailed_ == archive && !failures_.isEmpty()) {
+    QString &paragraph = failures_.last();
+    for (const QString &line : details.split(u'\n', Qt::SkipEmptyParts))
+      if (!paragraph.contains(line))
+        paragraph += u'\n' + line;
+    return;
+  }
+  lastFailed_ = archive;
   failures_ << nameOf(archive) + QStringLiteral(":\n") + details;
 }
 
@@ -87,7 +97,17 @@ void BatchRun::extract(const QStringList &archives, const QString &folder)
   folder_ = folder;
   index_ = -1;
   running_ = true;
+  if (!archives_.isEmpty())
+    emit step(extractingText(0));  // a window shown next has its title at once
   QTimer::singleShot(0, this, &BatchRun::nextArchive);
+}
+
+QString BatchRun::extractingText(qsizetype index) const
+{
+  return QStringLiteral("Extracting %1 (%2 of %3)")
+      .arg(nameOf(archives_.at(index)))
+      .arg(index + 1)
+      .arg(archives_.size());
 }
 
 void BatchRun::nextArchive()
@@ -99,10 +119,7 @@ void BatchRun::nextArchive()
   }
   const QString archive = archives_.at(index_);
   const QString folder = folder_.isEmpty() ? QFileInfo(archive).absolutePath() : folder_;
-  emit step(QStringLiteral("Extracting %1 (%2 of %3)")
-                .arg(nameOf(archive))
-                .arg(index_ + 1)
-                .arg(archives_.size()));
+  emit step(extractingText(index_));
   emit progress(int(index_ * 1000 / archives_.size()));
   if (!QFileInfo(archive).isFile()) {
     failed(archive, QStringLiteral("There is no such file."));
@@ -122,18 +139,20 @@ void BatchRun::listed(const QString &archive, const QString &folder, const JobRe
     end();
     return;
   }
-  if (!result.succeeded()) {
-    failed(archive, QStringLiteral("The archive cannot be read: it is damaged or not an LHA "
-                                   "archive.\n") +
-                        result.details());
-    nextArchive();
-    return;
-  }
   QStringList names;
   for (const listing::Row &row : listing::parse(listingText, false).rows)
     names << row.cells.value(listing::Name);
+  // A damaged archive lists its entries up to the damage: those are still
+  // extracted, and the damage is reported in the tool's words.
+  if (!result.succeeded())
+    failed(archive, (names.isEmpty()
+                         ? QStringLiteral("The archive cannot be read: it is damaged or not an "
+                                          "LHA archive.\n")
+                         : QStringLiteral("The archive is damaged; the entries before the "
+                                          "damage are extracted.\n")) +
+                        result.details());
   if (names.isEmpty()) {
-    nextArchive();  // an empty archive: nothing to extract
+    nextArchive();  // nothing to extract
     return;
   }
   if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) {
@@ -151,7 +170,9 @@ void BatchRun::listed(const QString &archive, const QString &folder, const JobRe
   }
   auto *job = new ExtractJob(shell_, lha_, archive, unpack_->path(), names, private_);
   job->setExpectedEntries(names.size());
-  const QStringList tops = freename::topLevelNames(names);
+  // Only a whole listing tells how many top-level entries there are; what
+  // comes out of a damaged archive goes into a folder of its own.
+  const QStringList tops = result.succeeded() ? freename::topLevelNames(names) : QStringList();
   startJob(job, [this, archive, folder, tops](const JobResult &r) {
     extracted(archive, folder, tops, r);
   });

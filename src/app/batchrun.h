@@ -9,7 +9,8 @@
 // anything: the one top-level entry when the archive holds only one, else the
 // private folder itself under the archive's name. Stopping removes what the
 // stopped extraction had written; a failed extraction keeps the entries that
-// did come out, in place, and says what failed.
+// did come out, in place, and says what failed. A damaged archive is
+// extracted up to the damage.
 #pragma once
 
 #include "addjob.h"
@@ -54,6 +55,7 @@ signals:
 
 private:
   void nextArchive();
+  QString extractingText(qsizetype index) const;
   void listed(const QString &archive, const QString &folder, const JobResult &result,
               const QString &listingText);
   void extracted(const QString &archive, const QString &folder, const QStringList &tops,
@@ -71,6 +73,7 @@ private:
   QPointer<ToolJob> job_;
   std::unique_ptr<QTemporaryDir> unpack_;  // the current archive's private folder
   QStringList failures_, made_;
+  QString lastFailed_;  // the archive of the last paragraph of failures_
   bool running_ = false;
   bool stopped_ = false;
 };

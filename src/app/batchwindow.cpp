@@ -27,7 +27,11 @@ BatchWindow::BatchWindow(BatchRun &run, QWidget *parent)
   layout->addWidget(bar_);
   layout->addWidget(stop_, 0, Qt::AlignRight);
 
-  connect(&run, &BatchRun::step, step_, &QLabel::setText);
+  // The title says it too, in the task bar and the window list.
+  connect(&run, &BatchRun::step, this, [this](const QString &what) {
+    step_->setText(what);
+    setWindowTitle(what + QStringLiteral(" - Orvo"));
+  });
   connect(&run, &BatchRun::status, status_, [this](const QString &line) {
     status_->setText(line.trimmed());
   });

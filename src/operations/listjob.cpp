@@ -14,6 +14,10 @@ void ListJob::begin()
 
 void ListJob::lineOf(const QString &line)
 {
+  // The tool's messages (kept in the result) would shift the name and
+  // attribute lines the listing parser reads in pairs.
+  if (isToolMessage(line))
+    return;
   text_ += line;
   text_ += u'\n';
 }

@@ -12,7 +12,8 @@ class ListJob : public ToolJob {
 public:
   ListJob(ShellRunner &shell, QString lha, QString archive, QObject *parent = nullptr);
 
-  // The tool's output, one line each (blank lines left out), once finished.
+  // The listing, one line each, once finished: the tool's output without
+  // blank lines and without its messages (those are in result().messages).
   const QString &text() const { return text_; }
 
 protected:

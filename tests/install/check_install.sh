@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a staging folder and checks what lands where, then
-# builds the .deb with cpack and inspects it with dpkg-deb.
+# builds the .deb with cpack, inspects it with dpkg-deb and has lintian check
+# it (no error, no warning).
 #   check_install.sh BUILD_DIR install   staging install and its files
 #   check_install.sh BUILD_DIR deb       the Debian package
 set -euo pipefail
@@ -16,13 +17,40 @@ expected_files=(
   bin/orvo
   bin/lha64
   share/man/man1/lha64.1.gz
+  share/man/man1/orvo.1.gz
+  share/doc/orvo/copyright
+  share/doc/orvo/changelog.Debian.gz
+  share/lintian/overrides/orvo
   share/applications/org.orvo.Orvo.desktop
+  share/kio/servicemenus/org.orvo.Orvo.extract.desktop
+  share/kio/servicemenus/org.orvo.Orvo.compress.desktop
+  share/nemo/actions/org.orvo.Orvo.extract-here.nemo_action
+  share/nemo/actions/org.orvo.Orvo.extract-to.nemo_action
+  share/nemo/actions/org.orvo.Orvo.compress.nemo_action
   share/mime/packages/org.orvo.Orvo.xml
   share/icons/hicolor/scalable/apps/org.orvo.Orvo.svg
 )
 for size in 16 24 32 48 64 128 256; do
   expected_files+=("share/icons/hicolor/${size}x${size}/apps/org.orvo.Orvo.png")
 done
+
+here=$(cd "$(dirname "$0")" && pwd)
+
+man_words() {  # $1: the page's name under $root; then the words it must hold
+  local name=$1 file="$root/share/man/man1/$1.1.gz" page word
+  shift
+  [ -f "$file" ] || return 0
+  if command -v man >/dev/null; then
+    page=$(zcat "$file" | MANWIDTH=80 man -l - 2>&1) || fail "man cannot render $name.1"
+    ! grep -q 'troff.*warning' <<<"$page" || fail "man warns about $name.1: $(grep 'troff.*warning' <<<"$page")"
+  else
+    # Without man-db, the page's source: sections and the escaped options.
+    page=$(zcat "$file" | sed 's/\\-/-/g') || fail "$name.1.gz is not gzip"
+  fi
+  for word in "$@"; do
+    grep -q -- "$word" <<<"$page" || fail "the $name man page lacks $word"
+  done
+}
 
 check_tree() {  # $1: the folder that stands for the prefix /usr
   local root=$1 f
@@ -35,18 +63,22 @@ check_tree() {  # $1: the folder that stands for the prefix /usr
   # lha64 beside orvo is the one Orvo runs.
   [ "$(dirname "$root/bin/orvo")" = "$(dirname "$root/bin/lha64")" ] || fail "lha64 is not beside orvo"
   grep -q '^lha64 ' <<<"$("$root/bin/lha64" --version)" || fail "the installed lha64 does not run"
-  # The man page renders and documents every command.
-  if [ -f "$root/share/man/man1/lha64.1.gz" ]; then
-    local page
-    if command -v man >/dev/null; then
-      page=$(zcat "$root/share/man/man1/lha64.1.gz" | MANWIDTH=80 man -l - 2>&1) || fail "man cannot render lha64.1"
-    else
-      # Without man-db, the page's source: sections and the escaped options.
-      page=$(zcat "$root/share/man/man1/lha64.1.gz" | sed 's/\\-/-/g') || fail "lha64.1.gz is not gzip"
-    fi
-    for word in NAME SYNOPSIS -vv -x -a -d -w= "EXIT STATUS"; do
-      grep -q -- "$word" <<<"$page" || fail "the man page lacks $word"
-    done
+  # The man pages render and document every command and batch mode.
+  man_words lha64 NAME SYNOPSIS -vv -x -a -d -w= "EXIT STATUS"
+  man_words orvo NAME SYNOPSIS --extract-here --extract-to --extract --compress --add-to "EXIT STATUS"
+  # The menus of Dolphin and Nemo parse and agree with orvo --help.
+  python3 "$here/check_menus.py" "$root" "$root/bin/orvo" || fail "the file managers' menu entries"
+  # The package's documents: a machine-readable copyright file and a
+  # changelog whose top entry is this version.
+  local copyright="$root/share/doc/orvo/copyright"
+  if [ -f "$copyright" ]; then
+    head -n 1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+      fail "the copyright file is not machine-readable"
+    grep -q '^License: Expat' "$copyright" || fail "the copyright file names no MIT (Expat) licence"
+  fi
+  if [ -f "$root/share/doc/orvo/changelog.Debian.gz" ]; then
+    zcat "$root/share/doc/orvo/changelog.Debian.gz" | sed -n 1p | grep -q '^orvo (1\.0\.0-1) ' ||
+      fail "the changelog's top entry is not orvo (1.0.0-1)"
   fi
   local desktop="$root/share/applications/org.orvo.Orvo.desktop"
   if [ -f "$desktop" ]; then
@@ -151,6 +183,14 @@ deb)
   done
   # The strip took the debugging data: a package, not a build folder.
   grep -q 'not stripped' <<<"$(file -b "$work/root/usr/bin/orvo")" && fail "orvo is not stripped"
+  # Debian's own checker accepts the package: no error, no warning.
+  if command -v lintian >/dev/null; then
+    lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
+      { cat "$work/lintian.log"; fail "lintian reports errors or warnings"; }
+    cat "$work/lintian.log"
+  else
+    fail "lintian is not installed (scripts/install-deps.sh installs it)"
+  fi
   # apt resolves the package's dependencies against this Debian system.
   if command -v apt-get >/dev/null; then
     apt-get install --simulate -qq "$deb" >"$work/apt.log" 2>&1 ||
