@@ -27,7 +27,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-3}
 build=${BENCH_BUILD:-$root/build-bench}
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVO_GUI=OFF -DORVO_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_GUI=OFF -DORVO_TESTS=OFF >/dev/null
 cmake --build "$build" -j2 --target lzh_bench >/dev/null
 lha64=""
 if cmake --build "$build" -j2 --target lha64 >/dev/null 2>&1 && [ -x "$build/bin/lha64" ]; then
