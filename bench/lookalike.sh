@@ -13,7 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 lha64=${1:-}
 if [ -z "$lha64" ]; then
   build=${BENCH_BUILD:-$root/build-bench}
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVO_GUI=OFF -DORVO_TESTS=OFF >/dev/null
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_GUI=OFF -DORVO_TESTS=OFF >/dev/null
   cmake --build "$build" -j2 --target lha64 >/dev/null
   lha64="$build/bin/lha64"
 fi

@@ -39,8 +39,3 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, shared-mime-info")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "desktop-file-utils, hicolor-icon-theme")
 include(CPack)
-
-if(ORVO_TESTS AND ORVO_GUI AND NOT ORVO_SANITIZE
-   AND EXISTS ${PROJECT_SOURCE_DIR}/tests/install/CMakeLists.txt)
-  add_subdirectory(${PROJECT_SOURCE_DIR}/tests/install ${PROJECT_BINARY_DIR}/tests/install)
-endif()

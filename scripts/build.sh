@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds the full tree (application, tool, tests) in build/.
+# Configures and builds the full tree (application, tool, tests) in build/
+# (the "default" preset of CMakePresets.json).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+cmake --preset default >/dev/null
+cmake --build --preset default -j"$(nproc)"

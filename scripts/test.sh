@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-#  1. the full tree with g++ (unit, interoperability, window and install tests);
+#  1. the full tree with g++ (unit, interoperability, window and install
+#     tests): preset "default", in build/;
 #  2. the Qt-free parts with clang under ASan+UBSan, plus a short libFuzzer run
-#     of every fuzz target and a replay of every past crash.
+#     of every fuzz target and a replay of every past crash: preset
+#     "sanitize", in build-san/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -11,16 +13,14 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs"
-
-cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DORVO_GUI=OFF -DORVO_SANITIZE=ON -DORVO_FUZZ=ON >/dev/null
-cmake --build build-san -j"$jobs"
+# The two builds are the presets of CMakePresets.json; every warning is an
+# error here.
+cmake --preset default -DORVO_WERROR=ON >/dev/null
+cmake --build --preset default -j"$jobs"
+cmake --preset sanitize -DORVO_WERROR=ON >/dev/null
+cmake --build --preset sanitize -j"$jobs"
 
 status=0
-ctest --test-dir build --output-on-failure -j"$jobs" || status=1
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-san --output-on-failure -j"$jobs" || status=1
+ctest --preset default -j"$jobs" || status=1
+ctest --preset sanitize -j"$jobs" || status=1
 exit $status

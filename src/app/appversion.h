@@ -1,4 +1,5 @@
-// The application's version numbers (from the project's version in CMake).
+// The application's version numbers (from project(VERSION) in CMake, through
+// the orvo_version target).
 #pragma once
 
 namespace appversion {

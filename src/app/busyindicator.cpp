@@ -38,7 +38,7 @@ void BusyIndicator::paintEvent(QPaintEvent *)
   QColor colour = palette().color(QPalette::WindowText);
   for (int i = 0; i < kSpokes; ++i) {
     const int age = (step_ - i + kSpokes) % kSpokes;  // 0: the newest spoke
-    colour.setAlphaF(1.0 - 0.8 * age / double(kSpokes - 1));
+    colour.setAlphaF(static_cast<float>(1.0 - 0.8 * age / double(kSpokes - 1)));  // Qt 6 takes a float
     p.setPen(QPen(colour, 2.6, Qt::SolidLine, Qt::RoundCap));
     const double a = 2.0 * M_PI * i / kSpokes;
     p.drawLine(c + QPointF(std::sin(a) * inner, -std::cos(a) * inner),

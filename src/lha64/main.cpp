@@ -26,7 +26,7 @@ int main(int argc, char **argv) {
   }
   switch (opt.command) {
     case lha64::Command::help: std::fputs(lha64::usageText(), stdout); return 0;
-    case lha64::Command::version: std::puts("lha64 1.0.0"); return 0;
+    case lha64::Command::version: std::puts("lha64 " ORVO_VERSION); return 0;
     case lha64::Command::list:
     case lha64::Command::listShort: return lha64::runList(opt);
     case lha64::Command::test: return lha64::runTest(opt);

@@ -119,7 +119,7 @@ TEST_P(UnzipHostile, RefusedWithAClearMessageAndNothingOutside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnzipHostile, ::testing::ValuesIn(hostileCases()),
-                         [](const auto &info) { return info.param.label; });
+                         [](const auto &test) { return test.param.label; });
 
 TEST(UnzipFile, KeepsLinksThatStayInsideAndDropsSetIdBits) {
   TempDir sandbox;
@@ -199,11 +199,8 @@ std::vector<BadFileCase> badFileCases() {
       {"encryptedByZip",
        [](const fs::path &zip, const fs::path &work) {
          writeFile(work / "secret.txt", "secret contents");
-         int status = 0;
-         std::string out = run("cd " + shellQuote(work.string()) + " && zip -q -P pw " +
-                                   shellQuote(zip.string()) + " secret.txt 2>&1",
-                               &status);
-         ASSERT_EQ(status, 0) << out;
+         const orvotest::RunResult r = orvotest::runIn(work.string(), {"zip", "-q", "-P", "pw", zip.string(), "secret.txt"});
+         ASSERT_EQ(r.status, 0) << r.all();
        },
        "encrypted"},
   };
@@ -225,7 +222,7 @@ TEST_P(UnzipBadFile, ReportsAnError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnzipBadFile, ::testing::ValuesIn(badFileCases()),
-                         [](const auto &info) { return info.param.label; });
+                         [](const auto &test) { return test.param.label; });
 
 }  // namespace
 
@@ -304,7 +301,7 @@ TEST_P(UnzipRawNames, BecomeUtf8FileNames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnzipRawNames, ::testing::ValuesIn(rawNameCases()),
-                         [](const auto &info) { return info.param.label; });
+                         [](const auto &test) { return test.param.label; });
 
 TEST(Utf8Check, AcceptsOnlyWellFormedUtf8) {
   using orvo::conversion::isValidUtf8;

@@ -138,13 +138,15 @@ TEST_P(ZipTree, MembersAreTheFolderContentsWithUtf8NamesAndDeflate) {
     if (it == members.end())
       continue;
     const Member &m = it->second;
-    if (!isAscii(name))
+    if (!isAscii(name)) {
       EXPECT_TRUE(m.utf8) << name << " lacks the UTF-8 name flag";
+    }
     if (item.kind == Kind::File) {
       EXPECT_EQ(m.size, static_cast<long long>(item.data.size())) << name;
       EXPECT_EQ(m.mode, 0100000u | item.mode) << name;
-      if (!item.data.empty())
+      if (!item.data.empty()) {
         EXPECT_EQ(m.method, 8) << name << " is not deflated";
+      }
     } else if (item.kind == Kind::Dir) {
       EXPECT_EQ(m.mode, 0040000u | item.mode) << name;
     } else {
@@ -161,11 +163,12 @@ TEST_P(ZipTree, ListedByBsdtarAndUnzip) {
   const fs::path zip = tmp.path() / "out.zip";
   ASSERT_TRUE(zipFolder(src, zip).ok());
 
-  int status = 0;
-  std::string bsdtar = run("bsdtar -tvf " + shellQuote(zip.string()) + " 2>&1", &status);
-  EXPECT_EQ(status, 0) << bsdtar;
-  std::string unzip = run("unzip -l " + shellQuote(zip.string()) + " 2>&1", &status);
-  EXPECT_EQ(status, 0) << unzip;
+  const orvotest::RunResult listed = run({"bsdtar", "-tvf", zip.string()});
+  EXPECT_EQ(listed.status, 0) << listed.all();
+  const std::string bsdtar = listed.out;
+  const orvotest::RunResult unzipped = run({"unzip", "-l", zip.string()});
+  EXPECT_EQ(unzipped.status, 0) << unzipped.all();
+  const std::string unzip = unzipped.out;
   for (const Item &item : GetParam().tree) {
     EXPECT_NE(bsdtar.find(item.path), std::string::npos) << item.path << " missing in\n" << bsdtar;
     EXPECT_NE(unzip.find(item.path), std::string::npos) << item.path << " missing in\n" << unzip;
@@ -184,11 +187,8 @@ TEST_P(ZipTree, UnpacksToTheSameTree) {
 
   const fs::path byBsdtar = tmp.path() / "bsdtar";
   fs::create_directories(byBsdtar);
-  int status = 0;
-  std::string out = run("bsdtar -xpf " + shellQuote(zip.string()) + " -C " +
-                            shellQuote(byBsdtar.string()) + " 2>&1",
-                        &status);
-  ASSERT_EQ(status, 0) << out;
+  const orvotest::RunResult r = run({"bsdtar", "-xpf", zip.string(), "-C", byBsdtar.string()});
+  ASSERT_EQ(r.status, 0) << r.all();
   EXPECT_EQ(readTree(byBsdtar), original) << "original:\n"
                                           << describe(original) << "bsdtar:\n"
                                           << describe(readTree(byBsdtar));
@@ -202,7 +202,7 @@ TEST_P(ZipTree, UnpacksToTheSameTree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, ZipTree, ::testing::ValuesIn(treeCases()),
-                         [](const auto &info) { return info.param.label; });
+                         [](const auto &test) { return test.param.label; });
 
 TEST(ZipFolder, SameFolderGivesTheSameBytes) {
   TempDir tmp;
@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"missingFolder", "nowhere", "out.zip", "does not exist"},
                       FailureCase{"targetIsAFolder", "src", "already-a-folder.zip", "a folder of that name"},
                       FailureCase{"targetFolderMissing", "src", "no/such/dir/out.zip", "Cannot write"}),
-    [](const auto &info) { return info.param.label; });
+    [](const auto &test) { return test.param.label; });
 
 // A full disk, as a file size limit: the error is reported, the old target
 // stays as it was and no temporary is left beside it.

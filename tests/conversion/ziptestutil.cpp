@@ -2,49 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <utime.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <random>
 #include <sstream>
-#include <stdexcept>
 
 namespace ziptest {
-
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "orvo-ziptest-XXXXXX").string();
-  if (!::mkdtemp(pattern.data()))
-    throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  // Make every folder writable again so that everything can be removed.
-  for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec))
-    if (it->is_directory() && !it->is_symlink())
-      ::chmod(it->path().c_str(), 0700);
-  fs::remove_all(path_, ec);
-}
-
-void writeFile(const fs::path &path, const std::string &data) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << data;
-  if (!out)
-    throw std::runtime_error("cannot write " + path.string());
-}
-
-std::string readFile(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 static void setTimes(const fs::path &path, long long mtime, bool link) {
   struct timespec times[2];
@@ -113,37 +75,12 @@ std::string describe(const std::map<std::string, Seen> &tree) {
   return s.str();
 }
 
-std::string shellQuote(const std::string &text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'')
-      out += "'\\''";
-    else
-      out += c;
-  }
-  return out + "'";
-}
-
-std::string run(const std::string &command, int *status) {
-  std::string out;
-  FILE *pipe = ::popen(command.c_str(), "r");
-  if (!pipe)
-    throw std::runtime_error("popen failed");
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    out.append(buffer, n);
-  int rc = ::pclose(pipe);
-  if (status)
-    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
-}
-
 std::string python(const std::string &script, const std::vector<std::string> &args, int *status) {
-  std::string command = "python3 -c " + shellQuote(script);
-  for (const std::string &a : args)
-    command += " " + shellQuote(a);
-  return run(command, status);
+  std::vector<std::string> argv = {"python3", "-c", script};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const orvotest::RunResult r = run(argv);
+  if (status) *status = r.status;
+  return r.out;
 }
 
 std::vector<std::string> namesContaining(const fs::path &dir, const std::string &part) {

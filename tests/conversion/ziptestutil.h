@@ -1,6 +1,11 @@
-// Helpers of the zip and unzip tests: temporary folders, trees written from a
-// description and read back, and independent ZIP tools run as oracles.
+// Helpers of the zip and unzip tests, on the shared test support: trees
+// written from a description and read back, and python3's zipfile run as an
+// oracle.
 #pragma once
+
+#include "files.h"
+#include "process.h"
+#include "tempdir.h"
 
 #include <sys/types.h>
 
@@ -13,18 +18,10 @@ namespace ziptest {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary folder, removed at the end.
-class TempDir {
-public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir &) = delete;
-  TempDir &operator=(const TempDir &) = delete;
-  const fs::path &path() const { return path_; }
-
-private:
-  fs::path path_;
-};
+using orvotest::readFile;
+using orvotest::run;
+using orvotest::TempDir;
+using orvotest::writeFile;
 
 enum class Kind { File, Dir, Link };
 
@@ -52,14 +49,8 @@ struct Seen {
 std::map<std::string, Seen> readTree(const fs::path &root);
 std::string describe(const std::map<std::string, Seen> &tree);
 
-void writeFile(const fs::path &path, const std::string &data);
-std::string readFile(const fs::path &path);
-
-// Runs a shell command; returns its stdout and sets `status` to its exit code.
-std::string run(const std::string &command, int *status = nullptr);
-std::string shellQuote(const std::string &text);
-
-// Runs a python3 script with the given arguments; returns stdout.
+// Runs a python3 script with the given arguments; returns stdout and sets
+// `status` to the exit status.
 std::string python(const std::string &script, const std::vector<std::string> &args,
                    int *status = nullptr);
 

@@ -1,10 +1,13 @@
-// Helpers for the lha64 tests: temporary folders, running the built tool and
-// the oracle programs, comparing folder trees, and building archives byte by
-// byte (hostile ones included) with the library's header writer.
+// Helpers for the lha64 tests, on the shared test support: running the built
+// tool and the oracle programs, comparing folder trees, and building archives
+// byte by byte (hostile ones included) with the library's header writer.
 #pragma once
 
+#include "files.h"
 #include "lzh/codec.h"
 #include "lzh/header.h"
+#include "process.h"
+#include "tempdir.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,83 +30,17 @@ namespace fs = std::filesystem;
 
 inline std::string lha64() { return LHA64_PATH; }
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "lha64-test-XXXXXX").string();
-    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp failed");
-    path = t;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    // Make read-only folders removable first.
-    for (auto it = fs::recursive_directory_iterator(path, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
-      if (it->is_directory(ec) && !it->is_symlink(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path, ec);
-  }
-  std::string str() const { return path.string(); }
-  fs::path operator/(const std::string &p) const { return path / p; }
-};
-
-struct Proc {
-  int status = -1;  // exit status, or 128 + signal
-  std::string out, err;
-  std::string all() const { return out + err; }
-};
-
-inline std::string slurp(const fs::path &p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-inline void spit(const fs::path &p, const std::string &data) {
-  fs::create_directories(p.parent_path());
-  std::ofstream f(p, std::ios::binary);
-  f << data;
-}
-
-// Runs a program (no shell) in cwd with stdout and stderr captured apart.
-// inChild, when given, runs in the child before it changes folder (to drop
-// privileges or set limits); the capture files are opened by the parent, so
-// the child needs no access to them.
-inline Proc runIn(const std::string &cwd, const std::vector<std::string> &args,
-                  const std::function<void()> &inChild = {}) {
-  TempDir cap;
-  std::string outPath = cap.str() + "/out", errPath = cap.str() + "/err";
-  const int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  const int e = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (inChild) inChild();
-    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-    dup2(o, 1);
-    dup2(e, 2);
-    std::vector<char *> argv;
-    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  close(o);
-  close(e);
-  int st = 0;
-  waitpid(pid, &st, 0);
-  Proc r;
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-  r.out = slurp(outPath);
-  r.err = slurp(errPath);
-  return r;
-}
+// The shared helpers under the names these tests use.
+using orvotest::haveProgram;
+using orvotest::runIn;
+using orvotest::TempDir;
+using Proc = orvotest::RunResult;
+inline std::string slurp(const fs::path &p) { return orvotest::readFile(p); }
+inline void spit(const fs::path &p, const std::string &data) { orvotest::writeFile(p, data); }
 
 inline Proc lha(const std::string &cwd, std::vector<std::string> args) {
   args.insert(args.begin(), lha64());
   return runIn(cwd, args);
-}
-
-inline bool haveProgram(const std::string &name) {
-  return runIn("", {"sh", "-c", "command -v " + name + " >/dev/null"}).status == 0;
 }
 
 // Every file, folder and link below root, by relative path: "f:" + content,

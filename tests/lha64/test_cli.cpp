@@ -62,6 +62,7 @@ TEST_F(Fixture, StarFormAddsEveryItemButNotTheArchiveItself) {
 }
 
 struct DeleteCase {
+  const char *label;
   const char *name;
   std::vector<std::string> remaining;
 };
@@ -77,10 +78,12 @@ TEST_P(DeleteTable, RemovesTheEntryAndEverythingBelowAFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeleteTable,
-    ::testing::Values(DeleteCase{"a.txt", {"dir/", "dir/b.txt", "dir/sub/", "dir/sub/c.txt", "z.txt"}},
-                      DeleteCase{"dir", {"a.txt", "z.txt"}}, DeleteCase{"dir/", {"a.txt", "z.txt"}},
-                      DeleteCase{"dir/sub", {"a.txt", "dir/", "dir/b.txt", "z.txt"}},
-                      DeleteCase{"dir/b.txt", {"a.txt", "dir/", "dir/sub/", "dir/sub/c.txt", "z.txt"}}));
+    ::testing::Values(DeleteCase{"file", "a.txt", {"dir/", "dir/b.txt", "dir/sub/", "dir/sub/c.txt", "z.txt"}},
+                      DeleteCase{"folder", "dir", {"a.txt", "z.txt"}},
+                      DeleteCase{"folder_with_slash", "dir/", {"a.txt", "z.txt"}},
+                      DeleteCase{"inner_folder", "dir/sub", {"a.txt", "dir/", "dir/b.txt", "z.txt"}},
+                      DeleteCase{"file_in_folder", "dir/b.txt", {"a.txt", "dir/", "dir/sub/", "dir/sub/c.txt", "z.txt"}}),
+    [](const auto &test) { return std::string(test.param.label); });
 
 TEST_F(Fixture, DeletingAMissingNameFailsAndLeavesTheArchiveAlone) {
   ASSERT_EQ(lha(src(), {"-a", arc(), "a.txt"}).status, 0);
@@ -172,6 +175,7 @@ TEST_F(Fixture, NamesAfterTheArchiveMayStartWithADash) {
 }
 
 struct ErrorCase {
+  const char *label;
   std::vector<std::string> args;  // "ARC" stands for an existing archive
   int status;
 };
@@ -191,11 +195,18 @@ TEST_P(ErrorTable, ReportsOnStderrWithThePrefixAndFails) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ErrorTable,
-    ::testing::Values(ErrorCase{{"-vv", "missing.lzh"}, 1}, ErrorCase{{"-x", "missing.lzh"}, 1},
-                      ErrorCase{{"-x", "ARC", "nothere"}, 1}, ErrorCase{{"-t", "ARC", "nothere"}, 1},
-                      ErrorCase{{"-a", "ARC", "no-such-file"}, 1}, ErrorCase{{"-a", "ARC"}, 2},
-                      ErrorCase{{"-d", "ARC"}, 2}, ErrorCase{{"-k", "ARC"}, 2}, ErrorCase{{"-o9", "ARC"}, 2},
-                      ErrorCase{{"-vv"}, 2}, ErrorCase{{}, 2}, ErrorCase{{"-a", "-O", "12", "ARC", "a.txt"}, 2}));
+    ::testing::Values(ErrorCase{"list_missing_archive", {"-vv", "missing.lzh"}, 1},
+                      ErrorCase{"extract_missing_archive", {"-x", "missing.lzh"}, 1},
+                      ErrorCase{"extract_missing_name", {"-x", "ARC", "nothere"}, 1},
+                      ErrorCase{"test_missing_name", {"-t", "ARC", "nothere"}, 1},
+                      ErrorCase{"add_missing_file", {"-a", "ARC", "no-such-file"}, 1},
+                      ErrorCase{"add_without_names", {"-a", "ARC"}, 2},
+                      ErrorCase{"delete_without_names", {"-d", "ARC"}, 2},
+                      ErrorCase{"unknown_command", {"-k", "ARC"}, 2},
+                      ErrorCase{"unknown_method", {"-o9", "ARC"}, 2},
+                      ErrorCase{"list_without_archive", {"-vv"}, 2}, ErrorCase{"no_arguments", {}, 2},
+                      ErrorCase{"level_out_of_range", {"-a", "-O", "12", "ARC", "a.txt"}, 2}),
+    [](const auto &test) { return std::string(test.param.label); });
 
 TEST_F(Fixture, AFailedAddLeavesTheArchiveUntouchedAndNoTemporaryFile) {
   ASSERT_EQ(lha(src(), {"-a", arc(), "a.txt"}).status, 0);
@@ -204,7 +215,7 @@ TEST_F(Fixture, AFailedAddLeavesTheArchiveUntouchedAndNoTemporaryFile) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("missing.txt"), std::string::npos) << r.err;
   EXPECT_EQ(slurp(arc()), before);
-  for (const auto &e : fs::directory_iterator(dir.path))
+  for (const auto &e : fs::directory_iterator(dir.path()))
     EXPECT_EQ(e.path().filename().string().find(".lha64-"), std::string::npos);
 }
 

@@ -108,7 +108,7 @@ std::vector<Attack> attacks() {
   };
 }
 
-class Containment : public ::testing::TestWithParam<std::tuple<std::size_t, const char *>> {};
+class Containment : public ::testing::TestWithParam<std::tuple<Attack, const char *>> {};
 
 // Everything in the scratch folder except the target.
 std::map<std::string, std::string> outsideTarget(const fs::path &scratch) {
@@ -120,7 +120,7 @@ std::map<std::string, std::string> outsideTarget(const fs::path &scratch) {
 }
 
 TEST_P(Containment, NothingOutsideTheTargetChanges) {
-  const Attack a = attacks()[std::get<0>(GetParam())];
+  const Attack &a = std::get<0>(GetParam());
   const std::string cmd = std::get<1>(GetParam());
   TempDir arcDir, scratch;
   spit(arcDir / "evil.lzh", a.archive);
@@ -129,21 +129,21 @@ TEST_P(Containment, NothingOutsideTheTargetChanges) {
   fs::create_symlink("folder", scratch / "link");
   fs::create_directories(scratch / "target");
   for (const auto &[n, t] : a.linksInTarget) fs::create_symlink(t, scratch / "target" / n);
-  const auto before = outsideTarget(scratch.path);
+  const auto before = outsideTarget(scratch.path());
 
   Proc r = lha(scratch.str(), {cmd, "-w=" + (scratch / "target").string(), (arcDir / "evil.lzh").string()});
   EXPECT_LT(r.status, 128) << "crashed";
   EXPECT_EQ(r.status, 1) << "the dangerous entry is refused\n" << r.all();
   EXPECT_NE(r.err.find("lha64: "), std::string::npos) << r.err;
-  EXPECT_EQ(outsideTarget(scratch.path), before) << r.all();
+  EXPECT_EQ(outsideTarget(scratch.path()), before) << r.all();
   EXPECT_FALSE(fs::exists(arcDir / "marker.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, Containment,
-                         ::testing::Combine(::testing::Range<std::size_t>(0, attacks().size()), ::testing::Values("-x", "-xf")),
-                         [](const auto &info) {
-                           return std::string(attacks()[std::get<0>(info.param)].label) +
-                                  (std::string(std::get<1>(info.param)) == "-x" ? "_x" : "_xf");
+                         ::testing::Combine(::testing::ValuesIn(attacks()), ::testing::Values("-x", "-xf")),
+                         [](const auto &test) {
+                           return std::string(std::get<0>(test.param).label) +
+                                  (std::string(std::get<1>(test.param)) == "-x" ? "_x" : "_xf");
                          });
 
 // The decoded name is split where a separator appears after decoding, so

@@ -74,10 +74,10 @@ std::vector<DamageShape> shapes() {
   };
 }
 
-class Damaged : public ::testing::TestWithParam<std::size_t> {
+class Damaged : public ::testing::TestWithParam<DamageShape> {
 protected:
   void SetUp() override {
-    shape = shapes()[GetParam()];
+    shape = GetParam();
     Sample x = sample(shape.level);
     bytes = x.bytes;
     shape.edit(bytes, x);
@@ -135,13 +135,13 @@ TEST_P(Damaged, AddAndDeleteLeaveTheArchiveByteForByte) {
     EXPECT_EQ(p->out, "");
   }
   EXPECT_EQ(slurp(arc), bytes);
-  EXPECT_EQ(snapshot(d.path), (std::map<std::string, std::string>{
+  EXPECT_EQ(snapshot(d.path()), (std::map<std::string, std::string>{
                                   {"damaged.lzh", "f:" + bytes}, {"src", "d"}, {"src/new.txt", "f:new"}}))
       << "no temporary file left behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, Damaged, ::testing::Range<std::size_t>(0, shapes().size()),
-                         [](const auto &info) { return std::string(shapes()[info.param].label); });
+INSTANTIATE_TEST_SUITE_P(Shapes, Damaged, ::testing::ValuesIn(shapes()),
+                         [](const auto &test) { return std::string(test.param.label); });
 
 // The ends real archives have, from many writers and copies: each is read to
 // its end quietly and may be rewritten.
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CleanEnd{"no_marker_then_ctrl_z", false, std::string(90, '\x1A')},
                       CleanEnd{"no_marker_then_mixed_padding", false, std::string("\x1A\0\0\x1A", 4)},
                       CleanEnd{"marker_then_text", true, "Archive made on a Tuesday\r\n"}),
-    [](const auto &info) { return std::string(info.param.label); });
+    [](const auto &test) { return std::string(test.param.label); });
 
 // Bytes after the last member that are neither padding nor a header, with no
 // marker before them: listed with a warning, but never rewritten away.

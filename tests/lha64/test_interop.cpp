@@ -88,8 +88,7 @@ TEST_P(Interop, ExtractedByteIdenticallyByEveryReader) {
     Proc x = extractWith(reader, arc, out);
     EXPECT_EQ(x.status, 0) << x.all();
     auto got = snapshot(out);
-    if (reader == "lha") EXPECT_EQ(got, lhasaView(expected));
-    else EXPECT_EQ(got, expected);
+    EXPECT_EQ(got, reader == "lha" ? lhasaView(expected) : expected);
   }
   // Every reader's own test command agrees the CRCs hold.
   Proc t = runIn(d.str(), {"7zz", "t", arc});
@@ -101,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(MethodsAndLevels, Interop,
                          ::testing::Values(Combo{"-o5", "-0"}, Combo{"-o5", "-1"}, Combo{"-o5", "-2"},
                                            Combo{"-o6", "-0"}, Combo{"-o6", "-1"}, Combo{"-o6", "-2"},
                                            Combo{"-o7", "-0"}, Combo{"-o7", "-1"}, Combo{"-o7", "-2"}),
-                         [](const auto &info) {
-                           return std::string(info.param.method + 1) + "_level" + (info.param.level + 1);
+                         [](const auto &test) {
+                           return std::string(test.param.method + 1) + "_level" + (test.param.level + 1);
                          });
 
 // A file longer than the codec's chunk (1 MiB) is coded in chunks on two
@@ -162,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, JlhaFixture,
                          ::testing::Values("jlha-lh5-level0.lzh", "jlha-lh5-level1.lzh", "jlha-lh5-level2.lzh",
                                            "jlha-lh6-level0.lzh", "jlha-lh6-level1.lzh", "jlha-lh6-level2.lzh",
                                            "jlha-lh7-level0.lzh", "jlha-lh7-level1.lzh", "jlha-lh7-level2.lzh"),
-                         [](const auto &info) {
-                           std::string s = info.param.substr(5, 10);
+                         [](const auto &test) {
+                           std::string s = test.param.substr(5, 10);
                            for (char &c : s)
                              if (c == '-') c = '_';
                            return s;

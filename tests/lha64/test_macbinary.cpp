@@ -96,10 +96,10 @@ std::vector<MacCase> cases() {
   };
 }
 
-class MacBinaryEntry : public ::testing::TestWithParam<std::size_t> {};
+class MacBinaryEntry : public ::testing::TestWithParam<MacCase> {};
 
 TEST_P(MacBinaryEntry, ExtractsTheDataForkOnlyFromAValidMacEntry) {
-  const MacCase c = cases()[GetParam()];
+  const MacCase c = GetParam();
   TempDir d;
   spit(d / "mac.lzh", memberFrom(c.os, "Read.txt", c.stored) + std::string(1, '\0'));
   Proc r = lha(d.str(), {"-x", "-w=out", "mac.lzh"});
@@ -127,8 +127,8 @@ TEST_P(MacBinaryEntry, ExtractsTheDataForkOnlyFromAValidMacEntry) {
   EXPECT_NE(r.out.find(std::to_string(c.stored.size())), std::string::npos) << r.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MacBinaryEntry, ::testing::Range<std::size_t>(0, 8),
-                         [](const auto &info) { return std::string(cases()[info.param].label); });
+INSTANTIATE_TEST_SUITE_P(Cases, MacBinaryEntry, ::testing::ValuesIn(cases()),
+                         [](const auto &test) { return std::string(test.param.label); });
 
 // An AppleDouble file already there is kept unless -xf, with a warning that
 // names it; the data fork is still extracted.

@@ -53,16 +53,16 @@ std::vector<Unstorable> unstorables() {
   };
 }
 
-class Refused : public ::testing::TestWithParam<std::size_t> {};
+class Refused : public ::testing::TestWithParam<Unstorable> {};
 
 TEST_P(Refused, AddSaysWhichFileAndLeavesTheArchiveAsItWas) {
-  const Unstorable u = unstorables()[GetParam()];
+  const Unstorable u = GetParam();
   TempDir d;
   spit(d / "keep.txt", "keep");
   std::string arc = (d / "a.lzh").string();
   ASSERT_EQ(lha(d.str(), {"-a", arc, "keep.txt"}).status, 0);
   const std::string before = slurp(arc);
-  u.make(d.path);
+  u.make(d.path());
   Proc r = lha(d.str(), {"-a", arc, "keep.txt", "in"});
   EXPECT_EQ(r.status, 1) << r.all();
   EXPECT_NE(r.err.find("lha64: " + u.shownAs + ": "), std::string::npos) << r.err;
@@ -74,8 +74,8 @@ TEST_P(Refused, AddSaysWhichFileAndLeavesTheArchiveAsItWas) {
   EXPECT_FALSE(fs::exists(fresh));
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, Refused, ::testing::Range<std::size_t>(0, unstorables().size()),
-                         [](const auto &info) { return std::string(unstorables()[info.param].label); });
+INSTANTIATE_TEST_SUITE_P(Names, Refused, ::testing::ValuesIn(unstorables()),
+                         [](const auto &test) { return std::string(test.param.label); });
 
 // Names that are stored come back the same from every reader, at every
 // header level: '|' in file and folder names, leading blanks and dashes,
@@ -104,7 +104,7 @@ TEST_P(RoundTrip, EveryReaderExtractsTheSameNames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RoundTrip, ::testing::Values("-0", "-1", "-2"),
-                         [](const auto &info) { return std::string("level") + (info.param + 1); });
+                         [](const auto &test) { return std::string("level") + (test.param + 1); });
 
 // Control characters: listed escaped, and the listed form names the entry
 // again for -t, -x and -d; the file is extracted under its listed name.

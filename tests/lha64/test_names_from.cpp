@@ -117,7 +117,7 @@ TEST_P(NamesFrom, AddTakesTheNamedFiles) {
 INSTANTIATE_TEST_SUITE_P(Sources, NamesFrom,
                          ::testing::Values(SourceCase{"file", false, true}, SourceCase{"file_without_final_nul", false, false},
                                            SourceCase{"stdin", true, true}),
-                         [](const auto &info) { return std::string(info.param.label); });
+                         [](const auto &test) { return std::string(test.param.label); });
 
 TEST_F(Fixture, AnUnreadableNamesFileIsAClearError) {
   for (const std::string &bad : {(dir / "missing.bin").string(), dir.str()}) {

@@ -98,7 +98,7 @@ TEST(Kill, SigkillAtRandomPointsLeavesTheArchiveIntact) {
   // and the next add beside the archive clears it.
   Proc r = lha(src.string(), {"-a", arc, "big0.txt"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(tempFiles(d.path).empty());
+  EXPECT_TRUE(tempFiles(d.path()).empty());
   ParsedListing p = parseListing(lha(d.str(), {"-vv", arc}).out);
   EXPECT_EQ(p.names, (std::vector<std::string>{"small.txt", "big0.txt"}));
 }
@@ -110,13 +110,13 @@ TEST(Kill, SigtermRemovesTheTemporaryArchive) {
   std::string arc = (d / "a.lzh").string();
   pid_t pid = start(src.string(), {lha64(), "-a", "-o7", "-O9", arc, "big0.txt", "big1.txt", "big2.txt"});
   // Wait until the temporary archive exists, then interrupt.
-  for (int i = 0; i < 500 && tempFiles(d.path).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  for (int i = 0; i < 500 && tempFiles(d.path()).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   kill(pid, SIGTERM);
   int st = 0;
   waitpid(pid, &st, 0);
   if (WIFEXITED(st)) GTEST_SKIP() << "the add finished before the signal";
   EXPECT_TRUE(WIFSIGNALED(st));
-  EXPECT_TRUE(tempFiles(d.path).empty());
+  EXPECT_TRUE(tempFiles(d.path()).empty());
   EXPECT_FALSE(fs::exists(arc)) << "a new archive appears only when complete";
 }
 
@@ -127,7 +127,9 @@ TEST(Concurrency, SimultaneousAddsToOneArchiveLoseNothing) {
   for (bool exists : {false, true}) {
     SCOPED_TRACE(exists ? "existing archive" : "new archive");
     std::string arc = (d / (exists ? "old.lzh" : "new.lzh")).string();
-    if (exists) ASSERT_EQ(lha(src.string(), {"-a", arc, "f0.txt"}).status, 0);
+    if (exists) {
+      ASSERT_EQ(lha(src.string(), {"-a", arc, "f0.txt"}).status, 0);
+    }
     std::vector<pid_t> pids;
     for (int i = 1; i < 6; ++i) pids.push_back(start(src.string(), {lha64(), "-a", arc, "f" + std::to_string(i) + ".txt"}));
     for (pid_t p : pids) {
@@ -165,7 +167,7 @@ TEST(Space, AFullDiskDuringAddLeavesTheArchiveAndNoTemporaryFile) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("lha64: cannot write the archive"), std::string::npos) << r.err;
   EXPECT_EQ(slurp(arc), original);
-  EXPECT_TRUE(tempFiles(d.path).empty());
+  EXPECT_TRUE(tempFiles(d.path()).empty());
 }
 
 TEST(Space, AFullDiskDuringExtractionKeepsNoHalfFile) {

@@ -27,55 +27,69 @@ Member linkMember(const std::string &link, const std::string &target) {
   return m;
 }
 
+using Members = std::vector<Member>;
+
+// A case's members are made from the path of the folder outside the target,
+// which only exists while the test runs.
 struct PathCase {
   const char *label;
-  std::vector<Member> members;
+  std::function<Members(const std::string &outside)> members;
   std::map<std::string, std::string> expectedInOut;  // what the target folder holds afterwards
   bool fails;                                        // exit status 1 expected
 };
 
-std::vector<PathCase> pathCases(const std::string &outside) {
+std::function<Members(const std::string &)> fixed(Members m) {
+  return [m](const std::string &) { return m; };
+}
+
+Members absoluteLevel0(const std::string &outside) {
   Member abs0 = fileMember(outside.substr(1) + "/abs0.txt", "abs", 0);
   abs0.h.name = "\\" + abs0.h.name;  // level 0, leading backslash
   for (char &c : abs0.h.name)
     if (c == '/') c = '\\';
+  return {abs0};
+}
+
+Members absoluteLevel2(const std::string &outside) {
   Member abs2 = fileMember("abs2.txt", "abs", 2);
   abs2.h.directory = "\xFF" + outside.substr(1) + "\xFF";
   for (char &c : abs2.h.directory)
     if (c == '/') c = '\xFF';
-  Member drive = fileMember("C:\\drive.txt", "drive", 0);
+  return {abs2};
+}
+
+std::vector<PathCase> pathCases() {
   return {
-      {"absolute_level0", {abs0}, {}, false},
-      {"absolute_level2", {abs2}, {}, false},
-      {"dotdot_level0", {fileMember("..\\escape.txt", "x", 0)}, {}, true},
-      {"dotdot_slash", {fileMember("../escape.txt", "x", 1)}, {}, true},
-      {"dotdot_inner", {fileMember("a/../../escape.txt", "x", 2)}, {}, true},
-      {"dotdot_dir_ext", {[] { Member m = fileMember("escape.txt", "x", 2); m.h.directory = "..\xFF"; return m; }()}, {}, true},
-      {"drive_letter", {drive}, {{"drive.txt", "f:drive"}}, false},
-      {"link_absolute_target", {linkMember("l", outside)}, {}, true},
-      {"link_escaping_target", {linkMember("l", "../outside")}, {}, true},
+      {"absolute_level0", absoluteLevel0, {}, false},
+      {"absolute_level2", absoluteLevel2, {}, false},
+      {"dotdot_level0", fixed({fileMember("..\\escape.txt", "x", 0)}), {}, true},
+      {"dotdot_slash", fixed({fileMember("../escape.txt", "x", 1)}), {}, true},
+      {"dotdot_inner", fixed({fileMember("a/../../escape.txt", "x", 2)}), {}, true},
+      {"dotdot_dir_ext", fixed({[] { Member m = fileMember("escape.txt", "x", 2); m.h.directory = "..\xFF"; return m; }()}), {}, true},
+      {"drive_letter", fixed({fileMember("C:\\drive.txt", "drive", 0)}), {{"drive.txt", "f:drive"}}, false},
+      {"link_absolute_target", [](const std::string &outside) { return Members{linkMember("l", outside)}; }, {}, true},
+      {"link_escaping_target", fixed({linkMember("l", "../outside")}), {}, true},
       // Links are made after the files: the file goes into a real folder
       // "l", the link of that name is refused, real/ stays empty.
       {"link_then_file_through_it",
-       {dirMember("real"), linkMember("l", "real"), fileMember("l/x.txt", "through", 2)},
+       fixed({dirMember("real"), linkMember("l", "real"), fileMember("l/x.txt", "through", 2)}),
        {{"real", "d"}, {"l", "d"}, {"l/x.txt", "f:through"}},
        true},
       {"file_replaces_link_not_target",
-       {fileMember("bar.txt", "bar", 2), linkMember("foo.txt", "bar.txt"), fileMember("foo.txt", "foo", 2)},
+       fixed({fileMember("bar.txt", "bar", 2), linkMember("foo.txt", "bar.txt"), fileMember("foo.txt", "foo", 2)}),
        {{"bar.txt", "f:bar"}, {"foo.txt", "f:foo"}},
        false},
   };
 }
 
-class PathSafety : public ::testing::TestWithParam<std::size_t> {};
+class PathSafety : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(PathSafety, NothingIsWrittenOutsideTheTargetFolder) {
   TempDir d;
   std::string outside = (d / "outside").string();
   fs::create_directories(outside);
-  PathCase c = pathCases(outside)[GetParam()];
-  SCOPED_TRACE(c.label);
-  spit(d / "evil.lzh", buildArchive(c.members));
+  const PathCase &c = GetParam();
+  spit(d / "evil.lzh", buildArchive(c.members(outside)));
   std::string out = (d / "x/out").string();
   Proc r = lha(d.str(), {"-x", "-w=" + out, (d / "evil.lzh").string()});
   EXPECT_LT(r.status, 128) << "crashed";
@@ -91,11 +105,13 @@ TEST_P(PathSafety, NothingIsWrittenOutsideTheTargetFolder) {
   } else {
     EXPECT_EQ(got, c.expectedInOut);
   }
-  if (c.fails) EXPECT_EQ(r.err.rfind("lha64: ", 0), 0u) << r.err;
+  if (c.fails) {
+    EXPECT_EQ(r.err.rfind("lha64: ", 0), 0u) << r.err;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Hostile, PathSafety, ::testing::Range<std::size_t>(0, 11),
-                         [](const auto &info) { return std::string(pathCases("/x")[info.param].label); });
+INSTANTIATE_TEST_SUITE_P(Hostile, PathSafety, ::testing::ValuesIn(pathCases()),
+                         [](const auto &test) { return std::string(test.param.label); });
 
 TEST(PathSafety, APreexistingLinkInTheTargetIsNotWrittenThrough) {
   TempDir d;
@@ -183,10 +199,10 @@ std::vector<Damage> damages() {
   };
 }
 
-class Corrupt : public ::testing::TestWithParam<std::size_t> {};
+class Corrupt : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(Corrupt, ClearErrorAndFailureStatusNeverACrash) {
-  Damage dmg = damages()[GetParam()];
+  Damage dmg = GetParam();
   TempDir d;
   std::string a = validArchive(dmg.level);
   dmg.edit(a);
@@ -227,8 +243,8 @@ TEST_P(Corrupt, ClearErrorAndFailureStatusNeverACrash) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Damaged, Corrupt, ::testing::Range<std::size_t>(0, 12),
-                         [](const auto &info) { return std::string(damages()[info.param].label); });
+INSTANTIATE_TEST_SUITE_P(Damaged, Corrupt, ::testing::ValuesIn(damages()),
+                         [](const auto &test) { return std::string(test.param.label); });
 
 TEST(Corrupt, BrokenCompressedStreamIsReportedNotCrashed) {
   TempDir d;
@@ -250,7 +266,9 @@ TEST(Corrupt, BrokenCompressedStreamIsReportedNotCrashed) {
     spit(arc, b);
     Proc r = lha(d.str(), {"-t", arc});
     EXPECT_LT(r.status, 128) << "round " << round;
-    if (r.status != 0) EXPECT_NE(r.err.find("lha64: "), std::string::npos);
+    if (r.status != 0) {
+      EXPECT_NE(r.err.find("lha64: "), std::string::npos);
+    }
   }
 }
 

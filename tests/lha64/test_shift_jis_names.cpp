@@ -56,7 +56,9 @@ TEST_P(ShiftJisNames, RoundTripThroughLha64AndBsdtar) {
   // The bytes in the headers are CP932, with the code page recorded.
   std::map<std::string, Stored> byName;
   for (const Stored &s : storedNames(d / "j.lzh")) {
-    if (GetParam() != 0) EXPECT_EQ(s.codePage, std::optional<std::uint32_t>(932)) << s.name;
+    if (GetParam() != 0) {
+      EXPECT_EQ(s.codePage, std::optional<std::uint32_t>(932)) << s.name;
+    }
     byName[s.directory + s.name] = s;
   }
   EXPECT_TRUE(byName.count("\x83\x5C\x95\x5C\x94\x5C")) << "ソ表能 not stored in CP932";
@@ -86,7 +88,7 @@ TEST_P(ShiftJisNames, RoundTripThroughLha64AndBsdtar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShiftJisNames, ::testing::Values(0, 1, 2),
-                         [](const auto &info) { return "level" + std::to_string(info.param); });
+                         [](const auto &test) { return "level" + std::to_string(test.param); });
 
 TEST(ShiftJisNames, ANameWithoutACp932FormIsStoredInUtf8WithAWarning) {
   TempDir d;

@@ -180,7 +180,7 @@ class KilledRun : public ::testing::TestWithParam<KillCase> {};
 
 TEST_P(KilledRun, LeavesTheArchiveAsItWasAndTheNextRunInTheFolderClearsItsTemporary) {
   BigArchive s;
-  const fs::path folder = GetParam().watched == std::string("target") ? s.target : s.d.path;
+  const fs::path folder = GetParam().watched == std::string("target") ? s.target : s.d.path();
   bool caught = false;  // killed while its temporary file existed
   for (int attempt = 0; attempt < 10 && !caught; ++attempt) {
     WatchedRun run;
@@ -202,11 +202,13 @@ TEST_P(KilledRun, LeavesTheArchiveAsItWasAndTheNextRunInTheFolderClearsItsTempor
   Proc next = lha(s.src.string(), fill(GetParam().next, s));
   ASSERT_EQ(next.status, 0) << next.err;
   EXPECT_TRUE(tempFiles(folder).empty()) << "left: " << left[0];
-  if (GetParam().watched == std::string("target")) EXPECT_EQ(slurp(s.target / "small.txt"), "small\n");
+  if (GetParam().watched == std::string("target")) {
+    EXPECT_EQ(slurp(s.target / "small.txt"), "small\n");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sigkill, KilledRun, ::testing::ValuesIn(kKills),
-                         [](const auto &info) { return std::string(info.param.label); });
+                         [](const auto &test) { return std::string(test.param.label); });
 
 struct SignalCase {
   const char *label;
@@ -233,7 +235,7 @@ TEST_P(InterruptedExtraction, LeavesNoTemporaryAndNoHalfFileInTheTarget) {
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedExtraction,
                          ::testing::Values(SignalCase{"Sigterm", SIGTERM}, SignalCase{"Sigint", SIGINT},
                                            SignalCase{"Sighup", SIGHUP}),
-                         [](const auto &info) { return std::string(info.param.label); });
+                         [](const auto &test) { return std::string(test.param.label); });
 
 // Runs that are alive (an add stalled on its output, an extraction stopped)
 // keep their temporaries, however many runs write into the same folder
@@ -241,33 +243,33 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedExtraction,
 TEST(LiveRun, ItsLockedTemporaryIsNeverRemovedByAConcurrentRun) {
   BigArchive s;
   WatchedRun add;
-  ASSERT_TRUE(add.start(s.src.string(), {"-a", "-o7", "-O9", s.arc.string(), "add.txt"}, s.d.path, true));
-  ASSERT_EQ(tempFiles(s.d.path).size(), 1u);
+  ASSERT_TRUE(add.start(s.src.string(), {"-a", "-o7", "-O9", s.arc.string(), "add.txt"}, s.d.path(), true));
+  ASSERT_EQ(tempFiles(s.d.path()).size(), 1u);
 
   // The extraction's temporary lives in the same folder as the add's.
   std::unique_ptr<WatchedRun> extract;
-  for (int attempt = 0; attempt < 10 && tempFiles(s.d.path).size() < 2; ++attempt) {
+  for (int attempt = 0; attempt < 10 && tempFiles(s.d.path()).size() < 2; ++attempt) {
     extract = std::make_unique<WatchedRun>();
-    ASSERT_TRUE(extract->start(s.src.string(), {"-x", "-w=" + s.d.str(), s.arc.string(), "big.txt"}, s.d.path, false));
+    ASSERT_TRUE(extract->start(s.src.string(), {"-x", "-w=" + s.d.str(), s.arc.string(), "big.txt"}, s.d.path(), false));
     kill(extract->pid, SIGSTOP);  // a stopped run keeps its lock
-    if (tempFiles(s.d.path).size() < 2) {  // it got past its temporary first
+    if (tempFiles(s.d.path()).size() < 2) {  // it got past its temporary first
       kill(extract->pid, SIGCONT);
       extract->drain();
       fs::remove(s.d / "big.txt");
     }
   }
-  ASSERT_EQ(tempFiles(s.d.path).size(), 2u);
+  ASSERT_EQ(tempFiles(s.d.path()).size(), 2u);
 
   EXPECT_EQ(lha(s.src.string(), {"-a", (s.d / "other.lzh").string(), "small.txt"}).status, 0);
   EXPECT_EQ(lha(s.src.string(), {"-x", "-w=" + s.d.str(), s.arc.string(), "small.txt"}).status, 0);
-  EXPECT_EQ(tempFiles(s.d.path).size(), 2u) << "a concurrent run removed a live run's temporary";
+  EXPECT_EQ(tempFiles(s.d.path()).size(), 2u) << "a concurrent run removed a live run's temporary";
 
   kill(extract->pid, SIGCONT);
   for (WatchedRun *r : {&add, extract.get()}) {
     r->drain();
     EXPECT_TRUE(WIFEXITED(r->status) && WEXITSTATUS(r->status) == 0) << "status " << r->status;
   }
-  EXPECT_TRUE(tempFiles(s.d.path).empty());
+  EXPECT_TRUE(tempFiles(s.d.path()).empty());
   EXPECT_EQ(slurp(s.d / "big.txt"), slurp(s.src / "big.txt"));
   Proc t = lha(s.d.str(), {"-t", s.arc.string()});
   EXPECT_EQ(t.status, 0) << t.all();

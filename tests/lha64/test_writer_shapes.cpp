@@ -84,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(MethodsLevels, WriterShapes,
                          ::testing::Values(Combo{"-o5", "-O0"}, Combo{"-o5", "-O5"}, Combo{"-o5", "-O9"},
                                            Combo{"-o6", "-O0"}, Combo{"-o6", "-O3"}, Combo{"-o6", "-O7"},
                                            Combo{"-o7", "-O0"}, Combo{"-o7", "-O5"}, Combo{"-o7", "-O9"}),
-                         [](const auto &info) {
-                           return std::string(info.param.method + 1) + "_level" + (info.param.level + 2);
+                         [](const auto &test) {
+                           return std::string(test.param.method + 1) + "_level" + (test.param.level + 2);
                          });
 
 }  // namespace

@@ -84,7 +84,7 @@ inline Bytes textBytes(std::size_t n, std::uint32_t seed) {
   Bytes b;
   b.reserve(n + 16);
   while (b.size() < n) {
-    const unsigned r = rng();
+    const auto r = static_cast<unsigned>(rng());  // mt19937 gives 32 bits
     if (r % 7 == 0) {
       b.push_back(static_cast<std::uint8_t>('a' + (r >> 8) % 26));
       continue;

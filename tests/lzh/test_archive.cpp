@@ -1,8 +1,10 @@
 // Whole-archive scanning (self-extractor prefixes, a stub carrying its own
 // small archive, missing end marker, trailing junk, truncation) and the
 // writer that replaces an archive only on commit.
+#include "files.h"
 #include "lzh/archive.h"
 #include "lzh/codec.h"
+#include "tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -209,21 +210,8 @@ TEST(Scan, ManyMembersListQuickly) {
   EXPECT_EQ(s.members.back().display, "f19999");
 }
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "lzh-archive-XXXXXX").string();
-    path = mkdtemp(t.data());
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
-
-std::string slurp(const fs::path &p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using orvotest::readFile;
+using orvotest::TempDir;
 
 std::size_t entries(const fs::path &dir) {
   return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
@@ -231,21 +219,21 @@ std::size_t entries(const fs::path &dir) {
 
 TEST(Writer, NothingReachesTheTargetBeforeCommit) {
   TempDir d;
-  fs::path target = d.path / "a.lzh";
+  fs::path target = d.path() / "a.lzh";
   { std::ofstream(target) << "original"; }
   chmod(target.c_str(), 0640);
   {
     lzh::ArchiveWriter w;
     std::string err;
     ASSERT_TRUE(w.begin(target.string(), err)) << err;
-    EXPECT_EQ(fs::path(w.tempPath()).parent_path(), d.path);
+    EXPECT_EQ(fs::path(w.tempPath()).parent_path(), d.path());
     Bytes data = text("new archive");
     ASSERT_TRUE(w.write(data.data(), data.size()));
-    EXPECT_EQ(slurp(target), "original");
-    EXPECT_EQ(entries(d.path), 2u);
+    EXPECT_EQ(readFile(target), "original");
+    EXPECT_EQ(entries(d.path()), 2u);
   }  // dropped without commit
-  EXPECT_EQ(slurp(target), "original");
-  EXPECT_EQ(entries(d.path), 1u) << "temporary file removed";
+  EXPECT_EQ(readFile(target), "original");
+  EXPECT_EQ(entries(d.path()), 1u) << "temporary file removed";
 
   lzh::ArchiveWriter w;
   std::string err;
@@ -256,35 +244,35 @@ TEST(Writer, NothingReachesTheTargetBeforeCommit) {
   ASSERT_TRUE(w.writeAt(3, patch.data(), patch.size()));
   ASSERT_TRUE(w.truncate(8));
   ASSERT_TRUE(w.commit(err)) << err;
-  EXPECT_EQ(slurp(target), "012AB567");
+  EXPECT_EQ(readFile(target), "012AB567");
   struct stat st{};
   stat(target.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u) << "keeps the permission bits of the archive it replaces";
-  EXPECT_EQ(entries(d.path), 1u);
+  EXPECT_EQ(entries(d.path()), 1u);
 }
 
 TEST(Writer, AnArchiveBehindASymbolicLinkIsReplacedWhereItIs) {
   TempDir d;
-  fs::create_directories(d.path / "real");
-  { std::ofstream(d.path / "real/a.lzh") << "old"; }
-  fs::create_symlink("real/a.lzh", d.path / "link.lzh");
+  fs::create_directories(d.path() / "real");
+  { std::ofstream(d.path() / "real/a.lzh") << "old"; }
+  fs::create_symlink("real/a.lzh", d.path() / "link.lzh");
   lzh::ArchiveWriter w;
   std::string err;
-  ASSERT_TRUE(w.begin((d.path / "link.lzh").string(), err)) << err;
-  EXPECT_EQ(fs::path(w.tempPath()).parent_path(), d.path / "real");
+  ASSERT_TRUE(w.begin((d.path() / "link.lzh").string(), err)) << err;
+  EXPECT_EQ(fs::path(w.tempPath()).parent_path(), d.path() / "real");
   Bytes data = text("new");
   ASSERT_TRUE(w.write(data.data(), data.size()));
   ASSERT_TRUE(w.commit(err)) << err;
-  EXPECT_TRUE(fs::is_symlink(d.path / "link.lzh"));
-  EXPECT_EQ(slurp(d.path / "real/a.lzh"), "new");
+  EXPECT_TRUE(fs::is_symlink(d.path() / "link.lzh"));
+  EXPECT_EQ(readFile(d.path() / "real/a.lzh"), "new");
 }
 
 TEST(Writer, TwoWritersNeverShareATemporaryFile) {
   TempDir d;
   lzh::ArchiveWriter a, b;
   std::string err;
-  ASSERT_TRUE(a.begin((d.path / "x.lzh").string(), err));
-  ASSERT_TRUE(b.begin((d.path / "x.lzh").string(), err));
+  ASSERT_TRUE(a.begin((d.path() / "x.lzh").string(), err));
+  ASSERT_TRUE(b.begin((d.path() / "x.lzh").string(), err));
   EXPECT_NE(a.tempPath(), b.tempPath());
 }
 
@@ -292,7 +280,7 @@ TEST(Writer, LargeWritesAndPatchesAcrossTheBuffer) {
   TempDir d;
   lzh::ArchiveWriter w;
   std::string err;
-  ASSERT_TRUE(w.begin((d.path / "big.lzh").string(), err));
+  ASSERT_TRUE(w.begin((d.path() / "big.lzh").string(), err));
   Bytes chunk(100000);
   for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<std::uint8_t>(i * 7);
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(w.write(chunk.data(), chunk.size()));
@@ -300,7 +288,7 @@ TEST(Writer, LargeWritesAndPatchesAcrossTheBuffer) {
   ASSERT_TRUE(w.writeAt(10, mark.data(), mark.size()));  // long since flushed
   ASSERT_TRUE(w.truncate(250000));
   ASSERT_TRUE(w.commit(err)) << err;
-  std::string got = slurp(d.path / "big.lzh");
+  std::string got = readFile(d.path() / "big.lzh");
   ASSERT_EQ(got.size(), 250000u);
   EXPECT_EQ(got.substr(10, 4), "MARK");
   EXPECT_EQ(static_cast<std::uint8_t>(got[200001]), static_cast<std::uint8_t>(1 * 7));
@@ -309,13 +297,13 @@ TEST(Writer, LargeWritesAndPatchesAcrossTheBuffer) {
 TEST(Writer, AFolderThatCannotBeWrittenIsAClearError) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
   TempDir d;
-  fs::create_directories(d.path / "ro");
-  chmod((d.path / "ro").c_str(), 0555);
+  fs::create_directories(d.path() / "ro");
+  chmod((d.path() / "ro").c_str(), 0555);
   lzh::ArchiveWriter w;
   std::string err;
-  EXPECT_FALSE(w.begin((d.path / "ro/a.lzh").string(), err));
+  EXPECT_FALSE(w.begin((d.path() / "ro/a.lzh").string(), err));
   EXPECT_NE(err.find("temporary"), std::string::npos);
-  chmod((d.path / "ro").c_str(), 0755);
+  chmod((d.path() / "ro").c_str(), 0755);
 }
 
 }  // namespace

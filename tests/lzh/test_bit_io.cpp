@@ -21,7 +21,7 @@ std::vector<Field> randomFields(std::size_t n, std::uint32_t seed) {
   std::vector<Field> f(n);
   for (auto &x : f) {
     x.bits = 1 + rng() % 32;
-    x.value = x.bits == 32 ? rng() : rng() & ((1u << x.bits) - 1);
+    x.value = static_cast<std::uint32_t>(x.bits == 32 ? rng() : rng() & ((1u << x.bits) - 1));
   }
   return f;
 }
@@ -63,13 +63,18 @@ TEST_P(BitRoundTrip, FieldsReadBackAsWritten) {
   EXPECT_FALSE(br.truncated());
   // The padding bits of the last byte are still readable without truncation.
   const unsigned pad = static_cast<unsigned>(bytes.size() * 8 - totalBits);
-  if (pad) EXPECT_EQ(br.getBits(pad), 0u);
+  if (pad) {
+    EXPECT_EQ(br.getBits(pad), 0u);
+  }
   EXPECT_FALSE(br.truncated());
   br.getBits(1);
   EXPECT_TRUE(br.truncated());
 }
 
-INSTANTIATE_TEST_SUITE_P(PieceSizes, BitRoundTrip, ::testing::Values(1, 3, 8, 17, 4096, SIZE_MAX));
+INSTANTIATE_TEST_SUITE_P(PieceSizes, BitRoundTrip, ::testing::Values(1, 3, 8, 17, 4096, SIZE_MAX),
+                         [](const auto &test) {
+                           return test.param == SIZE_MAX ? std::string("whole") : "by" + std::to_string(test.param);
+                         });
 
 TEST(BitReader, ReadsOnlyThePackedSize) {
   const Bytes bytes = randomBytes(1000, 3);

@@ -183,9 +183,9 @@ INSTANTIATE_TEST_SUITE_P(MethodsLevels, BlockShapes,
                                            Case{lzh::Method::lh5, 9}, Case{lzh::Method::lh6, 0}, Case{lzh::Method::lh6, 2},
                                            Case{lzh::Method::lh6, 6}, Case{lzh::Method::lh6, 9}, Case{lzh::Method::lh7, 0},
                                            Case{lzh::Method::lh7, 1}, Case{lzh::Method::lh7, 5}, Case{lzh::Method::lh7, 9}),
-                         [](const auto &info) {
-                           return std::string(lzh::methodTag(info.param.method)).substr(1, 3) + "_level" +
-                                  std::to_string(info.param.level);
+                         [](const auto &test) {
+                           return std::string(lzh::methodTag(test.param.method)).substr(1, 3) + "_level" +
+                                  std::to_string(test.param.level);
                          });
 
 }  // namespace

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         Vector{"lh0", Method::lh0, toBytes("hello\n"), "hello\n", 0x5A34},
         Vector{"lz4", Method::lz4, toBytes("hello\n"), "hello\n", 0x5A34},
         Vector{"lhd", Method::lhd, {}, "", 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &test) { return std::string(test.param.name); });
 
 // Level-2 archives with one member written by jlha: the header size is the
 // u16 at offset 0, then come the member's compressed bytes.
@@ -108,7 +108,8 @@ TEST_P(JlhaInterop, DecodesMemberData) {
   EXPECT_TRUE(out == expect);
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, JlhaInterop, ::testing::Values("lh5", "lh6", "lh7"));
+INSTANTIATE_TEST_SUITE_P(Methods, JlhaInterop, ::testing::Values("lh5", "lh6", "lh7"),
+                         [](const auto &test) { return std::string(test.param); });
 
 // Hand-built corrupt streams. Pieces of the valid "aaaaaaaaaa" stream:
 const std::string K1 = "0000000000000001";
@@ -164,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         Corrupt{"lz5_zeros_huge_size", Method::lz5, Bytes(1000, 0), std::uint64_t{1} << 50, Result::truncated},
         Corrupt{"stored_short", Method::lh0, toBytes("abc"), 4, Result::truncated},
         Corrupt{"directory_with_size", Method::lhd, {}, 3, Result::bad_data}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &test) { return std::string(test.param.name); });
 
 TEST(Decode, ReferencesBeforeTheStartReadSpaces) {
   // One literal 'x' then a match of length 3 at distance 4 (3 bytes before

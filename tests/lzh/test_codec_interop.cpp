@@ -111,9 +111,9 @@ INSTANTIATE_TEST_SUITE_P(MethodsLevels, ReaderInterop,
                                            Case{lzh::Method::lh5, 4}, Case{lzh::Method::lh7, 5},
                                            Case{lzh::Method::lh5, 7}, Case{lzh::Method::lh6, 8},
                                            Case{lzh::Method::lh7, 9}),
-                         [](const auto &info) {
-                           return std::string(lzh::methodTag(info.param.method)).substr(1, 3) + "_level" +
-                                  std::to_string(info.param.level);
+                         [](const auto &test) {
+                           return std::string(lzh::methodTag(test.param.method)).substr(1, 3) + "_level" +
+                                  std::to_string(test.param.level);
                          });
 
 }  // namespace

@@ -106,8 +106,8 @@ TEST_P(RoundTrip, DecodesToInput) {
   EXPECT_TRUE(again == packed);
 }
 
-INSTANTIATE_TEST_SUITE_P(MethodsLevelsInputs, RoundTrip, ::testing::ValuesIn(cases()), [](const auto &info) {
-  const Case &c = info.param;
+INSTANTIATE_TEST_SUITE_P(MethodsLevelsInputs, RoundTrip, ::testing::ValuesIn(cases()), [](const auto &test) {
+  const Case &c = test.param;
   std::string tag(lzh::methodTag(c.method));
   return tag.substr(1, 3) + "_level" + std::to_string(c.level) + "_" + allInputs()[c.input].name;
 });

@@ -18,6 +18,7 @@ std::uint16_t crcBitwise(const std::uint8_t *p, std::size_t n, std::uint16_t crc
 }
 
 struct CheckValue {
+  const char *label;
   const char *text;
   std::uint16_t crc;
 };
@@ -30,10 +31,13 @@ TEST_P(Crc16Check, MatchesPublishedValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, Crc16Check,
-                         ::testing::Values(CheckValue{"", 0x0000}, CheckValue{"123456789", 0xBB3D},
-                                           CheckValue{"a", 0xE8C1}, CheckValue{"aaaaaaaaaa", 0x2853},
-                                           CheckValue{"hello\n", 0x5A34},
-                                           CheckValue{"abcabcabcabc\n", 0x5E04}));
+                         ::testing::Values(CheckValue{"empty", "", 0x0000},
+                                           CheckValue{"digits", "123456789", 0xBB3D},
+                                           CheckValue{"one_letter", "a", 0xE8C1},
+                                           CheckValue{"ten_letters", "aaaaaaaaaa", 0x2853},
+                                           CheckValue{"line", "hello\n", 0x5A34},
+                                           CheckValue{"repeated_line", "abcabcabcabc\n", 0x5E04}),
+                         [](const auto &test) { return std::string(test.param.label); });
 
 TEST(Crc16, SlicedEqualsBitwiseForEveryLengthAndOffset) {
   const Bytes data = randomBytes(300, 99);

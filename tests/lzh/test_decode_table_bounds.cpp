@@ -48,7 +48,7 @@ public:
       // prefixes free: one per set bit of the covered count.
       const unsigned above = static_cast<unsigned>(std::popcount(slots - u));
       if (above + 2 * u > n_) continue;
-      const std::int64_t below = subtables(tb_ + 1, n_ - above, 0, u);
+      const std::int64_t below = subtables(static_cast<unsigned>(tb_ + 1), static_cast<unsigned>(n_ - above), 0, u);
       if (below >= 0) best = std::max<std::int64_t>(best, slots + below);
     }
     return best;

@@ -261,7 +261,8 @@ TEST_P(RoundTrip, EveryWrittenFieldReadsBack) {
   EXPECT_EQ(r.dataOffset, b.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, RoundTrip, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(Levels, RoundTrip, ::testing::Values(0, 1, 2),
+                         [](const auto &test) { return "level" + std::to_string(test.param); });
 
 // Hand-built level-3 header: 4-byte size fields.
 TEST(HeaderRead, Level3) {
@@ -352,7 +353,7 @@ struct BadHeader {
   lzh::HeaderStatus status;
 };
 
-class Rejects : public ::testing::TestWithParam<std::size_t> {};
+class Rejects : public ::testing::TestWithParam<BadHeader> {};
 
 std::vector<BadHeader> badHeaders() {
   using S = lzh::HeaderStatus;
@@ -383,7 +384,7 @@ std::vector<BadHeader> badHeaders() {
 }
 
 TEST_P(Rejects, BadHeadersAreCorruptOrTruncated) {
-  BadHeader c = badHeaders()[GetParam()];
+  BadHeader c = GetParam();
   SCOPED_TRACE(c.label);
   lzh::MemberHeader h = sample(c.level);
   h.packedSize = 4;
@@ -396,8 +397,8 @@ TEST_P(Rejects, BadHeadersAreCorruptOrTruncated) {
   EXPECT_FALSE(got.error.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Rejects, ::testing::Range<std::size_t>(0, badHeaders().size()),
-                         [](const auto &info) { return std::string(badHeaders()[info.param].label); });
+INSTANTIATE_TEST_SUITE_P(Table, Rejects, ::testing::ValuesIn(badHeaders()),
+                         [](const auto &test) { return std::string(test.param.label); });
 
 // A level-1 header with `count` extended headers of `each` bytes (unknown
 // type 0x7E), then 4 data bytes.

@@ -84,7 +84,7 @@ std::vector<FreqCase> freqCases() {
   cases.push_back({"three_of_19", three});
   std::mt19937 rng(4);
   std::vector<std::uint32_t> rnd(510);
-  for (auto &x : rnd) x = rng() % 3 == 0 ? 0 : 1 + rng() % (1u << (rng() % 20));
+  for (auto &x : rnd) x = static_cast<std::uint32_t>(rng() % 3 == 0 ? 0 : 1 + rng() % (1u << (rng() % 20)));
   cases.push_back({"random_skewed", rnd});
   return cases;
 }
@@ -108,13 +108,15 @@ TEST_P(LimitedLengths, CompleteWithinLimitAndNearOptimal) {
   // Rarer symbols never get shorter codes.
   for (std::size_t a = 0; a < freq.size(); ++a)
     for (std::size_t b = 0; b < freq.size(); ++b)
-      if (freq[a] && freq[b] && freq[a] < freq[b]) ASSERT_GE(lens[a], lens[b]);
+      if (freq[a] && freq[b] && freq[a] < freq[b]) {
+        ASSERT_GE(lens[a], lens[b]);
+      }
   const std::uint64_t best = packageMergeCost(freq, 16);
   EXPECT_LE(cost, best + best / 100) << "more than 1% above the optimal limited code";
 }
 
 INSTANTIATE_TEST_SUITE_P(Frequencies, LimitedLengths, ::testing::ValuesIn(freqCases()),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
 TEST(LimitedLengths, FibonacciNeedsLimiting) {
   // Unlimited Huffman on 30 Fibonacci weights goes 29 deep; the limit holds.
@@ -144,7 +146,7 @@ TEST(DecodeTable, AgreesWithCanonicalCodes) {
   for (int round = 0; round < 60; ++round) {
     const unsigned n = round % 3 == 0 ? 19 : 510;
     std::vector<std::uint32_t> freq(n);
-    for (auto &x : freq) x = rng() % 4 == 0 ? 0 : 1 + rng() % (1u << (rng() % 24));
+    for (auto &x : freq) x = static_cast<std::uint32_t>(rng() % 4 == 0 ? 0 : 1 + rng() % (1u << (rng() % 24)));
     freq[0] = freq[1] = 1;  // at least two symbols
     std::vector<std::uint8_t> lens(n);
     lzh::huff::buildLengths(freq.data(), n, 16, lens.data());
@@ -161,7 +163,7 @@ TEST(DecodeTable, AgreesWithCanonicalCodes) {
     bw.start(stream.data());
     for (int i = 0; i < 2000; ++i) {
       unsigned s;
-      do s = rng() % n;
+      do s = static_cast<unsigned>(rng() % n);
       while (!lens[s]);
       syms.push_back(s);
       bw.put(codes[s], lens[s]);
@@ -209,6 +211,6 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLengths{"oversubscribed", {1, 1, 1}}, BadLengths{"one_symbol_length_one", {1, 0, 0}},
                       BadLengths{"all_zero", {0, 0, 0, 0}}, BadLengths{"length_17", {1, 17, 2}},
                       BadLengths{"incomplete_deep", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &test) { return std::string(test.param.name); });
 
 }  // namespace

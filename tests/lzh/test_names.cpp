@@ -59,10 +59,10 @@ std::vector<EncodingCase> encodingCases() {
   };
 }
 
-class Encodings : public ::testing::TestWithParam<std::size_t> {};
+class Encodings : public ::testing::TestWithParam<EncodingCase> {};
 
 TEST_P(Encodings, DetectedAndDecodedToUtf8) {
-  EncodingCase c = encodingCases()[GetParam()];
+  EncodingCase c = GetParam();
   SCOPED_TRACE(c.label);
   EXPECT_EQ(lzh::detectEncoding(c.h), c.encoding);
   lzh::EntryPath p = lzh::entryPath(c.h);
@@ -79,8 +79,8 @@ TEST_P(Encodings, DetectedAndDecodedToUtf8) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Encodings, ::testing::Range<std::size_t>(0, 13),
-                         [](const auto &info) { return std::string(encodingCases()[info.param].label); });
+INSTANTIATE_TEST_SUITE_P(Table, Encodings, ::testing::ValuesIn(encodingCases()),
+                         [](const auto &test) { return std::string(test.param.label); });
 
 struct PathCase {
   const char *label;
@@ -125,10 +125,10 @@ std::vector<PathCase> pathCases() {
   };
 }
 
-class Paths : public ::testing::TestWithParam<std::size_t> {};
+class Paths : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(Paths, AssembledFromTheNameFields) {
-  PathCase c = pathCases()[GetParam()];
+  PathCase c = GetParam();
   SCOPED_TRACE(c.label);
   lzh::EntryPath p = lzh::entryPath(c.h);
   EXPECT_EQ(p.parts, c.parts);
@@ -137,8 +137,8 @@ TEST_P(Paths, AssembledFromTheNameFields) {
   EXPECT_FALSE(p.symlink);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Paths, ::testing::Range<std::size_t>(0, pathCases().size()),
-                         [](const auto &info) { return std::string(pathCases()[info.param].label); });
+INSTANTIATE_TEST_SUITE_P(Table, Paths, ::testing::ValuesIn(pathCases()),
+                         [](const auto &test) { return std::string(test.param.label); });
 
 lzh::MemberHeader link(std::string name, std::string dir) {
   lzh::MemberHeader h = named(2, std::move(name), std::move(dir));
@@ -186,19 +186,21 @@ std::vector<TargetCase> targetCases() {
   };
 }
 
-class Targets : public ::testing::TestWithParam<std::size_t> {};
+class Targets : public ::testing::TestWithParam<TargetCase> {};
 
 TEST_P(Targets, EveryPartIsOneComponentOrTheEntryIsRefused) {
-  TargetCase c = targetCases()[GetParam()];
+  TargetCase c = GetParam();
   lzh::TargetPath t = lzh::targetPath(lzh::entryPath(c.h));
   EXPECT_EQ(t.parts, c.parts);
   EXPECT_EQ(t.refusal.empty(), !c.parts.empty()) << t.refusal;
-  if (!c.parts.empty()) EXPECT_EQ(t.stripped, c.stripped);
+  if (!c.parts.empty()) {
+    EXPECT_EQ(t.stripped, c.stripped);
+  }
   for (const std::string &p : t.parts) EXPECT_TRUE(lzh::isPlainComponent(p)) << p;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Targets, ::testing::Range<std::size_t>(0, targetCases().size()),
-                         [](const auto &info) { return std::string(targetCases()[info.param].label); });
+INSTANTIATE_TEST_SUITE_P(Table, Targets, ::testing::ValuesIn(targetCases()),
+                         [](const auto &test) { return std::string(test.param.label); });
 
 TEST(Targets, PlainComponents) {
   for (const char *ok : {"a", "...", "a b", "\xE6\x97\xA5"}) EXPECT_TRUE(lzh::isPlainComponent(ok)) << ok;
@@ -231,18 +233,18 @@ std::vector<EscapeCase> escapeCases() {
   };
 }
 
-class Escapes : public ::testing::TestWithParam<std::size_t> {};
+class Escapes : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(Escapes, OneEscapeThatReadsBackExactly) {
-  EscapeCase c = escapeCases()[GetParam()];
+  EscapeCase c = GetParam();
   std::string e = lzh::escapeName(c.name);
   EXPECT_EQ(e, c.escaped);
   EXPECT_EQ(lzh::unescapeName(e), c.name);
   for (unsigned char ch : e) EXPECT_TRUE(ch >= 0x20 && ch != 0x7F) << "control character left";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Escapes, ::testing::Range<std::size_t>(0, escapeCases().size()),
-                         [](const auto &info) { return std::string(escapeCases()[info.param].label); });
+INSTANTIATE_TEST_SUITE_P(Table, Escapes, ::testing::ValuesIn(escapeCases()),
+                         [](const auto &test) { return std::string(test.param.label); });
 
 TEST(Escapes, UnescapingTakesBothFormsAndLeavesOtherBackslashes) {
   EXPECT_EQ(lzh::unescapeName("a\\x4A\\x4a"), "aJJ") << "hex digits in either case";
@@ -307,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SjisCase{"yen_becomes_backslash", "¥100", nullptr},
                       SjisCase{"hangul", "한국어", nullptr},
                       SjisCase{"emoji", "😀", nullptr}),
-    [](const auto &info) { return std::string(info.param.label); });
+    [](const auto &test) { return std::string(test.param.label); });
 
 TEST(Writing, SplitPathDropsEmptyAndDotComponents) {
   EXPECT_EQ(lzh::splitPath("a//b/./c/"), (std::vector<std::string>{"a", "b", "c"}));

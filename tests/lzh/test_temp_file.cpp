@@ -75,7 +75,7 @@ TEST_P(TempNames, OnlyLha64sOwnPatternIsSwept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, TempNames, ::testing::ValuesIn(kNames),
-                         [](const auto &info) { return std::string(info.param.label); });
+                         [](const auto &test) { return std::string(test.param.label); });
 
 TEST(TempFile, CreatedNamesMatchThePatternAndLongNamesAreCutAtACharacter) {
   Folder f;

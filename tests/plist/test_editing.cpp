@@ -5,15 +5,10 @@
 #include "plist/plistdocument.h"
 #include "plisttestsupport.h"
 
-using plisttest::ScratchDir;
+using orvotest::TempDir;
+using plisttest::Doc;
 
 namespace {
-
-struct Doc {
-  ScratchDir dir;
-  plist doc{dir / "t.plist"};
-  plistDict &root = *doc.root;
-};
 
 std::vector<std::string> keysOf(const plistDict &n) {
   std::vector<std::string> k;
@@ -94,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"MoveIntoItself",
                     [](plistDict &n) { n.Move("dict", n.child("dict")); },
                     "Destination is inside the source"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &test) { return std::string(test.param.name); });
 
 TEST(Editing, AppendingNumbersMembersAndRemoveClosesTheGap) {
   Doc d;
@@ -219,8 +214,8 @@ TEST(Editing, CopyADictionaryIntoAnArrayAppendsOneMember) {
 TEST(Editing, RenameKeepsValueTextsExactly) {
   // A real with many digits and a date in no known form, read from a file,
   // keep their texts when renamed (a typed copy would cut or replace them).
-  ScratchDir dir;
-  plisttest::writeFile(dir / "r.plist",
+  TempDir dir;
+  orvotest::writeFile(dir / "r.plist",
                        "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n"
                        "\t<key>pi</key>\n\t<real>3.14159</real>\n\t<key>when</key>\n"
                        "\t<date>sometime</date>\n</dict>\n</plist>\n");

@@ -12,9 +12,9 @@
 #include "plisttestsupport.h"
 
 namespace fs = std::filesystem;
-using plisttest::readFile;
-using plisttest::ScratchDir;
-using plisttest::writeFile;
+using orvotest::readFile;
+using orvotest::TempDir;
+using orvotest::writeFile;
 
 namespace {
 
@@ -51,7 +51,7 @@ std::string bytes(std::initializer_list<int> b) {
 }
 
 TEST(Files, BinaryCopySitsBesideTheFileAndCleanupRemovesIt) {
-  ScratchDir dir;
+  TempDir dir;
   const fs::path file = dir / "Settings.plist";
   writeFile(file, fixture());
   plist doc(file);
@@ -65,7 +65,7 @@ TEST(Files, BinaryCopySitsBesideTheFileAndCleanupRemovesIt) {
 }
 
 TEST(Files, CleanupOfAnXmlDocumentDoesNothing) {
-  ScratchDir dir;
+  TempDir dir;
   plist doc(dir / "x.plist");
   doc.root->SetString("k", "v");
   doc.Save(true);
@@ -75,7 +75,7 @@ TEST(Files, CleanupOfAnXmlDocumentDoesNothing) {
 }
 
 TEST(Files, AnOldCopyThatIsALinkIsReplacedNotFollowed) {
-  ScratchDir dir;
+  TempDir dir;
   writeFile(dir / "victim", "precious");
   writeFile(dir / "Settings.plist", fixture());
   fs::create_symlink(dir / "victim", dir / "Settings.plist temp");
@@ -88,7 +88,7 @@ TEST(Files, AnOldCopyThatIsALinkIsReplacedNotFollowed) {
 }
 
 TEST(Files, InASharedFolderTheCopyGetsAnUnpredictableName) {
-  ScratchDir dir;
+  TempDir dir;
   const fs::path shared = dir / "shared";
   fs::create_directory(shared);
   ::chmod(shared.c_str(), 01777);
@@ -113,7 +113,7 @@ TEST(Files, InASharedFolderTheCopyGetsAnUnpredictableName) {
 }
 
 TEST(Files, SaveIntoAMissingFolderReportsAndWritesNothing) {
-  ScratchDir dir;
+  TempDir dir;
   plist doc(dir / "no" / "such" / "x.plist");
   doc.root->SetString("k", "v");
   doc.Save();
@@ -123,7 +123,7 @@ TEST(Files, SaveIntoAMissingFolderReportsAndWritesNothing) {
 }
 
 TEST(Files, BinaryOriginalStaysWhenThereIsNothingToPutInItsPlace) {
-  ScratchDir dir;
+  TempDir dir;
   const fs::path file = dir / "Settings.plist";
   writeFile(file, fixture());
   plist doc(file);
@@ -137,7 +137,7 @@ TEST(Files, BinaryOriginalStaysWhenThereIsNothingToPutInItsPlace) {
 }
 
 TEST(Files, DamagedBinaryListIsNotAPlistFileAndIsNeverOverwritten) {
-  ScratchDir dir;
+  TempDir dir;
   const fs::path file = dir / "Broken.plist";
   const std::string damaged = "bplist00\x01\x02\nnot really\n<dict>?\n" + std::string(40, '\xff');
   writeFile(file, damaged);
@@ -152,7 +152,7 @@ TEST(Files, DamagedBinaryListIsNotAPlistFileAndIsNeverOverwritten) {
 }
 
 TEST(Files, BinaryDefaultFileIsReadAndLeftAlone) {
-  ScratchDir dir;
+  TempDir dir;
   writeFile(dir / "default.plist", fixture());
   plist doc(dir / "prefs.plist", dir / "default.plist");
   ASSERT_FALSE(doc.error) << doc.errorMessage;
@@ -174,7 +174,7 @@ TEST(Files, BinaryListWithAnArrayAtItsRootIsNotAPlistFile) {
   // ["x"]: well formed, but the store's documents hold a dictionary.
   const std::string data = binaryList({bytes({0xA1, 0x01}), "Qx"}, 0);
   ASSERT_TRUE(orvo::plistcore::binaryStructureIsSafe(data));
-  ScratchDir dir;
+  TempDir dir;
   writeFile(dir / "a.plist", data);
   plist doc(dir / "a.plist");
   EXPECT_EQ(doc.errorMessage, "Not a plist file");
@@ -191,7 +191,7 @@ class HostileBinary : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileBinary, IsRefusedQuickly) {
   ASSERT_FALSE(orvo::plistcore::binaryStructureIsSafe(GetParam().data));
-  ScratchDir dir;
+  TempDir dir;
   writeFile(dir / "h.plist", GetParam().data);
   const auto start = std::chrono::steady_clock::now();
   plist doc(dir / "h.plist");
@@ -246,14 +246,14 @@ std::vector<HostileCase> hostileCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileBinary, ::testing::ValuesIn(hostileCases()),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
 TEST(Files, HandBuiltBinaryListWithinTheBoundsReads) {
   // {k: [x, x, x]} with one shared string: three entries once expanded.
   const std::string data =
       binaryList({bytes({0xD1, 0x01, 0x02}), "Qk", bytes({0xA3, 0x03, 0x03, 0x03}), "Qx"}, 0);
   ASSERT_TRUE(orvo::plistcore::binaryStructureIsSafe(data));
-  ScratchDir dir;
+  TempDir dir;
   writeFile(dir / "ok.plist", data);
   plist doc(dir / "ok.plist");
   ASSERT_FALSE(doc.error) << doc.errorMessage;
@@ -264,7 +264,7 @@ TEST(Files, HandBuiltBinaryListWithinTheBoundsReads) {
 }
 
 TEST(Files, SaveKeepsThePermissionsAndWritesThroughALink) {
-  ScratchDir dir;
+  TempDir dir;
   writeFile(dir / "real.plist", "<plist version=\"1.0\">\n<dict>\n</dict>\n</plist>\n");
   ::chmod((dir / "real.plist").c_str(), 0600);
   fs::create_symlink(dir / "real.plist", dir / "link.plist");
@@ -284,7 +284,7 @@ TEST(Files, SaveKeepsThePermissionsAndWritesThroughALink) {
 }
 
 TEST(Files, SaveAsInvisibleWritesSavePathAndHidesIt) {
-  ScratchDir dir;
+  TempDir dir;
   plist doc(dir / "prefs.plist");
   doc.root->SetString("k", "v");
   doc.SaveAsInvisible(dir / "ignored.plist");
@@ -298,7 +298,7 @@ TEST(Files, SaveAsInvisibleWritesSavePathAndHidesIt) {
 }
 
 TEST(Files, SaveAsInvisibleOfABinaryDocumentHidesTheOriginalToo) {
-  ScratchDir dir;
+  TempDir dir;
   writeFile(dir / "Settings.plist", fixture());
   plist doc(dir / "Settings.plist");
   doc.SaveAsInvisible(dir / "x", true);

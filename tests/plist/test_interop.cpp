@@ -11,10 +11,9 @@
 #include "plisttestsupport.h"
 
 namespace fs = std::filesystem;
-using plisttest::readFile;
-using plisttest::run;
-using plisttest::ScratchDir;
-using plisttest::writeFile;
+using orvotest::readFile;
+using orvotest::TempDir;
+using orvotest::writeFile;
 
 namespace {
 
@@ -40,6 +39,13 @@ values = {
     'unicode': 'caf\u00e9 \u65e5\u672c',
 }
 )PY";
+
+// Runs argv; returns the exit status and fills `out` with stdout.
+int run(const std::vector<std::string> &argv, std::string &out) {
+  const orvotest::RunResult r = orvotest::run(argv);
+  out = r.out;
+  return r.status;
+}
 
 bool python(const std::string &script, const std::vector<std::string> &args, std::string &out) {
   std::vector<std::string> argv = {"python3", "-c", script};
@@ -69,10 +75,10 @@ void expectSameTree(plistDict &a, plistDict &b, const std::string &at) {
 class Interop : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!plisttest::haveProgram("python3") || !plisttest::haveProgram("plistutil"))
+    if (!orvotest::haveProgram("python3") || !orvotest::haveProgram("plistutil"))
       GTEST_SKIP() << "python3 and plistutil (libplist-utils) are needed";
   }
-  ScratchDir dir;
+  TempDir dir;
 };
 
 void expectPythonValues(plistDict &root) {
@@ -261,10 +267,11 @@ TEST_P(BinaryRoundTrip, ReadsEditsAndWritesBackABinaryList) {
   EXPECT_EQ(readFile(file).compare(0, 8, "bplist00"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Interop, BinaryRoundTrip, ::testing::Values("plistlib", "plistutil"));
+INSTANTIATE_TEST_SUITE_P(Interop, BinaryRoundTrip, ::testing::Values("plistlib", "plistutil"),
+                         [](const auto &test) { return std::string(test.param); });
 
 TEST(BinaryFixture, CommittedFileFromPlistutilReads) {
-  ScratchDir dir;
+  TempDir dir;
   fs::copy_file(fs::path(ORVO_TEST_DATA) / "settings.bplist", dir / "org.orvo.Orvo.plist");
   plist doc(dir / "org.orvo.Orvo.plist");
   ASSERT_FALSE(doc.error) << doc.errorMessage;

@@ -10,16 +10,9 @@
 #include "plisttestsupport.h"
 
 namespace fs = std::filesystem;
-using plisttest::ScratchDir;
+using plisttest::Doc;
 
 namespace {
-
-// A fresh document on a missing file: an empty root that reports to it.
-struct Doc {
-  ScratchDir dir;
-  plist doc{dir / "t.plist"};
-  plistDict &root = *doc.root;
-};
 
 TEST(Nodes, MissingKeyIsStoredWithItsDefault) {
   Doc d;
@@ -97,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_GE(got.year, before.year);
                      },
                      "Illegal Type: sub is a dict", [](plistDict &) {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &test) { return std::string(test.param.name); });
 
 TEST(Nodes, SetDataReplacesAnyType) {
   Doc d;

@@ -12,15 +12,15 @@ namespace fs = std::filesystem;
 using plisttest::kHead;
 using plisttest::kTail;
 using plisttest::lines;
-using plisttest::readFile;
-using plisttest::ScratchDir;
-using plisttest::writeFile;
+using orvotest::readFile;
+using orvotest::TempDir;
+using orvotest::writeFile;
 
 namespace {
 
 // Reads a document whose root entries are `body`.
 struct Read {
-  ScratchDir dir;
+  TempDir dir;
   fs::path file = dir / "in.plist";
   std::unique_ptr<plist> doc;
   explicit Read(const std::string &body, const std::string &head = kHead) {
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"KeyTakenAsWritten", "\t<key>a&amp;b</key>\n\t<string>v</string>\n", "a&amp;b",
                   "string", "v"},
         ValueCase{"CrLfLines", "\t<key>c</key>\r\n\t<string>v</string>\r\n", "c", "string", "v"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &test) { return std::string(test.param.name); });
 
 TEST(Reader, EmptyStringElementDoesNotSwallowTheFollowingKeys) {
   Read r("\t<key>e</key>\n\t<string/>\n\t<key>after</key>\n\t<integer>1</integer>\n");
@@ -170,7 +170,7 @@ TEST(Reader, BlankIndentationIsNotRead) {
 }
 
 TEST(Reader, RootOnThePlistLineIsNotAPlistFile) {
-  ScratchDir dir;
+  TempDir dir;
   const fs::path file = dir / "x.plist";
   const std::string text =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
@@ -199,7 +199,7 @@ TEST(Reader, HeaderLinesAreKeptVerbatim) {
 }
 
 TEST(Reader, MissingFileGivesAnEmptyDocument) {
-  ScratchDir dir;
+  TempDir dir;
   plist doc(dir / "none.plist");
   EXPECT_TRUE(doc.error);
   EXPECT_EQ(doc.errorMessage, "");
@@ -213,7 +213,7 @@ TEST(Reader, MissingFileGivesAnEmptyDocument) {
 }
 
 TEST(Reader, MissingFileWithDefaultReadsTheDefaultAndSavesTheFile) {
-  ScratchDir dir;
+  TempDir dir;
   writeFile(dir / "default.plist", kHead + "\t<key>comp</key>\n\t<string>6</string>\n" + kTail);
   plist doc(dir / "prefs.plist", dir / "default.plist");
   EXPECT_FALSE(doc.error);
@@ -228,7 +228,7 @@ TEST(Reader, MissingFileWithDefaultReadsTheDefaultAndSavesTheFile) {
 TEST(Reader, FileWithoutNameRaises) { EXPECT_THROW(plist{fs::path()}, std::invalid_argument); }
 
 TEST(Reader, AFolderOrFifoIsReportedNotRead) {
-  ScratchDir dir;
+  TempDir dir;
   fs::create_directory(dir / "folder.plist");
   plist a(dir / "folder.plist");
   EXPECT_TRUE(a.error);
@@ -266,7 +266,7 @@ TEST(Reader, NestingWithinTheLimitIsRead) {
 }
 
 TEST(Reader, LineReaderStopsAtItsByteLimit) {
-  ScratchDir dir;
+  TempDir dir;
   writeFile(dir / "big", std::string(300000, 'x') + "\n");
   plistLineReader f(dir / "big");
   f.setByteLimit(70000);

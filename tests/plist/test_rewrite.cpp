@@ -14,9 +14,9 @@
 #include "plisttestsupport.h"
 
 namespace fs = std::filesystem;
-using plisttest::readFile;
-using plisttest::ScratchDir;
-using plisttest::writeFile;
+using orvotest::readFile;
+using orvotest::TempDir;
+using orvotest::writeFile;
 using plisttest::xmlWith;
 
 namespace {
@@ -146,7 +146,7 @@ class Rewrite : public ::testing::TestWithParam<RewriteCase> {};
 
 TEST_P(Rewrite, FileOnDiskAfterOpenChangeAndSave) {
   const RewriteCase &c = GetParam();
-  ScratchDir dir;
+  TempDir dir;
   c.make(dir.path());
   const fs::path file = dir / "Settings.plist";
   const fs::path real = dir / c.real;
@@ -200,12 +200,12 @@ TEST_P(Rewrite, FileOnDiskAfterOpenChangeAndSave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SettingsFiles, Rewrite, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<RewriteCase> &info) {
-                           return info.param.name;
+                         [](const ::testing::TestParamInfo<RewriteCase> &test) {
+                           return test.param.name;
                          });
 
 TEST(Rewrite, OnlyTheNewestBadCopyIsKept) {
-  ScratchDir dir;
+  TempDir dir;
   const fs::path file = dir / "Settings.plist";
   writeFile(file, "first damage");
   auto first = orvo::plistcore::openForRewrite(file);
@@ -219,7 +219,7 @@ TEST(Rewrite, OnlyTheNewestBadCopyIsKept) {
 
 TEST(Rewrite, AFileThatCannotBeMovedIsNotToBeSaved) {
   // A folder in the way of the bad copy: the rename fails, for root too.
-  ScratchDir dir;
+  TempDir dir;
   const fs::path file = dir / "Settings.plist";
   writeFile(file, "damaged");
   fs::create_directory(dir / "Settings.plist.bad");
@@ -232,7 +232,7 @@ TEST(Rewrite, AFileThatCannotBeMovedIsNotToBeSaved) {
 }
 
 TEST(Rewrite, ALoopOfLinksIsNeitherFollowedNorWritten) {
-  ScratchDir dir;
+  TempDir dir;
   fs::create_symlink("b.plist", dir / "a.plist");
   fs::create_symlink("a.plist", dir / "b.plist");
   EXPECT_EQ(orvo::plistcore::followLinks(dir / "a.plist"), fs::path());
@@ -245,7 +245,7 @@ TEST(Rewrite, ALoopOfLinksIsNeitherFollowedNorWritten) {
 // The check on its own, for texts the store itself writes: ampersands stay
 // bare, brackets become references, line breaks become carriage returns.
 TEST(Rewrite, TheStoresOwnOutputIsReadable) {
-  ScratchDir dir;
+  TempDir dir;
   plist doc(dir / "x.plist");
   doc.root->SetString("amp", "Bob & <Co> & &amp;");
   doc.root->SetString("lines", "one\ntwo");

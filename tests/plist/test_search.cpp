@@ -6,17 +6,12 @@
 #include "plisttestsupport.h"
 
 namespace fs = std::filesystem;
+using orvotest::TempDir;
+using orvotest::writeFile;
+using plisttest::Doc;
 using plisttest::lines;
-using plisttest::ScratchDir;
-using plisttest::writeFile;
 
 namespace {
-
-struct Doc {
-  ScratchDir dir;
-  plist doc{dir / "t.plist"};
-  plistDict &root = *doc.root;
-};
 
 TEST(Search, RedGreenRed) {
   Doc d;
@@ -71,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"IntegerText", "42", true, "count"},
                       MatchCase{"ArrayMember", "MEMB", true, "0"},
                       MatchCase{"NoMatch", "absent", false, ""}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &test) { return std::string(test.param.name); });
 
 TEST(Search, FindNextWithAnotherTextStartsAgainEachTime) {
   Doc d;
@@ -127,7 +122,7 @@ struct UseClipboard {
 };
 
 TEST(Dump, SetterKeyShowsSearchAndReadKeyNoSearch) {
-  ScratchDir dir;
+  TempDir dir;
   writeFile(dir / "f.plist",
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
             "\t<key>read</key>\n\t<string>r</string>\n\t<key>sub</key>\n\t<dict>\n"

@@ -9,9 +9,9 @@
 
 namespace fs = std::filesystem;
 using plisttest::lines;
-using plisttest::readFile;
-using plisttest::ScratchDir;
-using plisttest::writeFile;
+using orvotest::readFile;
+using orvotest::TempDir;
+using orvotest::writeFile;
 
 namespace {
 
@@ -20,7 +20,7 @@ const std::string kDocType =
     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">";
 
 TEST(Writer, WorkedExampleSavesToExactly22Lines) {
-  ScratchDir dir;
+  TempDir dir;
   const fs::path file = dir / "new.plist";
   plist doc(file);
   EXPECT_TRUE(doc.error);  // missing file
@@ -67,7 +67,7 @@ TEST(Writer, WorkedExampleSavesToExactly22Lines) {
 }
 
 TEST(Writer, SettingsRoundTripThroughAFile) {
-  ScratchDir dir;
+  TempDir dir;
   const fs::path file = dir / "org.orvo.Orvo.plist";
   {
     plist doc(file);
@@ -92,7 +92,7 @@ struct LinesCase {
 class WritesAs : public ::testing::TestWithParam<LinesCase> {};
 
 TEST_P(WritesAs, EntryLines) {
-  ScratchDir dir;
+  TempDir dir;
   plist doc(dir / "w.plist");
   GetParam().fill(*doc.root);
   std::vector<std::string> expected = plist::StandardHeaders();
@@ -142,10 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {"\t<key>d</key>", "\t<date>2024-03-07T09:05:00Z</date>", "\t<key>r</key>",
                    "\t<real>2.2</real>"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &test) { return std::string(test.param.name); });
 
 TEST(Writer, BooleanTextOtherThanTrueIsWrittenFalse) {
-  ScratchDir dir;
+  TempDir dir;
   writeFile(dir / "b.plist", "<plist version=\"1.0\">\n<dict>\n\t<key>b</key>\n"
                              "\t<boolean>yes</boolean>\n\t<key>t</key>\n\t<boolean>true</boolean>\n"
                              "</dict>\n</plist>\n");
@@ -158,7 +158,7 @@ TEST(Writer, BooleanTextOtherThanTrueIsWrittenFalse) {
 }
 
 TEST(Writer, ReadingWhatWasWrittenGivesTheSameFileAgain) {
-  ScratchDir dir;
+  TempDir dir;
   {
     plist doc(dir / "r.plist");
     plistDict &r = *doc.root;

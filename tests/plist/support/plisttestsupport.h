@@ -1,36 +1,27 @@
-// Helpers shared by the property-list tests: a private scratch folder per
-// test, whole-file reading and writing, running a command, and the XML
-// frame around a document's entries.
+// Helpers shared by the property-list tests, on the shared test support: a
+// fresh document in its own temporary folder, splitting text into lines, and
+// the XML frame around a document's entries.
 #pragma once
 
-#include <filesystem>
+#include "files.h"
+#include "plist/plistdocument.h"
+#include "process.h"
+#include "tempdir.h"
+
 #include <string>
 #include <vector>
 
 namespace plisttest {
 
-// A fresh folder (mode 0700) below the system temporary folder, removed
-// with its contents when the object goes.
-class ScratchDir {
-public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir &) = delete;
-  ScratchDir &operator=(const ScratchDir &) = delete;
-  const std::filesystem::path &path() const { return path_; }
-  std::filesystem::path operator/(const std::string &name) const { return path_ / name; }
-
-private:
-  std::filesystem::path path_;
+// A fresh document on a missing file in a temporary folder of its own: an
+// empty root that reports to it.
+struct Doc {
+  orvotest::TempDir dir;
+  plist doc{dir / "t.plist"};
+  plistDict &root = *doc.root;
 };
 
-std::string readFile(const std::filesystem::path &file);
-void writeFile(const std::filesystem::path &file, const std::string &content);
 std::vector<std::string> lines(const std::string &text, char terminator = '\n');
-
-// Runs argv (no shell); returns the exit status and fills `output` with stdout.
-int run(const std::vector<std::string> &argv, std::string &output);
-bool haveProgram(const std::string &name);
 
 // The XML lines around a document's root entries, as the store writes them.
 // Inline, so that a test file's own constants built from them are
