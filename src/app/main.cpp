@@ -39,8 +39,11 @@ int main(int argc, char **argv)
   QtShellRunner shell;
   Platform platform{dialogs, folders, shell};
   OrvoMain window(platform);
-  dialogs.setAboutHandler([] {
-    OrvoAbout about;  // modal, without a parent window
+  // Questions, pickers and About are children of the window: they stay above
+  // it and carry its icon.
+  dialogs.setParentWindow(&window);
+  dialogs.setAboutHandler([&window] {
+    OrvoAbout about(&window);
     about.exec();
   });
 
