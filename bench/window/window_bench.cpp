@@ -33,15 +33,16 @@ namespace {
 // Answers every dialog from the fields set before the command.
 class ScriptedDialogs final : public Dialogs {
 public:
-  QString archive, folder;
+  QString archive, folder, addFolder;
   QStringList files;
   QString openArchive(const QString &) override { return archive; }
   QStringList openFiles(const QString &) override { return files; }
+  QString openFolder(const QString &) override { return addFolder; }
   QString openZip(const QString &) override { return {}; }
   QString saveArchive(const QString &, const QString &) override { return archive; }
   QString chooseFolder(const QString &) override { return folder; }
   bool confirmDelete() override { return true; }
-  OverwriteAnswer askOverwrite() override { return OverwriteAnswer::OverwriteAll; }
+  OverwriteAnswer askOverwrite(const QString &) override { return OverwriteAnswer::OverwriteAll; }
   bool confirmStopAndQuit() override { return true; }
   // A failed job makes the measurement meaningless: say so beside the figures.
   void reportFailure(const QString &heading, const QString &details) override

@@ -31,8 +31,11 @@ int runWindow(const QStringList &files, Platform &platform, QtDialogs &dialogs)
   if (!instance.listen() && instance.send(files)) return 0;
 
   OrvoMain window(platform);
-  dialogs.setAboutHandler([] {
-    OrvoAbout about;  // modal, without a parent window
+  // Questions, pickers and About are children of the window: they stay above
+  // it and carry its icon.
+  dialogs.setParentWindow(&window);
+  dialogs.setAboutHandler([&window] {
+    OrvoAbout about(&window);
     about.exec();
   });
 

@@ -3,6 +3,9 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
+
+#include "qtdialogs.h"
 
 #include "appversion.h"
 #include "pictures.h"
@@ -11,7 +14,8 @@ OrvoAbout::OrvoAbout(QWidget *parent) : QDialog(parent)
 {
   setObjectName(QStringLiteral("OrvoAbout"));
   setWindowTitle(QStringLiteral("About Orvo"));
-  setFixedSize(275, 180);
+  setFixedSize(275, 214);
+  dialogs::attachTo(*this, parent);
 
   cLogo1 = new QLabel(this);
   cLogo1->setObjectName(QStringLiteral("cLogo1"));
@@ -27,7 +31,7 @@ OrvoAbout::OrvoAbout(QWidget *parent) : QDialog(parent)
 
   lCopyr = new QLabel(this);
   lCopyr->setObjectName(QStringLiteral("lCopyr"));
-  lCopyr->setGeometry(20, 98, 242, 80);
+  lCopyr->setGeometry(20, 98, 242, 76);
   QFont small = lCopyr->font();
   small.setPointSize(9);
   lCopyr->setFont(small);
@@ -49,11 +53,19 @@ OrvoAbout::OrvoAbout(QWidget *parent) : QDialog(parent)
   // Lies over everything, so every click in the window reaches it.
   cvExit = new QWidget(this);
   cvExit->setObjectName(QStringLiteral("cvExit"));
-  cvExit->setGeometry(0, 0, 275, 180);
+  cvExit->setGeometry(0, 0, 275, 214);
   cvExit->setAttribute(Qt::WA_TranslucentBackground);
   cvExit->setFocusPolicy(Qt::NoFocus);
   cvExit->installEventFilter(this);
   cvExit->raise();
+
+  // Above cvExit, so it is seen and pressed as a button of its own.
+  bbClose = new QPushButton(QStringLiteral("Close"), this);
+  bbClose->setObjectName(QStringLiteral("bbClose"));
+  bbClose->setGeometry(275 - 12 - 88, 214 - 10 - 28, 88, 28);
+  bbClose->setDefault(true);
+  connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
+  bbClose->raise();
 }
 
 QString OrvoAbout::versionText()

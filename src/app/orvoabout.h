@@ -1,10 +1,12 @@
 // OrvoAbout: the small About window with the two pictures, the version and the
-// notice of rights and credits. Any click or key press closes it.
+// notice of rights and credits. Its Close button, any other click or any key
+// press closes it. Given the main window, it is a dialog of that window.
 #pragma once
 
 #include <QDialog>
 
 class QLabel;
+class QPushButton;
 
 class OrvoAbout : public QDialog {
   Q_OBJECT
@@ -18,6 +20,7 @@ public:
   QLabel *lCopyr = nullptr;
   QLabel *lVersion = nullptr;
   QWidget *cvExit = nullptr;
+  QPushButton *bbClose = nullptr;
 
 protected:
   void showEvent(QShowEvent *event) override;

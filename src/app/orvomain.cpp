@@ -3,6 +3,7 @@
 #include "orvomain.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -82,7 +83,12 @@ OrvoMain::OrvoMain(Platform &p, QWidget *parent) : QMainWindow(parent), platform
   Opening();
 }
 
-OrvoMain::~OrvoMain() = default;
+OrvoMain::~OrvoMain()
+{
+  // The controls go after this body, and the focus moves as they go: the
+  // Edit items are no longer there to follow it.
+  disconnect(focusWatch_);
+}
 
 void OrvoMain::buildControls()
 {
@@ -130,7 +136,7 @@ void OrvoMain::buildControls()
   lbStatus = new StatusLabel(pane);
   lbStatus->setObjectName(QStringLiteral("lbStatus"));
   lbStatus->setGeometry(0, 420, 750, 20);
-  lbStatus->setAlignment(Qt::AlignCenter);
+  lbStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   lbStatus->setTextInteractionFlags(Qt::NoTextInteraction);
   lbStatus->setWordWrap(false);
   // The start-up text is wider than the window; never let it widen it.
@@ -187,9 +193,9 @@ void OrvoMain::buildMenuBar()
   };
 
   FileMenu = menu(MainMenuBar, "FileMenu", "&File");
-  FileNew = item(FileMenu, "FileNew", "New...", QKeySequence(Qt::CTRL | Qt::Key_N));
-  FileOpen = item(FileMenu, "FileOpen", "Open...", QKeySequence(Qt::CTRL | Qt::Key_O));
-  FileOpenRecent = FileMenu->addMenu(QStringLiteral("Open Recent"));
+  FileNew = item(FileMenu, "FileNew", "&New...", QKeySequence(Qt::CTRL | Qt::Key_N));
+  FileOpen = item(FileMenu, "FileOpen", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O));
+  FileOpenRecent = FileMenu->addMenu(QStringLiteral("Open &Recent"));
   FileOpenRecent->setObjectName(QStringLiteral("FileOpenRecent"));
   FileOpenRecent->menuAction()->setObjectName(QStringLiteral("FileOpenRecentItem"));
   // The application menu's Quit of the original platform, here in File. The
@@ -215,43 +221,55 @@ void OrvoMain::buildMenuBar()
   EditSelectAll = item(EditMenu, "EditSelectAll", "Select &All", QKeySequence(Qt::CTRL | Qt::Key_A));
 
   ArchiveMenu = menu(MainMenuBar, "ArchiveMenu", "&Archive");
-  ArchiveAdd = item(ArchiveMenu, "ArchiveAdd", "Add Files...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
-  ArchiveExtract = item(ArchiveMenu, "ArchiveExtract", "Extract...", QKeySequence(Qt::CTRL | Qt::Key_E));
+  ArchiveAdd = item(ArchiveMenu, "ArchiveAdd", "&Add Files...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+  ArchiveAddFolder = item(ArchiveMenu, "ArchiveAddFolder", "Add F&older\u2026");
+  ArchiveExtract = item(ArchiveMenu, "ArchiveExtract", "&Extract...", QKeySequence(Qt::CTRL | Qt::Key_E));
   ArchiveMenu->addAction(ArchiveDelete);
-  ArchiveTest = item(ArchiveMenu, "ArchiveTest", "Test Archive", QKeySequence(Qt::CTRL | Qt::Key_T));
+  ArchiveTest = item(ArchiveMenu, "ArchiveTest", "&Test Archive", QKeySequence(Qt::CTRL | Qt::Key_T));
   separator(ArchiveMenu, "ArchiveSeparator1");
-  ArchiveStop = item(ArchiveMenu, "ArchiveStop", "Stop", QKeySequence(Qt::Key_Escape));
+  ArchiveStop = item(ArchiveMenu, "ArchiveStop", "&Stop", QKeySequence(Qt::Key_Escape));
   ArchiveStop->setEnabled(false);
 
-  SettingsMenu = menu(MainMenuBar, "SettingsMenu", "Settings");
-  SettingsCompression = SettingsMenu->addMenu(QStringLiteral("Compression"));
+  SettingsMenu = menu(MainMenuBar, "SettingsMenu", "&Settings");
+  SettingsCompression = SettingsMenu->addMenu(QStringLiteral("&Compression"));
   SettingsCompression->setObjectName(QStringLiteral("SettingsCompression"));
-  Compressionlh7 = item(SettingsCompression, "Compressionlh7", "lh7");
-  Compressionlh6 = item(SettingsCompression, "Compressionlh6", "lh6");
-  Compressionlh5 = item(SettingsCompression, "Compressionlh5", "lh5");
-  SettingsHeaderLevel = SettingsMenu->addMenu(QStringLiteral("Header Level"));
+  Compressionlh7 = item(SettingsCompression, "Compressionlh7", "lh&7");
+  Compressionlh6 = item(SettingsCompression, "Compressionlh6", "lh&6");
+  Compressionlh5 = item(SettingsCompression, "Compressionlh5", "lh&5");
+  SettingsHeaderLevel = SettingsMenu->addMenu(QStringLiteral("&Header Level"));
   SettingsHeaderLevel->setObjectName(QStringLiteral("SettingsHeaderLevel"));
-  HeaderLevel2 = item(SettingsHeaderLevel, "HeaderLevel2", "2");
-  HeaderLevel1 = item(SettingsHeaderLevel, "HeaderLevel1", "1");
-  HeaderLevel0 = item(SettingsHeaderLevel, "HeaderLevel0", "0");
+  HeaderLevel2 = item(SettingsHeaderLevel, "HeaderLevel2", "&2");
+  HeaderLevel1 = item(SettingsHeaderLevel, "HeaderLevel1", "&1");
+  HeaderLevel0 = item(SettingsHeaderLevel, "HeaderLevel0", "&0");
   separator(SettingsMenu, "UntitledSeparator");
-  SettingsSavefullpath = item(SettingsMenu, "SettingsSavefullpath", "Save full path to files");
+  SettingsSavefullpath = item(SettingsMenu, "SettingsSavefullpath", "Save &full path to files");
   separator(SettingsMenu, "UntitledSeparator0");
-  SettingsShowDetails = item(SettingsMenu, "SettingsShowDetails", "Show Details");
-  for (QAction *a : {Compressionlh7, Compressionlh6, Compressionlh5, HeaderLevel2, HeaderLevel1,
-                     HeaderLevel0, SettingsSavefullpath})
-    a->setCheckable(true);
+  SettingsShowDetails = item(SettingsMenu, "SettingsShowDetails", "Show &Details");
+  SettingsSavefullpath->setCheckable(true);
+  // One method and one level at a time: exclusive groups, which Linux
+  // styles draw as radio marks. setmenubar still sets each mark.
+  for (auto choices : {std::initializer_list<QAction *>{Compressionlh7, Compressionlh6, Compressionlh5},
+                       std::initializer_list<QAction *>{HeaderLevel2, HeaderLevel1, HeaderLevel0}}) {
+    auto *group = new QActionGroup(this);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    for (QAction *a : choices) {
+      a->setCheckable(true);
+      group->addAction(a);
+    }
+  }
 
-  ToolsMenu = menu(MainMenuBar, "ToolsMenu", "Tools");
-  ToolsConverttoZipItem = item(ToolsMenu, "ToolsConverttoZip", "Convert to Zip");
-  ToolsConverttoLHaItem = item(ToolsMenu, "ToolsConverttoLHa", "Convert to LHa");
+  ToolsMenu = menu(MainMenuBar, "ToolsMenu", "&Tools");
+  ToolsConverttoZipItem = item(ToolsMenu, "ToolsConverttoZip", "Convert to &Zip");
+  ToolsConverttoLHaItem = item(ToolsMenu, "ToolsConverttoLHa", "Convert to &LHa");
+  // Nothing to convert until an archive is open (the timer keeps it so).
+  ToolsConverttoZipItem->setEnabled(false);
 
-  WindowMenu = menu(MainMenuBar, "WindowMenu", "Window");
+  WindowMenu = menu(MainMenuBar, "WindowMenu", "&Window");
   // The window commands that the original platform puts here by itself.
-  item(WindowMenu, "WindowMinimize", "Minimize", QKeySequence(Qt::CTRL | Qt::Key_M));
-  item(WindowMenu, "WindowZoom", "Zoom");
+  item(WindowMenu, "WindowMinimize", "Mi&nimize", QKeySequence(Qt::CTRL | Qt::Key_M));
+  item(WindowMenu, "WindowZoom", "&Zoom");
   HelpMenu = menu(MainMenuBar, "HelpMenu", "&Help");
-  About = item(HelpMenu, "About", "About Orvo");
+  About = item(HelpMenu, "About", "&About Orvo");
   About->setMenuRole(QAction::AboutRole);
 }
 
@@ -292,6 +310,8 @@ void OrvoMain::connectHandlers()
   };
   connect(FileNew, &QAction::triggered, this, whenEnabled(bbNew, &OrvoMain::bbNew_Pressed));
   connect(ArchiveAdd, &QAction::triggered, this, whenEnabled(bbAdd, &OrvoMain::bbAdd_Pressed));
+  connect(ArchiveAddFolder, &QAction::triggered, this,
+          whenEnabled(bbAdd, &OrvoMain::ArchiveAddFolder_Action));
   connect(ArchiveExtract, &QAction::triggered, this,
           whenEnabled(bbExtract, &OrvoMain::bbExtract_Pressed));
   connect(ArchiveDelete, &QAction::triggered, this,
@@ -341,6 +361,12 @@ void OrvoMain::connectHandlers()
   forward(EditCopy, "copy");
   forward(EditPaste, "paste");
   forward(EditSelectAll, "selectAll");
+  // Each item is enabled only when the focused widget can do it: checked as
+  // the focus moves and again whenever the menu opens (a selection or the
+  // clipboard may have changed meanwhile).
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { updateEditMenu(); });
+  connect(EditMenu, &QMenu::aboutToShow, this, &OrvoMain::updateEditMenu);
+  updateEditMenu();
 }
 
 void OrvoMain::closeEvent(QCloseEvent *event)

@@ -70,6 +70,7 @@ public:
           *EditPaste = nullptr, *EditClear = nullptr, *EditSelectAll = nullptr;
   QMenu *ArchiveMenu = nullptr;
   QAction *ArchiveAdd = nullptr;             // Add Files... (Ctrl+Shift+A)
+  QAction *ArchiveAddFolder = nullptr;       // Add Folder… (a folder picker)
   QAction *ArchiveExtract = nullptr;         // Extract... (Ctrl+E)
   QAction *ArchiveDelete = nullptr;          // Delete (Del); also Edit > Delete (EditClear)
   QAction *ArchiveTest = nullptr;            // Test Archive (Ctrl+T)
@@ -89,15 +90,19 @@ public:
   QAction *About = nullptr;                  // QAction::AboutRole
 
   // ---- Start-up, shut-down, settings (src/app) ---------------------------
-  void Opening();   // locate lha64, start-up text, read settings, recents
   void Closing();   // write settings, deletetemp, quit
-  static QString startupStatusText();
   static QString versionText();           // e.g. "1.0.0x64" (settings file)
-  QString settingsFile() const;           // <preferences>/org.orvo.Orvo.plist
 
   // ---- Menus (src/app) ---------------------------------------------------
-  void setmenubar();
   bool FileOpen_Action();
+
+private:
+  // Start-up, and the settings items' handlers: reached through the window's
+  // creation and its menu actions only.
+  void Opening();   // locate lha64, start-up text, read settings, recents
+  static QString startupStatusText();
+  QString settingsFile() const;           // <preferences>/org.orvo.Orvo.plist
+  void setmenubar();
   bool Compressionlh7_Action();
   bool Compressionlh6_Action();
   bool Compressionlh5_Action();
@@ -108,6 +113,7 @@ public:
   bool SettingsShowDetails_Action();
   bool About_Action();
 
+public:
   // ---- Recent archives (src/app) -----------------------------------------
   void recentAdd(const QString &archivePath);
   void loadRecentEntries(const QStringList &stored);  // at start-up
@@ -134,6 +140,7 @@ public:
   // ---- Operations (src/operations) ---------------------------------------
   void bbNew_Pressed();
   void bbAdd_Pressed();
+  void ArchiveAddFolder_Action();         // one folder, with everything below it
   void bbDelete_Pressed();
   void bbExtract_Pressed();
   void lbViewer_DropObject(const QMimeData *data);
@@ -200,8 +207,12 @@ private:
   QString failureHeading_;
   JobResult lastResult_;
   QString lastToolLine_;
+  QString overwriteName_;  // the entry the job's last question is about
   QStringList handedOver_;
   bool quitWithoutAsking_ = false;
+  // Undo, Cut, Copy, Paste and Select All as the focused widget allows.
+  void updateEditMenu();
+  QMetaObject::Connection focusWatch_;
   void buildControls();
   void buildMenuBar();
   void connectHandlers();

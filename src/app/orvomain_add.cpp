@@ -1,6 +1,9 @@
-// New archive, Add, and files dropped on the list: the chosen items go to the
-// archive in one run of the tool per parent folder (the tool changes into
-// that folder and stores each item under its bare name).
+// New archive, Add Files, Add Folder, and files dropped on the list: the
+// chosen items go to the archive in one run of the tool per parent folder
+// (the tool changes into that folder and stores each item under its bare
+// name). With "Save full path to files" checked there is one run from the
+// root folder instead, and each item is stored under its whole path below
+// it, without the leading "/".
 #include "orvomain.h"
 
 #include "archiveview.h"
@@ -50,6 +53,21 @@ qint64 entriesOf(const QString &path)
   return n;
 }
 
+// Where the Add and New pickers start: the folder the last picked items came
+// from (addpath) while it exists, else the desktop.
+QString addStart(const OrvoMain &w)
+{
+  const QString last = commands::fromShellPath(w.addpath.trimmed());
+  return !last.isEmpty() && QFileInfo(last).isDir() ? last : w.platform.folders.desktop();
+}
+
+// Remembers the folder the user picked from: the parent of the first item.
+void rememberAddFolder(OrvoMain &w, const QStringList &picked)
+{
+  if (!picked.isEmpty() && fileExists(picked.first()))
+    w.addpath = commands::shellPath(QFileInfo(absoluteClean(picked.first())).path());
+}
+
 }  // namespace
 
 // Starts one add job for the items that exist, grouped by parent folder in
@@ -68,14 +86,17 @@ static void startAdd(OrvoMain &w, const QStringList &items)
     if (!self.isEmpty() && QFileInfo(path).canonicalFilePath() == self)
       continue;
     const QFileInfo info(path);
-    const QString folder = info.path();
+    const QString folder = w.fullpath ? QStringLiteral("/") : info.path();
+    const QString name = w.fullpath ? path.mid(1) : info.fileName();
+    if (name.isEmpty())
+      continue;  // the root folder itself: no name to store it under
     auto it = std::find_if(groups.begin(), groups.end(),
                            [&](const AddGroup &g) { return g.folder == folder; });
     if (it == groups.end()) {
       groups.push_back({folder, {}});
       it = groups.end() - 1;
     }
-    it->names << info.fileName();
+    it->names << name;
     entries += entriesOf(path);
   }
   QStringList commandTexts;
@@ -112,7 +133,8 @@ void OrvoMain::bbNew_Pressed()
   if (archive.isEmpty())
     return;
   setWindowTitle(QStringLiteral("Orvo - ") + QFileInfo(archive).fileName());
-  const QStringList files = platform.dialogs.openFiles(platform.folders.desktop());
+  const QStringList files = platform.dialogs.openFiles(addStart(*this));
+  rememberAddFolder(*this, files);
   recentAdd(archive);
   startAdd(*this, files);
 }
@@ -121,8 +143,20 @@ void OrvoMain::bbAdd_Pressed()
 {
   if (jobActive() || !fileExists(archive))
     return;
-  const QStringList files = platform.dialogs.openFiles(platform.folders.desktop());
+  const QStringList files = platform.dialogs.openFiles(addStart(*this));
+  rememberAddFolder(*this, files);
   startAdd(*this, files);
+}
+
+void OrvoMain::ArchiveAddFolder_Action()
+{
+  if (jobActive() || !fileExists(archive))
+    return;
+  const QString folder = platform.dialogs.openFolder(addStart(*this));
+  if (folder.isEmpty())
+    return;
+  rememberAddFolder(*this, {folder});
+  startAdd(*this, {folder});
 }
 
 void OrvoMain::lbViewer_DropObject(const QMimeData *mime)

@@ -48,7 +48,8 @@ bool OrvoMain::runJob(ToolJob *job, const QString &failureHeading,
     lastToolLine_ = line;
   });
   connect(job, &ToolJob::progress, this, [this](int permille) { progress = permille; });
-  connect(job, &ToolJob::question, this, [this] {
+  connect(job, &ToolJob::question, this, [this](const QString &name) {
+    overwriteName_ = name;
     // Order matters to the timer: the answer is cleared before the flag is raised.
     owresp = 0;
     owflag = 1;
@@ -109,9 +110,12 @@ void OrvoMain::tmUIupdate_Action()
   bbStop->setVisible(job_ != nullptr);
   if (ArchiveStop)
     ArchiveStop->setEnabled(job_ != nullptr && !job_->isStopping());
-  for (QAction *a : {FileNew, ArchiveAdd, ArchiveExtract, ArchiveDelete, ArchiveTest})
+  for (QAction *a : {FileNew, ArchiveAdd, ArchiveAddFolder, ArchiveExtract, ArchiveDelete, ArchiveTest})
     if (a)
       a->setEnabled(plan.enableCommands);
+  // Converting to ZIP needs an open archive.
+  if (ToolsConverttoZipItem)
+    ToolsConverttoZipItem->setEnabled(plan.enableCommands && !archive.isEmpty());
   const bool showBar = job_ != nullptr && progress >= 0;
   if (progress >= 0)
     pbProgress->setValue(progress);
@@ -130,7 +134,7 @@ void OrvoMain::tmUIupdate_Action()
     owresp = 0;
 
   if (plan.ask && job_ && job_->isWaitingForAnswer()) {
-    const OverwriteAnswer answer = platform.dialogs.askOverwrite();
+    const OverwriteAnswer answer = platform.dialogs.askOverwrite(overwriteName_);
     owresp = int(answer);
     owflag = 0;
     if (job_)

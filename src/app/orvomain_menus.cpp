@@ -1,8 +1,22 @@
-// The settings items of the menu bar and the About command.
+// The settings items of the menu bar, the Edit items' enabling and the About
+// command.
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
 
+#include "editabilities.h"
 #include "orvoabout.h"
 #include "orvomain.h"
+
+namespace {
+
+// The caption's words, without the access key's marker.
+QString words(const QString &caption)
+{
+  return QString(caption).remove(QLatin1Char('&'));
+}
+
+}  // namespace
 
 void OrvoMain::setmenubar()
 {
@@ -13,8 +27,8 @@ void OrvoMain::setmenubar()
   HeaderLevel1->setChecked(headerlevel == HeaderLevel::level1);
   HeaderLevel0->setChecked(headerlevel == HeaderLevel::level0);
   SettingsSavefullpath->setChecked(fullpath);
-  SettingsShowDetails->setText(details ? QStringLiteral("Hide Details")
-                                       : QStringLiteral("Show Details"));
+  SettingsShowDetails->setText(details ? QStringLiteral("Hide &Details")
+                                       : QStringLiteral("Show &Details"));
 }
 
 bool OrvoMain::Compressionlh7_Action() { comp = CompressionMethod::lh7; setmenubar(); return true; }
@@ -33,7 +47,7 @@ bool OrvoMain::SettingsSavefullpath_Action()
 
 bool OrvoMain::SettingsShowDetails_Action()
 {
-  details = SettingsShowDetails->text() == QLatin1String("Show Details");
+  details = words(SettingsShowDetails->text()) == QLatin1String("Show Details");
   setmenubar();
   setheaders();
   return true;
@@ -43,4 +57,19 @@ bool OrvoMain::About_Action()
 {
   platform.dialogs.showAbout();
   return true;
+}
+
+void OrvoMain::updateEditMenu()
+{
+  // The focused widget of the active window; the window's own focus widget
+  // while another application is active.
+  QWidget *focused = QApplication::focusWidget();
+  if (!focused || focused->window() != this)
+    focused = focusWidget();
+  const EditAbilities can = editAbilitiesOf(focused);
+  EditUndo->setEnabled(can.undo);
+  EditCut->setEnabled(can.cut);
+  EditCopy->setEnabled(can.copy);
+  EditPaste->setEnabled(can.paste);
+  EditSelectAll->setEnabled(can.selectAll);
 }

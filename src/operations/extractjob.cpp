@@ -113,5 +113,9 @@ void ExtractJob::runForced()
     finish();
     return;
   }
+  // The questions are over: the status line says what happens now rather
+  // than "Overwrite?" until the tool's first line.
+  emit status(chosen_.size() == 1 ? QStringLiteral("Overwriting %1").arg(chosen_.first())
+                                  : QStringLiteral("Overwriting %1 files").arg(chosen_.size()));
   runWith(chosen_, true);
 }

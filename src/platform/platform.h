@@ -56,11 +56,14 @@ public:
   // Each returns an empty result when the user cancels.
   virtual QString openArchive(const QString &startFolder) = 0;
   virtual QStringList openFiles(const QString &startFolder) = 0;
+  // A folder to add to the archive as a whole.
+  virtual QString openFolder(const QString &startFolder) = 0;
   virtual QString openZip(const QString &startFolder) = 0;
   virtual QString saveArchive(const QString &startFolder, const QString &suggestedName) = 0;
   virtual QString chooseFolder(const QString &startFolder) = 0;
   virtual bool confirmDelete() = 0;  // "Cancel" is the default button
-  virtual OverwriteAnswer askOverwrite() = 0;
+  // "File exists! Overwrite?" about `name`, the entry whose file exists.
+  virtual OverwriteAnswer askOverwrite(const QString &name) = 0;
   // "A job is running. Stop it and quit?": true to stop the job and quit.
   virtual bool confirmStopAndQuit() = 0;
   // Says that something failed: a heading, and the tool's own words below it.

@@ -23,7 +23,9 @@ std::unique_ptr<QMessageBox> baseQuestion(const QString &message)
   box->setIcon(QMessageBox::NoIcon);
   box->setWindowTitle(QString());
   box->setText(message);
-  box->setWindowModality(Qt::ApplicationModal);  // not attached to the window
+  box->setWindowModality(Qt::ApplicationModal);
+  // Names are shown as they are, never read as markup.
+  box->setTextFormat(Qt::PlainText);
   return box;
 }
 
@@ -40,14 +42,6 @@ void addPrompt(QFileDialog &d, const QString &text)
   d.setAccessibleDescription(text);
   if (auto *grid = qobject_cast<QGridLayout *>(d.layout()))
     grid->addWidget(prompt, grid->rowCount(), 0, 1, grid->columnCount());
-}
-
-QString firstSelected(QFileDialog &d)
-{
-  if (d.exec() != QDialog::Accepted)
-    return {};
-  const QStringList files = d.selectedFiles();
-  return files.isEmpty() ? QString() : files.first();
 }
 
 }  // namespace
@@ -113,6 +107,17 @@ std::unique_ptr<QFileDialog> makeChooseFolderDialog(const QString &startFolder)
   return d;
 }
 
+std::unique_ptr<QFileDialog> makeOpenFolderDialog(const QString &startFolder)
+{
+  auto d = baseFileDialog(QStringLiteral("Select Folder to Add"), startFolder);
+  d->setFileMode(QFileDialog::Directory);
+  d->setOption(QFileDialog::ShowDirsOnly, true);
+  d->setAcceptMode(QFileDialog::AcceptOpen);
+  d->setLabelText(QFileDialog::Accept, QStringLiteral("Add Folder"));
+  d->setLabelText(QFileDialog::Reject, QStringLiteral("Cancel"));
+  return d;
+}
+
 std::unique_ptr<QMessageBox> makeDeleteConfirmation()
 {
   auto box = baseQuestion(QStringLiteral("Are you sure you want to delete these files from the archive?"));
@@ -131,9 +136,9 @@ bool deleteConfirmed(const QMessageBox &box, const QAbstractButton *clicked)
   return box.buttonRole(const_cast<QAbstractButton *>(clicked)) == QMessageBox::RejectRole;
 }
 
-std::unique_ptr<QMessageBox> makeOverwriteQuestion()
+std::unique_ptr<QMessageBox> makeOverwriteQuestion(const QString &name)
 {
-  auto box = baseQuestion(QStringLiteral("File exists! Overwrite?"));
+  auto box = baseQuestion(QStringLiteral("File exists! Overwrite?\n") + name);
   QPushButton *overwrite = box->addButton(QStringLiteral("Overwrite"), QMessageBox::AcceptRole);
   box->addButton(QStringLiteral("Overwrite all"), QMessageBox::ActionRole);
   QPushButton *skip = box->addButton(QStringLiteral("Skip"), QMessageBox::RejectRole);
@@ -181,64 +186,98 @@ OverwriteAnswer overwriteAnswer(const QMessageBox &box, const QAbstractButton *c
   }
 }
 
+void attachTo(QDialog &dialog, QWidget *window)
+{
+  if (!window)
+    return;
+  QWidget *top = window->window();
+  // A dialog of the window: its title bar offers closing only.
+  const Qt::WindowFlags flags =
+      (dialog.windowFlags() & ~(Qt::WindowType_Mask | Qt::WindowMinMaxButtonsHint)) | Qt::Dialog |
+      Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+  dialog.setParent(top, flags);
+  dialog.setWindowIcon(top->windowIcon());
+}
+
 }  // namespace dialogs
+
+int QtDialogs::exec(QDialog &dialog)
+{
+  dialogs::attachTo(dialog, window_);
+  return dialog.exec();
+}
+
+QString QtDialogs::firstSelected(QFileDialog &d)
+{
+  if (exec(d) != QDialog::Accepted)
+    return {};
+  const QStringList files = d.selectedFiles();
+  return files.isEmpty() ? QString() : files.first();
+}
 
 QString QtDialogs::openArchive(const QString &startFolder)
 {
   auto d = dialogs::makeOpenArchiveDialog(startFolder);
-  return dialogs::firstSelected(*d);
+  return firstSelected(*d);
 }
 
 QStringList QtDialogs::openFiles(const QString &startFolder)
 {
   auto d = dialogs::makeOpenFilesDialog(startFolder);
-  if (d->exec() != QDialog::Accepted)
+  if (exec(*d) != QDialog::Accepted)
     return {};
   return d->selectedFiles();
+}
+
+QString QtDialogs::openFolder(const QString &startFolder)
+{
+  auto d = dialogs::makeOpenFolderDialog(startFolder);
+  return firstSelected(*d);
 }
 
 QString QtDialogs::openZip(const QString &startFolder)
 {
   auto d = dialogs::makeOpenZipDialog(startFolder);
-  return dialogs::firstSelected(*d);
+  return firstSelected(*d);
 }
 
 QString QtDialogs::saveArchive(const QString &startFolder, const QString &suggestedName)
 {
   auto d = dialogs::makeSaveArchiveDialog(startFolder, suggestedName);
-  return dialogs::firstSelected(*d);
+  return firstSelected(*d);
 }
 
 QString QtDialogs::chooseFolder(const QString &startFolder)
 {
   auto d = dialogs::makeChooseFolderDialog(startFolder);
-  return dialogs::firstSelected(*d);
+  return firstSelected(*d);
 }
 
 bool QtDialogs::confirmDelete()
 {
   auto box = dialogs::makeDeleteConfirmation();
-  box->exec();
+  exec(*box);
   return dialogs::deleteConfirmed(*box, box->clickedButton());
 }
 
-OverwriteAnswer QtDialogs::askOverwrite()
+OverwriteAnswer QtDialogs::askOverwrite(const QString &name)
 {
-  auto box = dialogs::makeOverwriteQuestion();
-  box->exec();
+  auto box = dialogs::makeOverwriteQuestion(name);
+  exec(*box);
   return dialogs::overwriteAnswer(*box, box->clickedButton());
 }
 
 bool QtDialogs::confirmStopAndQuit()
 {
   auto box = dialogs::makeStopAndQuitQuestion();
-  box->exec();
+  exec(*box);
   return dialogs::stopAndQuitConfirmed(*box, box->clickedButton());
 }
 
 void QtDialogs::reportFailure(const QString &heading, const QString &details)
 {
-  dialogs::makeFailureReport(heading, details)->exec();
+  auto box = dialogs::makeFailureReport(heading, details);
+  exec(*box);
 }
 
 void QtDialogs::showAbout()

@@ -8,6 +8,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -19,6 +20,8 @@ std::unique_ptr<QFileDialog> makeOpenZipDialog(const QString &startFolder);
 std::unique_ptr<QFileDialog> makeSaveArchiveDialog(const QString &startFolder,
                                                    const QString &suggestedName);
 std::unique_ptr<QFileDialog> makeChooseFolderDialog(const QString &startFolder);
+// "Select Folder to Add": one existing folder, added with everything below it.
+std::unique_ptr<QFileDialog> makeOpenFolderDialog(const QString &startFolder);
 
 // "Are you sure you want to delete these files from the archive?": "Cancel"
 // is the default (Return) button and also answers Escape; only "Delete"
@@ -26,9 +29,9 @@ std::unique_ptr<QFileDialog> makeChooseFolderDialog(const QString &startFolder);
 std::unique_ptr<QMessageBox> makeDeleteConfirmation();
 bool deleteConfirmed(const QMessageBox &box, const QAbstractButton *clicked);
 
-// "File exists! Overwrite?": "Overwrite" (default), "Overwrite all", "Skip"
-// (also Escape).
-std::unique_ptr<QMessageBox> makeOverwriteQuestion();
+// "File exists! Overwrite?" with the entry's name on a line of its own below:
+// "Overwrite" (default), "Overwrite all", "Skip" (also Escape).
+std::unique_ptr<QMessageBox> makeOverwriteQuestion(const QString &name);
 OverwriteAnswer overwriteAnswer(const QMessageBox &box, const QAbstractButton *clicked);
 
 // "A job is running. Stop it and quit?": "Cancel" is the default button and
@@ -40,24 +43,36 @@ bool stopAndQuitConfirmed(const QMessageBox &box, const QAbstractButton *clicked
 // many lines) below it, and one "Close" button.
 std::unique_ptr<QMessageBox> makeFailureReport(const QString &heading, const QString &details);
 
+// Makes a dialog a child of the main window: the desktop keeps it above the
+// window, gives it the window's icon and no minimise or maximise button.
+// Without a window it stays a window of its own.
+void attachTo(QDialog &dialog, QWidget *window);
+
 }  // namespace dialogs
 
 class QtDialogs final : public Dialogs {
 public:
+  // Every dialog shown from now on is a child of `window` (the main window).
+  void setParentWindow(QWidget *window) { window_ = window; }
   // The About window belongs to the application; it hands in how to show it.
   void setAboutHandler(std::function<void()> handler) { about_ = std::move(handler); }
 
   QString openArchive(const QString &startFolder) override;
   QStringList openFiles(const QString &startFolder) override;
+  QString openFolder(const QString &startFolder) override;
   QString openZip(const QString &startFolder) override;
   QString saveArchive(const QString &startFolder, const QString &suggestedName) override;
   QString chooseFolder(const QString &startFolder) override;
   bool confirmDelete() override;
   bool confirmStopAndQuit() override;
   void reportFailure(const QString &heading, const QString &details) override;
-  OverwriteAnswer askOverwrite() override;
+  OverwriteAnswer askOverwrite(const QString &name) override;
   void showAbout() override;
 
 private:
+  // Shows a dialog the factories built, as a child of the window.
+  int exec(QDialog &dialog);
+  QString firstSelected(QFileDialog &dialog);
   std::function<void()> about_;
+  QPointer<QWidget> window_;
 };

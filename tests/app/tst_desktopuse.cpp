@@ -132,7 +132,7 @@ void TestDesktopUse::windowMenuHoldsMinimizeAndZoomOnly()
   OrvoMain &w = env.start();
   QStringList captions;
   for (QAction *a : w.WindowMenu->actions()) captions << a->text();
-  QCOMPARE(captions, (QStringList{QStringLiteral("Minimize"), QStringLiteral("Zoom")}));
+  QCOMPARE(captions, (QStringList{QStringLiteral("Mi&nimize"), QStringLiteral("&Zoom")}));
   QAction *minimize = w.WindowMenu->actions().at(0);
   QAction *zoom = w.WindowMenu->actions().at(1);
   QCOMPARE(minimize->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));

@@ -55,11 +55,12 @@ QStringList headings(ArchiveView *v)
   return h;
 }
 
+// The captions of the checked items, without their access keys' marks.
 QStringList checked(QMenu *m)
 {
   QStringList out;
   for (QAction *a : m->actions())
-    if (a->isChecked()) out << a->text();
+    if (a->isChecked()) out << QString(a->text()).remove(QLatin1Char('&'));
   return out;
 }
 
@@ -97,7 +98,7 @@ private slots:
     QCOMPARE(checked(w.SettingsCompression), QStringList{"lh7"});
     QCOMPARE(checked(w.SettingsHeaderLevel), QStringList{"2"});
     QVERIFY(!w.SettingsSavefullpath->isChecked());
-    QCOMPARE(w.SettingsShowDetails->text(), QStringLiteral("Show Details"));
+    QCOMPARE(w.SettingsShowDetails->text(), QStringLiteral("Show &Details"));
     QCOMPARE(headings(w.lbViewer), (QStringList{"Name", "Size", "Packed", "Ratio", "Method", "CRC", "Date"}));
     QVERIFY(w.FileOpenRecent->actions().isEmpty());
     QVERIFY(w.recents.isEmpty());
@@ -110,14 +111,12 @@ private slots:
     QCOMPARE(w.lha, commands::shellPath(env.folders.resources() + QStringLiteral("/lha64")));
     // The start-up text: version, 156 blanks, the tool's credit.
     QCOMPARE(w.lbStatus->text(), QStringLiteral("Orvo v1.0.0 x64") + QString(156, u' ') + QStringLiteral("LHa v1.14i"));
-    // On screen both ends stay visible: the run of blanks gives way.
+    // On screen its two halves sit at the two ends of the line.
     auto *status = qobject_cast<StatusLabel *>(w.lbStatus);
     QVERIFY(status);
-    const QString shown = status->displayText(w.lbStatus->width() - 4);
-    QVERIFY(shown.startsWith(QStringLiteral("Orvo v1.0.0 x64  ")));
-    QVERIFY(shown.endsWith(QStringLiteral("  LHa v1.14i")));
-    QVERIFY(w.lbStatus->fontMetrics().horizontalAdvance(shown) <= w.lbStatus->width() - 4);
-    QCOMPARE(status->displayText(100000), w.lbStatus->text());
+    const StatusLabel::Shown shown = status->shownAt(w.lbStatus->width() - 4);
+    QCOMPARE(shown.left, QStringLiteral("Orvo v1.0.0 x64"));
+    QCOMPARE(shown.right, QStringLiteral("LHa v1.14i"));
     QVERIFY(!w.pw1->isVisible());
     for (QToolButton *b : {w.bbOpen, w.bbNew, w.bbAdd, w.bbDelete, w.bbExtract}) QVERIFY(b->isEnabled());
     QVERIFY(w.tmUIupdate->isActive());
@@ -215,13 +214,13 @@ private slots:
                                "Total 1 file 3 4 75.0% 2020-01-01 00:00:00\n"));
     w.SettingsShowDetails->trigger();
     QVERIFY(w.details);
-    QCOMPARE(w.SettingsShowDetails->text(), QStringLiteral("Hide Details"));
+    QCOMPARE(w.SettingsShowDetails->text(), QStringLiteral("Hide &Details"));
     QCOMPARE(headings(w.lbViewer).size(), 10);
     QCOMPARE(w.lbViewer->cellTextAt(0, 7), QString());  // empty until listed again
     QCOMPARE(w.lbViewer->cellTextAt(0, 0), QStringLiteral("a"));
     w.SettingsShowDetails->trigger();
     QVERIFY(!w.details);
-    QCOMPARE(w.SettingsShowDetails->text(), QStringLiteral("Show Details"));
+    QCOMPARE(w.SettingsShowDetails->text(), QStringLiteral("Show &Details"));
     QCOMPARE(headings(w.lbViewer).size(), 7);
   }
 
@@ -249,7 +248,7 @@ private slots:
     QCOMPARE(checked(again.SettingsCompression), QStringList{"lh5"});
     QCOMPARE(checked(again.SettingsHeaderLevel), QStringList{"0"});
     QVERIFY(again.SettingsSavefullpath->isChecked());
-    QCOMPARE(again.SettingsShowDetails->text(), QStringLiteral("Hide Details"));
+    QCOMPARE(again.SettingsShowDetails->text(), QStringLiteral("Hide &Details"));
     QCOMPARE(headings(again.lbViewer).size(), 10);
     QCOMPARE(again.archivepath, commands::shellPath(QFileInfo(archive).absolutePath()));
     QCOMPARE(again.extractpath, commands::shellPath(QStringLiteral("/some where/out")));
@@ -450,28 +449,32 @@ private slots:
     OrvoMain &w = env.start();
     QStringList menus;
     for (QAction *a : w.MainMenuBar->actions()) menus << a->text();
-    QCOMPARE(menus, (QStringList{"&File", "&Edit", "&Archive", "Settings", "Tools", "Window", "&Help"}));
-    struct Item { const char *name, *caption, *shortcut; };
+    QCOMPARE(menus, (QStringList{"&File", "&Edit", "&Archive", "&Settings", "&Tools", "&Window", "&Help"}));
+    // enabled: at start, with the list focused and no archive open.
+    struct Item { const char *name, *caption, *shortcut; bool enabled; };
     const Item items[] = {
-        {"FileNew", "New...", "Ctrl+N"},
-        {"FileOpen", "Open...", "Ctrl+O"}, {"EditUndo", "&Undo", "Ctrl+Z"}, {"EditCut", "Cu&t", "Ctrl+X"},
-        {"EditCopy", "&Copy", "Ctrl+C"}, {"EditPaste", "&Paste", "Ctrl+V"}, {"ArchiveDelete", "&Delete", "Del"},
-        {"ArchiveAdd", "Add Files...", "Ctrl+Shift+A"}, {"ArchiveExtract", "Extract...", "Ctrl+E"},
-        {"ArchiveTest", "Test Archive", "Ctrl+T"},
-        {"EditSelectAll", "Select &All", "Ctrl+A"}, {"Compressionlh7", "lh7", ""}, {"Compressionlh6", "lh6", ""},
-        {"Compressionlh5", "lh5", ""}, {"HeaderLevel2", "2", ""}, {"HeaderLevel1", "1", ""},
-        {"HeaderLevel0", "0", ""}, {"SettingsSavefullpath", "Save full path to files", ""},
-        {"SettingsShowDetails", "Show Details", ""}, {"ToolsConverttoZip", "Convert to Zip", ""},
-        {"ToolsConverttoLHa", "Convert to LHa", ""}, {"About", "About Orvo", ""}};
+        {"FileNew", "&New...", "Ctrl+N", true},
+        {"FileOpen", "&Open...", "Ctrl+O", true}, {"EditUndo", "&Undo", "Ctrl+Z", false},
+        {"EditCut", "Cu&t", "Ctrl+X", false}, {"EditCopy", "&Copy", "Ctrl+C", false},
+        {"EditPaste", "&Paste", "Ctrl+V", false}, {"ArchiveDelete", "&Delete", "Del", true},
+        {"ArchiveAdd", "&Add Files...", "Ctrl+Shift+A", true},
+        {"ArchiveAddFolder", "Add F&older\u2026", "", true},
+        {"ArchiveExtract", "&Extract...", "Ctrl+E", true}, {"ArchiveTest", "&Test Archive", "Ctrl+T", true},
+        {"EditSelectAll", "Select &All", "Ctrl+A", true}, {"Compressionlh7", "lh&7", "", true},
+        {"Compressionlh6", "lh&6", "", true}, {"Compressionlh5", "lh&5", "", true},
+        {"HeaderLevel2", "&2", "", true}, {"HeaderLevel1", "&1", "", true}, {"HeaderLevel0", "&0", "", true},
+        {"SettingsSavefullpath", "Save &full path to files", "", true},
+        {"SettingsShowDetails", "Show &Details", "", true}, {"ToolsConverttoZip", "Convert to &Zip", "", false},
+        {"ToolsConverttoLHa", "Convert to &LHa", "", true}, {"About", "&About Orvo", "", true}};
     for (const Item &i : items) {
       auto *a = w.findChild<QAction *>(QLatin1String(i.name));
       QVERIFY2(a, i.name);
       QCOMPARE(a->text(), QString::fromUtf8(i.caption));
       QCOMPARE(a->shortcut().toString(), QString::fromUtf8(i.shortcut));
-      QVERIFY(a->isEnabled());
+      QVERIFY2(a->isEnabled() == i.enabled, i.name);
     }
     QCOMPARE(w.About->menuRole(), QAction::AboutRole);
-    QCOMPARE(w.FileOpenRecent->title(), QStringLiteral("Open Recent"));
+    QCOMPARE(w.FileOpenRecent->title(), QStringLiteral("Open &Recent"));
     // New comes right above Open; Edit > Delete and Archive > Delete are one
     // action; Stop (Escape) waits for a job.
     QCOMPARE(w.FileMenu->actions().indexOf(w.FileNew) + 1, w.FileMenu->actions().indexOf(w.FileOpen));

@@ -108,16 +108,11 @@ class TstConversionWindow : public QObject {
 
   // Waits until no job, no conversion step and no listing is pending.
   bool waitIdle(int ms = 60000) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-      QTest::qWait(20);
+    return QTest::qWaitFor([this] {
       const bool workerBusy = w->conversionWorker && w->conversionWorker->isRunning();
-      if (!w->jobActive() && !workerBusy && w->zippit == 0 && w->deltmpwhendone == 0 &&
-          !w->threadhasended)
-        return true;
-    }
-    return false;
+      return !w->jobActive() && !workerBusy && w->zippit == 0 && w->deltmpwhendone == 0 &&
+             !w->threadhasended;
+    }, ms);
   }
 
   QString lha64() const { return orvo_test::lha64Path(); }
@@ -269,7 +264,7 @@ private slots:
     QCOMPARE(w->lbViewer->rowCount(), 1);
     QVERIFY(w->ToolsConverttoZip());
     QVERIFY(waitIdle());
-    QTest::qWait(700);  // a timer tick that could overwrite the message
+    w->tmUIupdate_Action();  // a timer tick that could overwrite the message
     QVERIFY2(w->lbStatus->text().contains("big.txt") && w->lbStatus->text().contains("no ZIP"),
              qPrintable(w->lbStatus->text()));
     QCOMPARE(entriesIn(work), QStringList{"Data.lzh"});
@@ -290,7 +285,9 @@ private slots:
     QCOMPARE(w->zippit, 0);
     QVERIFY(!w->runningJob());
     QVERIFY(!w->jobActive());
-    QTest::qWait(50);
+    // Anything the refusal had set going would run now.
+    w->tmUIupdate_Action();
+    QCoreApplication::processEvents();
     QCOMPARE(entriesIn(work), QStringList{"Data.lzh"});
     QCOMPARE(entriesIn(folders->temporary()), QStringList());
   }
@@ -306,7 +303,7 @@ private slots:
     openInWindow(data);
     QVERIFY(w->ToolsConverttoZip());
     QVERIFY(waitIdle());
-    QTest::qWait(700);  // a timer tick that could overwrite the message
+    w->tmUIupdate_Action();  // a timer tick that could overwrite the message
     QVERIFY2(w->lbStatus->text().contains("Data.zip"), qPrintable(w->lbStatus->text()));
     QCOMPARE(w->zippit, 0);
     QCOMPARE(w->stat, QString());
@@ -437,7 +434,7 @@ private slots:
     dialogs->answerOpenZip(zip);
     QVERIFY(w->ToolsConverttoLHa());
     QVERIFY(waitIdle());
-    QTest::qWait(700);
+    w->tmUIupdate_Action();  // a timer tick that could overwrite the message
     QVERIFY2(w->lbStatus->text().contains(expected), qPrintable(w->lbStatus->text()));
     QCOMPARE(entriesIn(work), QStringList{"Photos.zip"});
     QVERIFY(!QFileInfo::exists(folders->root() + "/evil.txt"));

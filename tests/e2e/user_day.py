@@ -228,8 +228,7 @@ class Day:
 
     def menu(self, *keys):
         """Opens the File menu with its mnemonic and walks on with arrow keys
-        (Settings and Tools have no mnemonic of their own; Edit and Archive
-        lie between File and Settings)."""
+        (Edit and Archive lie between File and Settings)."""
         self.x.keys("alt+f")
         time.sleep(0.3)
         self.x.keys(*keys)

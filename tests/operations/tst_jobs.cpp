@@ -319,7 +319,7 @@ void TestJobs::stopWhileAQuestionIsOpen()
   job.stop();
   QVERIFY(finished.wait(5000));
   job.answer(OverwriteAnswer::Overwrite);  // too late: nothing runs
-  QTest::qWait(0);
+  QCoreApplication::processEvents();  // whatever the answer had queued
   QCOMPARE(shell.started.size(), 1);
   QVERIFY(finished.at(0).at(0).value<JobResult>().stopped);
 }

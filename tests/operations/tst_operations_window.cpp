@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QSortFilterProxyModel>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <csignal>
@@ -397,8 +398,11 @@ void TestOperationsWindow::questionAskedOnceWhileTheTimerKeepsFiring()
   QVERIFY(writeFile(out + "/one.txt", "old\n"));
   // While the question is "open" the event loop runs on, as in a modal
   // dialog, and ticks keep arriving: the window's own timer and a direct one.
-  env.dialogs.whileOpen = [&w](FakeDialogs::Kind) {
-    QTest::qWait(1300);
+  int ticks = 0;
+  QObject::connect(w.tmUIupdate, &QTimer::timeout, &w, [&ticks] { ++ticks; });
+  env.dialogs.whileOpen = [&w, &ticks](FakeDialogs::Kind) {
+    const int before = ticks;
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= before + 2, 10000);
     w.tmUIupdate_Action();
   };
   selectRows(w, {0});

@@ -1,8 +1,11 @@
 // The Qt dialogs as their factories build them: texts, modes, button roles,
-// the default button and the Escape answer. Nothing is shown.
+// the default button and the Escape answer; and, shown by QtDialogs, as
+// children of the main window.
 #include "qtdialogs.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QLabel>
@@ -29,6 +32,8 @@ private slots:
   void overwriteQuestion_data();
   void overwriteQuestion();
   void fileDialogs();
+  void dialogsAreChildrenOfTheWindow();
+  void shownQuestionsBelongToTheWindow();
   void newArchivePromptDoesNotCrowdTheFolderBox();
   void archiveFiltersMatchAnyCase();
 };
@@ -96,8 +101,10 @@ void TestDialogs::overwriteQuestion()
 {
   QFETCH(QString, button);
   QFETCH(int, answer);
-  auto box = dialogs::makeOverwriteQuestion();
-  QCOMPARE(box->text(), QStringLiteral("File exists! Overwrite?"));
+  auto box = dialogs::makeOverwriteQuestion(QStringLiteral("docs/<b>read me</b>.txt"));
+  // The name on a line of its own, as it is (no markup).
+  QCOMPARE(box->text(), QStringLiteral("File exists! Overwrite?\ndocs/<b>read me</b>.txt"));
+  QCOMPARE(box->textFormat(), Qt::PlainText);
   QCOMPARE(box->windowTitle(), QString());
   QCOMPARE(box->buttons().size(), 3);
   QAbstractButton *overwrite = buttonNamed(*box, QStringLiteral("Overwrite"));
@@ -131,6 +138,14 @@ void TestDialogs::fileDialogs()
     QCOMPARE(d->labelText(QFileDialog::Accept), QStringLiteral("Select"));
   }
   {
+    auto d = dialogs::makeOpenFolderDialog(start);
+    QCOMPARE(d->windowTitle(), QStringLiteral("Select Folder to Add"));
+    QCOMPARE(d->fileMode(), QFileDialog::Directory);
+    QVERIFY(d->testOption(QFileDialog::ShowDirsOnly));
+    QCOMPARE(d->labelText(QFileDialog::Accept), QStringLiteral("Add Folder"));
+    QCOMPARE(d->directory().absolutePath(), QDir(start).absolutePath());
+  }
+  {
     auto d = dialogs::makeOpenArchiveDialog(start);
     QCOMPARE(d->windowTitle(), QStringLiteral("Select archive"));
     QVERIFY(d->nameFilters().join(' ').contains(QStringLiteral("*.lha")));
@@ -141,6 +156,68 @@ void TestDialogs::fileDialogs()
     QCOMPARE(d->windowTitle(), QStringLiteral("Select zip file"));
     QVERIFY(d->nameFilters().join(' ').contains(QStringLiteral("*.zip")));
   }
+}
+
+// Attached to the window, a dialog is a dialog of it: no minimise or
+// maximise button, the window's icon; without a window it stays on its own.
+void TestDialogs::dialogsAreChildrenOfTheWindow()
+{
+  QWidget window;
+  QPixmap picture(16, 16);
+  picture.fill(Qt::red);
+  window.setWindowIcon(QIcon(picture));
+  QWidget *inside = new QWidget(&window);
+  std::vector<std::unique_ptr<QDialog>> made;
+  made.push_back(dialogs::makeDeleteConfirmation());
+  made.push_back(dialogs::makeOverwriteQuestion(QStringLiteral("a.txt")));
+  made.push_back(dialogs::makeStopAndQuitQuestion());
+  made.push_back(dialogs::makeFailureReport(QStringLiteral("h"), QStringLiteral("d")));
+  made.push_back(dialogs::makeOpenFilesDialog(QDir::tempPath()));
+  made.push_back(dialogs::makeOpenFolderDialog(QDir::tempPath()));
+  for (auto &d : made) {
+    const QString title = d->metaObject()->className() + QStringLiteral(" ") + d->windowTitle();
+    QVERIFY2(!d->parentWidget(), qPrintable(title));
+    dialogs::attachTo(*d, inside);  // any widget of the window will do
+    QVERIFY2(d->parentWidget() == &window, qPrintable(title));
+    QVERIFY(d->isWindow());
+    QCOMPARE(d->windowType(), Qt::Dialog);
+    QVERIFY2(!(d->windowFlags() & Qt::WindowMinimizeButtonHint), qPrintable(title));
+    QVERIFY2(!(d->windowFlags() & Qt::WindowMaximizeButtonHint), qPrintable(title));
+    QVERIFY(d->windowFlags() & Qt::WindowCloseButtonHint);
+    QCOMPARE(d->windowIcon().pixmap(16).toImage(), picture.toImage());
+    QCOMPARE(d->windowModality(), Qt::ApplicationModal);
+  }
+  auto alone = dialogs::makeDeleteConfirmation();
+  dialogs::attachTo(*alone, nullptr);
+  QVERIFY(!alone->parentWidget());
+}
+
+// What QtDialogs shows is a child of the window it was given, and the
+// overwrite question names the file.
+void TestDialogs::shownQuestionsBelongToTheWindow()
+{
+  QWidget window;
+  window.show();
+  QtDialogs shown;
+  shown.setParentWindow(&window);
+  QWidget *parentSeen = nullptr;
+  QString textSeen;
+  // Answers the question once it is open: "Overwrite all".
+  QTimer answerer;
+  answerer.setInterval(10);
+  QObject::connect(&answerer, &QTimer::timeout, &window, [&] {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible())
+      return;
+    answerer.stop();
+    parentSeen = box->parentWidget();
+    textSeen = box->text();
+    buttonNamed(*box, QStringLiteral("Overwrite all"))->click();
+  });
+  answerer.start();
+  QCOMPARE(shown.askOverwrite(QStringLiteral("photos/sea.jpg")), OverwriteAnswer::OverwriteAll);
+  QCOMPARE(parentSeen, &window);
+  QCOMPARE(textSeen, QStringLiteral("File exists! Overwrite?\nphotos/sea.jpg"));
 }
 
 void TestDialogs::newArchivePromptDoesNotCrowdTheFolderBox()

@@ -7,6 +7,7 @@ QString FakeDialogs::kindName(Kind k)
   switch (k) {
   case Kind::OpenArchive: return QStringLiteral("openArchive");
   case Kind::OpenFiles: return QStringLiteral("openFiles");
+  case Kind::OpenFolder: return QStringLiteral("openFolder");
   case Kind::OpenZip: return QStringLiteral("openZip");
   case Kind::SaveArchive: return QStringLiteral("saveArchive");
   case Kind::ChooseFolder: return QStringLiteral("chooseFolder");
@@ -61,6 +62,12 @@ QStringList FakeDialogs::openFiles(const QString &startFolder)
   return a ? a->paths : QStringList();
 }
 
+QString FakeDialogs::openFolder(const QString &startFolder)
+{
+  const Answer *a = take(Kind::OpenFolder, startFolder);
+  return a ? a->paths.value(0) : QString();
+}
+
 QString FakeDialogs::openZip(const QString &startFolder)
 {
   const Answer *a = take(Kind::OpenZip, startFolder);
@@ -97,8 +104,9 @@ void FakeDialogs::reportFailure(const QString &heading, const QString &details)
   reports << heading + QStringLiteral(" | ") + QString(details).replace(QLatin1Char('\n'), QStringLiteral(" | "));
 }
 
-OverwriteAnswer FakeDialogs::askOverwrite()
+OverwriteAnswer FakeDialogs::askOverwrite(const QString &name)
 {
+  overwriteNames << name;
   const Answer *a = take(Kind::AskOverwrite, QString());
   return a ? a->overwrite : OverwriteAnswer::Skip;
 }

@@ -12,11 +12,12 @@
 
 class FakeDialogs final : public Dialogs {
 public:
-  enum class Kind { OpenArchive, OpenFiles, OpenZip, SaveArchive, ChooseFolder, ConfirmDelete, AskOverwrite, StopAndQuit, About };
+  enum class Kind { OpenArchive, OpenFiles, OpenFolder, OpenZip, SaveArchive, ChooseFolder, ConfirmDelete, AskOverwrite, StopAndQuit, About };
 
   // Script the next answers.
   void answerOpenArchive(const QString &path) { push(Kind::OpenArchive, {path}); }
   void answerOpenFiles(const QStringList &paths) { push(Kind::OpenFiles, paths); }
+  void answerOpenFolder(const QString &path) { push(Kind::OpenFolder, {path}); }
   void answerOpenZip(const QString &path) { push(Kind::OpenZip, {path}); }
   void answerSaveArchive(const QString &path) { push(Kind::SaveArchive, {path}); }
   void answerChooseFolder(const QString &path) { push(Kind::ChooseFolder, {path}); }
@@ -32,16 +33,18 @@ public:
   QStringList asked;         // one line per question: its kind and start folder
   QStringList startFolders;  // the start folder of each file or folder dialog
   QStringList failures;      // unexpected questions
+  QStringList overwriteNames;  // the name each overwrite question named
   int pending() const { return int(script_.size()); }
   int count(Kind k) const;
 
   QString openArchive(const QString &startFolder) override;
   QStringList openFiles(const QString &startFolder) override;
+  QString openFolder(const QString &startFolder) override;
   QString openZip(const QString &startFolder) override;
   QString saveArchive(const QString &startFolder, const QString &suggestedName) override;
   QString chooseFolder(const QString &startFolder) override;
   bool confirmDelete() override;
-  OverwriteAnswer askOverwrite() override;
+  OverwriteAnswer askOverwrite(const QString &name) override;
   bool confirmStopAndQuit() override;
   // A report asks nothing: it is recorded, heading and details on one line.
   void reportFailure(const QString &heading, const QString &details) override;

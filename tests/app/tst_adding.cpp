@@ -1,0 +1,254 @@
+// Adding to an archive from the window, offscreen with scripted dialogs and
+// the real lha64 (bsdtar reads back what it wrote): Add Folder… adds a
+// folder with everything below it, the Add and New pickers start in the
+// folder used last (addpath, kept across a restart), and "Save full path to
+// files" stores each item under its path below the root.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QProcess>
+#include <QTest>
+
+#include "archivefixture.h"
+#include "archiveview.h"
+#include "commands.h"
+#include "fakedialogs.h"
+#include "lha64path.h"
+#include "orvomain.h"
+#include "qtshellrunner.h"
+#include "tempfolderlocations.h"
+#include "windowdriving.h"
+#include "windowenv.h"
+
+namespace {
+
+using windowtest::finishJob;
+using windowtest::writeFile;
+
+struct Env : WindowEnv<QtShellRunner> {
+  OrvoMain &restart()
+  {
+    window->close();
+    window.reset();
+    return start();
+  }
+};
+
+// The file entries an independent reader finds in the archive (folders
+// left out), sorted.
+QStringList storedFiles(const QString &archive)
+{
+  QProcess p;
+  p.start(QStringLiteral("bsdtar"), {QStringLiteral("-tf"), archive});
+  if (!p.waitForFinished(30000) || p.exitCode() != 0)
+    return {QStringLiteral("<bsdtar failed>")};
+  QStringList out;
+  for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
+    if (!line.isEmpty() && !line.endsWith(u'/'))
+      out << line;
+  out.sort();
+  return out;
+}
+
+// The file rows of the window's list, sorted.
+QStringList listedFiles(OrvoMain &w)
+{
+  QStringList out;
+  for (int r = 0; r < w.lbViewer->rowCount(); ++r) {
+    const QString n = w.lbViewer->cellTextAt(r, 0);
+    if (!n.endsWith(u'/'))
+      out << n;
+  }
+  out.sort();
+  return out;
+}
+
+// An open archive holding "first.txt", in a folder of its own.
+QString openArchive(Env &env, OrvoMain &w)
+{
+  const QString archive = fixture::makeArchive(env.folders.makeFolder(QStringLiteral("archives")),
+                                               QStringLiteral("A.lzh"),
+                                               {{QStringLiteral("first.txt"), "1"}});
+  if (archive.isEmpty())
+    return {};
+  w.documentOpened(archive);
+  // Listed, and nothing held back any more.
+  if (!QTest::qWaitFor([&w] { return w.lbViewer->rowCount() == 1 && !w.jobActive(); }, 30000))
+    return {};
+  return archive;
+}
+
+// A path without its leading "/": how a full path is stored.
+QString belowRoot(const QString &path)
+{
+  return QDir::cleanPath(path).mid(1);
+}
+
+}  // namespace
+
+class TestAdding : public QObject {
+  Q_OBJECT
+private slots:
+  void addFolderAddsEverythingBelowIt();
+  void pickersStartInTheFolderUsedLast();
+  void fullPathsWhenChecked_data();
+  void fullPathsWhenChecked();
+};
+
+void TestAdding::addFolderAddsEverythingBelowIt()
+{
+  ORVO_REQUIRE_LHA64();
+  Env env;
+  OrvoMain &w = env.start();
+  const QString archive = openArchive(env, w);
+  QVERIFY(!archive.isEmpty());
+  const QString src = env.folders.makeFolder(QStringLiteral("pictures"));
+  QVERIFY(writeFile(src + QStringLiteral("/holiday 2026/sea.jpg"), "sea"));
+  QVERIFY(writeFile(src + QStringLiteral("/holiday 2026/days/one.txt"), "one"));
+  QVERIFY(writeFile(src + QStringLiteral("/elsewhere.txt"), "not added"));
+
+  // The item sits next to Add Files… and waits with the other commands.
+  QCOMPARE(w.ArchiveMenu->actions().indexOf(w.ArchiveAdd) + 1,
+           w.ArchiveMenu->actions().indexOf(w.ArchiveAddFolder));
+  QCOMPARE(w.ArchiveAddFolder->text(), QStringLiteral("Add F&older\u2026"));
+
+  env.dialogs.answerOpenFolder(src + QStringLiteral("/holiday 2026"));
+  w.ArchiveAddFolder->trigger();
+  QVERIFY(finishJob(w));
+  QCOMPARE(env.dialogs.startFolders, QStringList{env.folders.desktop()});
+  const QStringList want{QStringLiteral("first.txt"), QStringLiteral("holiday 2026/days/one.txt"),
+                         QStringLiteral("holiday 2026/sea.jpg")};
+  QCOMPARE(storedFiles(archive), want);
+  QCOMPARE(listedFiles(w), want);
+  // The picker starts next time where this folder was picked.
+  QCOMPARE(w.addpath, commands::shellPath(src));
+
+  // Cancelled: nothing runs, the archive stays as it was.
+  const qsizetype asked = env.dialogs.asked.size();
+  env.dialogs.answerOpenFolder(QString());
+  w.ArchiveAddFolder->trigger();
+  QCOMPARE(env.dialogs.asked.size(), asked + 1);
+  QCOMPARE(env.dialogs.startFolders.last(), src);
+  QVERIFY(!w.jobActive());
+  QCOMPARE(storedFiles(archive), want);
+
+  // Held back, like Add Files…, while a job runs or no archive is open.
+  w.archive.clear();
+  env.dialogs.answerOpenFolder(src);  // never asked
+  w.ArchiveAddFolder_Action();
+  QCOMPARE(env.dialogs.pending(), 1);
+}
+
+void TestAdding::pickersStartInTheFolderUsedLast()
+{
+  ORVO_REQUIRE_LHA64();
+  Env env;
+  OrvoMain &w = env.start();
+  const QString archive = openArchive(env, w);
+  QVERIFY(!archive.isEmpty());
+  const QString docs = env.folders.makeFolder(QStringLiteral("my docs"));
+  QVERIFY(writeFile(docs + QStringLiteral("/letter.txt"), "dear"));
+  const QString notes = env.folders.makeFolder(QStringLiteral("notes"));
+  QVERIFY(writeFile(notes + QStringLiteral("/todo.txt"), "todo"));
+
+  // First Add: the desktop. Then the folder the files came from.
+  env.dialogs.answerOpenFiles({docs + QStringLiteral("/letter.txt")});
+  w.bbAdd_Pressed();
+  QVERIFY(finishJob(w));
+  env.dialogs.answerOpenFiles({notes + QStringLiteral("/todo.txt")});
+  w.bbAdd_Pressed();
+  QVERIFY(finishJob(w));
+  QCOMPARE(env.dialogs.startFolders, (QStringList{env.folders.desktop(), docs}));
+
+  // New's picker of files too; its archive dialog keeps to the archive folder.
+  const QString fresh = env.folders.root() + QStringLiteral("/New.lzh");
+  env.dialogs.answerSaveArchive(fresh);
+  env.dialogs.answerOpenFiles({notes + QStringLiteral("/todo.txt")});
+  w.bbNew_Pressed();
+  QVERIFY(finishJob(w));
+  QCOMPARE(env.dialogs.startFolders.last(), notes);
+  QCOMPARE(storedFiles(fresh), QStringList{QStringLiteral("todo.txt")});
+
+  // Kept across a restart; a cancelled pick keeps it; a folder that has gone
+  // gives the desktop again.
+  OrvoMain &again = env.restart();
+  QCOMPARE(again.addpath, commands::shellPath(notes));
+  again.documentOpened(archive);
+  QTRY_VERIFY(!again.jobActive());
+  env.dialogs.answerOpenFiles({});
+  again.bbAdd_Pressed();
+  QVERIFY(finishJob(again));
+  QCOMPARE(env.dialogs.startFolders.last(), notes);
+  QCOMPARE(again.addpath, commands::shellPath(notes));
+  QVERIFY(QDir(notes).removeRecursively());
+  env.dialogs.answerOpenFiles({});
+  again.bbAdd_Pressed();
+  QVERIFY(finishJob(again));
+  QCOMPARE(env.dialogs.startFolders.last(), env.folders.desktop());
+  QCOMPARE(env.dialogs.failures, QStringList());
+  QCOMPARE(env.dialogs.pending(), 0);
+}
+
+void TestAdding::fullPathsWhenChecked_data()
+{
+  QTest::addColumn<bool>("fullPath");
+  QTest::addColumn<QString>("how");  // files, folder or drop
+  QTest::newRow("files, unchecked: bare names") << false << "files";
+  QTest::newRow("files, checked: paths below the root") << true << "files";
+  QTest::newRow("folder, unchecked: from the folder's name") << false << "folder";
+  QTest::newRow("folder, checked: paths below the root") << true << "folder";
+  QTest::newRow("drop, checked: paths below the root") << true << "drop";
+}
+
+void TestAdding::fullPathsWhenChecked()
+{
+  ORVO_REQUIRE_LHA64();
+  QFETCH(bool, fullPath);
+  QFETCH(QString, how);
+  Env env;
+  OrvoMain &w = env.start();
+  const QString archive = openArchive(env, w);
+  QVERIFY(!archive.isEmpty());
+  if (fullPath)
+    w.SettingsSavefullpath->trigger();
+  QCOMPARE(w.fullpath, fullPath);
+
+  // Items from two folders, names with blanks, quotes and a dollar sign.
+  const QString a = env.folders.makeFolder(QStringLiteral("one place"));
+  const QString b = env.folders.makeFolder(QStringLiteral("it's $elsewhere"));
+  QVERIFY(writeFile(a + QStringLiteral("/a \"1\".txt"), "a"));
+  QVERIFY(writeFile(b + QStringLiteral("/sub/b.txt"), "b"));
+  QStringList items, want{QStringLiteral("first.txt")};
+  if (how == QLatin1String("folder")) {
+    items << b + QStringLiteral("/sub");
+    want << (fullPath ? belowRoot(b + QStringLiteral("/sub/b.txt")) : QStringLiteral("sub/b.txt"));
+  } else {
+    items << a + QStringLiteral("/a \"1\".txt") << b + QStringLiteral("/sub");
+    want << (fullPath ? belowRoot(a + QStringLiteral("/a \"1\".txt")) : QStringLiteral("a \"1\".txt"))
+         << (fullPath ? belowRoot(b + QStringLiteral("/sub/b.txt")) : QStringLiteral("sub/b.txt"));
+  }
+  want.sort();
+
+  if (how == QLatin1String("folder")) {
+    env.dialogs.answerOpenFolder(items.first());
+    w.ArchiveAddFolder_Action();
+  } else if (how == QLatin1String("files")) {
+    env.dialogs.answerOpenFiles(items);
+    w.bbAdd_Pressed();
+  } else {
+    windowtest::dropFiles(w, items);
+  }
+  QVERIFY(finishJob(w));
+  QCOMPARE(storedFiles(archive), want);
+  QCOMPARE(listedFiles(w), want);
+  // A stored full path never starts at "/".
+  for (const QString &n : storedFiles(archive))
+    QVERIFY2(!n.startsWith(u'/'), qPrintable(n));
+  QCOMPARE(env.dialogs.failures, QStringList());
+  QCOMPARE(env.dialogs.reports, QStringList());
+}
+
+QTEST_MAIN(TestAdding)
+#include "tst_adding.moc"
