@@ -241,6 +241,7 @@ void OrvoMain::buildMenuBar()
   HeaderLevel2 = item(SettingsHeaderLevel, "HeaderLevel2", "&2");
   HeaderLevel1 = item(SettingsHeaderLevel, "HeaderLevel1", "&1");
   HeaderLevel0 = item(SettingsHeaderLevel, "HeaderLevel0", "&0");
+  buildNamesMenu();
   separator(SettingsMenu, "UntitledSeparator");
   SettingsSavefullpath = item(SettingsMenu, "SettingsSavefullpath", "Save &full path to files");
   separator(SettingsMenu, "UntitledSeparator0");

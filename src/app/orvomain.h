@@ -80,6 +80,8 @@ public:
   QAction *Compressionlh7 = nullptr, *Compressionlh6 = nullptr, *Compressionlh5 = nullptr;
   QMenu *SettingsHeaderLevel = nullptr;
   QAction *HeaderLevel2 = nullptr, *HeaderLevel1 = nullptr, *HeaderLevel0 = nullptr;
+  QMenu *SettingsNames = nullptr;            // "Names in new archives"
+  QAction *NamesUtf8 = nullptr, *NamesShiftJis = nullptr;
   QAction *SettingsSavefullpath = nullptr;
   QAction *SettingsShowDetails = nullptr;
   QMenu *ToolsMenu = nullptr;
@@ -109,6 +111,9 @@ private:
   bool HeaderLevel2_Action();
   bool HeaderLevel1_Action();
   bool HeaderLevel0_Action();
+  void buildNamesMenu();                  // Settings > Names in new archives
+  bool NamesUtf8_Action();
+  bool NamesShiftJis_Action();
   bool SettingsSavefullpath_Action();
   bool SettingsShowDetails_Action();
   bool About_Action();

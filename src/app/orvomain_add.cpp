@@ -109,8 +109,8 @@ static void startAdd(OrvoMain &w, const QStringList &items)
       w.lbStatus->setText(error);
       return;
     }
-    commandTexts << commands::addNamesFrom(w.lha, w.comp, w.headerlevel, w.archive, g.folder,
-                                           names->path());
+    commandTexts << commands::addNamesFrom(w.lha, w.comp, w.headerlevel, w.nameencoding, w.archive,
+                                           g.folder, names->path());
     files.push_back(std::move(names));
   }
   auto *job = new CommandsJob(w.platform.shell, commandTexts);

@@ -1,11 +1,15 @@
 // Dragging one entry out of the list, and opening one by double-click. Both
 // work on the row under the pointer at the last press (rrow) and extract the
-// entry on its own, without its folders (lha -x -i).
+// entry on its own, without its folders (lha -x -i). The entry's name goes to
+// the tool exactly as listed, and the file it writes carries the last part of
+// that name (lha64 writes a name with control characters in its listed,
+// escaped form), so the file to hand on is known before the run.
 #include "orvomain.h"
 
 #include "archiveview.h"
 #include "jobresult.h"
 #include "listing/commands.h"
+#include "statusline.h"
 
 #include <QDesktopServices>
 #include <QDrag>
@@ -21,10 +25,11 @@ namespace {
 constexpr qint64 kDragLimit = 50000000;  // bytes, as the Size cell shows them
 
 // The part of an entry's name after its last "/"; empty when that cannot
-// name a file of its own.
+// name a file of its own (a folder row ends with "/"). Blanks are kept: they
+// are part of the file's name.
 QString leafName(const QString &entry)
 {
-  const QString leaf = entry.trimmed().section(QLatin1Char('/'), -1);
+  const QString leaf = entry.section(QLatin1Char('/'), -1);
   if (leaf == QLatin1String(".") || leaf == QLatin1String(".."))
     return {};
   return leaf;
@@ -87,6 +92,10 @@ bool OrvoMain::lbViewer_DragRow(int)
   return false;
 }
 
+// Extracts the entry onto the Desktop and opens it. A file of that name
+// already there is not opened in its place: the tool leaves it alone and says
+// so, the user is asked as for any extraction, and "Skip" keeps the old file
+// and opens nothing, so what opens is always the entry's own content.
 void OrvoMain::lbViewer_DoublePressed()
 {
   if (jobActive() || archive.isEmpty() || !QFileInfo::exists(archive))
@@ -99,7 +108,15 @@ void OrvoMain::lbViewer_DoublePressed()
   if (leaf.isEmpty() || desktop.isEmpty())
     return;
   const QString file = desktop + QLatin1Char('/') + leaf;
-  const ShellResult run = platform.shell.runSync(commands::extractHere(lha, desktop, archive, entry));
+  ShellResult run = platform.shell.runSync(commands::extractHere(lha, desktop, archive, entry));
+  if (run.exitCode == 0 && status::isSkipWarning(run.output)) {
+    if (platform.dialogs.askOverwrite() == OverwriteAnswer::Skip) {
+      lbStatus->setText(
+          QStringLiteral("%1 was not opened: a file of that name is on the Desktop").arg(leaf));
+      return;
+    }
+    run = platform.shell.runSync(commands::extractHere(lha, desktop, archive, entry, true));
+  }
   if (run.exitCode != 0) {
     platform.dialogs.reportFailure(QStringLiteral("%1 could not be extracted.").arg(entry),
                                    resultOfRun(run.exitCode, run.output).details());

@@ -2,6 +2,7 @@
 // command.
 #include <QAction>
 #include <QApplication>
+#include <QActionGroup>
 #include <QMenu>
 
 #include "editabilities.h"
@@ -27,6 +28,8 @@ void OrvoMain::setmenubar()
   HeaderLevel1->setChecked(headerlevel == HeaderLevel::level1);
   HeaderLevel0->setChecked(headerlevel == HeaderLevel::level0);
   SettingsSavefullpath->setChecked(fullpath);
+  NamesUtf8->setChecked(nameencoding == NameEncoding::utf8);
+  NamesShiftJis->setChecked(nameencoding == NameEncoding::shiftJis);
   SettingsShowDetails->setText(details ? QStringLiteral("Hide &Details")
                                        : QStringLiteral("Show &Details"));
 }
@@ -73,3 +76,27 @@ void OrvoMain::updateEditMenu()
   EditPaste->setEnabled(can.paste);
   EditSelectAll->setEnabled(can.selectAll);
 }
+
+// ---- Settings > Names in new archives ----------------------------------
+// How Add, drops and New encode entry names: one of two, so the items are an
+// exclusive group (radio marks).
+void OrvoMain::buildNamesMenu()
+{
+  SettingsNames = SettingsMenu->addMenu(QStringLiteral("&Names in new archives"));
+  SettingsNames->setObjectName(QStringLiteral("SettingsNames"));
+  auto *group = new QActionGroup(SettingsNames);
+  group->setExclusive(true);
+  NamesUtf8 = SettingsNames->addAction(QStringLiteral("&UTF-8"));
+  NamesUtf8->setObjectName(QStringLiteral("NamesUtf8"));
+  NamesShiftJis = SettingsNames->addAction(QStringLiteral("&Shift_JIS (Japanese Windows)"));
+  NamesShiftJis->setObjectName(QStringLiteral("NamesShiftJis"));
+  for (QAction *a : {NamesUtf8, NamesShiftJis}) {
+    a->setCheckable(true);
+    group->addAction(a);
+  }
+  connect(NamesUtf8, &QAction::triggered, this, [this] { NamesUtf8_Action(); });
+  connect(NamesShiftJis, &QAction::triggered, this, [this] { NamesShiftJis_Action(); });
+}
+
+bool OrvoMain::NamesUtf8_Action() { nameencoding = NameEncoding::utf8; setmenubar(); return true; }
+bool OrvoMain::NamesShiftJis_Action() { nameencoding = NameEncoding::shiftJis; setmenubar(); return true; }

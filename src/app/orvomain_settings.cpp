@@ -45,6 +45,7 @@ void OrvoMain::Opening()
                       movedAside);
   comp = v.comp;
   headerlevel = v.headerlevel;
+  nameencoding = v.nameencoding;
   details = v.details;
   fullpath = v.fullpath;
   setmenubar();

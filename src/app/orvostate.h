@@ -15,6 +15,7 @@ struct OrvoState {
   QString lha;              // shell path of the archive tool
   CompressionMethod comp = CompressionMethod::lh7;
   HeaderLevel headerlevel = HeaderLevel::level2;
+  NameEncoding nameencoding = NameEncoding::utf8;  // how Add encodes entry names
   bool details = false;     // detailed column layout
   bool fullpath = false;    // menu check mark only
   QString archive;          // absolute path of the open archive; empty: none

@@ -3,7 +3,8 @@
 // <preferences folder>/org.orvo.Orvo.plist, read and written by orvo_plist.
 //
 // The values are typed here; their stored spellings ("5"/"6"/"7" for the
-// method, "0"/"1"/"2" for the header level) live only in settings_plist.cpp.
+// method, "0"/"1"/"2" for the header level, "utf8"/"sjis" for the names of
+// new entries) live only in settings_plist.cpp.
 // A file that cannot be read as a property list is moved aside to
 // "org.orvo.Orvo.plist.bad" (the newest bad copy replaces an older one) and
 // the defaults are used; a key of the wrong type or with a value out of range
@@ -25,6 +26,7 @@ namespace settings {
 struct Values {
   CompressionMethod comp = CompressionMethod::lh7;
   HeaderLevel headerlevel = HeaderLevel::level2;
+  NameEncoding nameencoding = NameEncoding::utf8;
   bool details = false;
   bool fullpath = false;
   QString archivepath, extractpath, addpath;

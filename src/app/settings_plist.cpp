@@ -20,20 +20,21 @@ std::filesystem::path fsPath(const QString &file)
 std::string s(const QString &text) { return text.toStdString(); }
 QString q(const std::string &text) { return QString::fromStdString(text); }
 
-// The stored spellings of the two choices, in the order of their enums.
+// The stored spellings of the typed choices, in the order of their enums.
 constexpr std::array<const char *, 3> methodCodes = {"5", "6", "7"};
 constexpr std::array<const char *, 3> levelCodes = {"0", "1", "2"};
+constexpr std::array<const char *, 2> nameCodes = {"utf8", "sjis"};
 
-template <typename Enum>
-std::optional<Enum> fromCode(const std::array<const char *, 3> &codes, const std::string &text)
+template <typename Enum, std::size_t N>
+std::optional<Enum> fromCode(const std::array<const char *, N> &codes, const std::string &text)
 {
   for (std::size_t i = 0; i < codes.size(); ++i)
     if (text == codes[i]) return static_cast<Enum>(i);
   return std::nullopt;
 }
 
-template <typename Enum>
-std::string toCode(const std::array<const char *, 3> &codes, Enum value)
+template <typename Enum, std::size_t N>
+std::string toCode(const std::array<const char *, N> &codes, Enum value)
 {
   return codes[static_cast<std::size_t>(value)];
 }
@@ -110,6 +111,8 @@ Values read(const QString &file, Document &prefs, QString *movedAside)
     v.comp = fromCode<CompressionMethod>(methodCodes, *code).value_or(v.comp);
   if (auto code = stored(root, "headerlevel", "string"))
     v.headerlevel = fromCode<HeaderLevel>(levelCodes, *code).value_or(v.headerlevel);
+  if (auto code = stored(root, "names", "string"))
+    v.nameencoding = fromCode<NameEncoding>(nameCodes, *code).value_or(v.nameencoding);
   v.details = storedBool(root, "details");
   v.fullpath = storedBool(root, "fullpath");
   v.archivepath = storedString(root, "archivepath");
@@ -130,6 +133,7 @@ bool write(const QString &file, const OrvoState &state, const QString &version, 
   putString(root, "version", s(version));
   putString(root, "comp", toCode(methodCodes, state.comp));
   putString(root, "headerlevel", toCode(levelCodes, state.headerlevel));
+  putString(root, "names", toCode(nameCodes, state.nameencoding));
   putBool(root, "details", state.details);
   putBool(root, "fullpath", state.fullpath);
   putString(root, "archivepath", s(state.archivepath));

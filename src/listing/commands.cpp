@@ -105,19 +105,18 @@ QString list(const QString &lha, const QString &archive)
 
 QString remove(const QString &lha, const QString &archive, const QString &entry)
 {
-  return lha + QStringLiteral(" -d ") + shellPath(archive) + u' ' + quoteName(entry.trimmed());
-}
-
-QString add(const QString &lha, const QString &comp, const QString &headerlevel,
-            const QString &archive, const QString &item)
-{
-  return QStringLiteral("cd ") + shellPath(parentOf(item)) + QStringLiteral("; ") + lha +
-         QStringLiteral(" -a ") + shellPath(QStringLiteral("-o") + comp) + u' ' +
-         shellPath(QStringLiteral("-") + headerlevel) + u' ' + shellPath(archive) + u' ' +
-         quoteName(nameOf(item));
+  return lha + QStringLiteral(" -d ") + shellPath(archive) + u' ' + quoteName(entry);
 }
 
 namespace {
+
+// " -a -oC -H": the add command and its options from the settings codes,
+// each one shell word, so that a damaged settings file cannot add syntax.
+QString addOptions(const QString &comp, const QString &headerlevel)
+{
+  return QStringLiteral(" -a ") + shellPath(QStringLiteral("-o") + comp) + u' ' +
+         shellPath(QStringLiteral("-") + headerlevel);
+}
 
 // The digits of -o5/-o6/-o7 and -0/-1/-2 for the window's typed choices.
 QString methodDigit(CompressionMethod method)
@@ -134,12 +133,34 @@ QString levelDigit(HeaderLevel level)
                                                       : "2");
 }
 
+// The add options of the window's typed choices. UTF-8 names are lha64's
+// default and need no option.
+QString addOptions(CompressionMethod method, HeaderLevel level, NameEncoding names)
+{
+  return addOptions(methodDigit(method), levelDigit(level)) +
+         (names == NameEncoding::shiftJis ? QStringLiteral(" --names=sjis") : QString());
+}
+
+// cd D; lha OPTIONS A "F" for the item at the absolute path `item`.
+QString addItem(const QString &lha, const QString &options, const QString &archive,
+                const QString &item)
+{
+  return QStringLiteral("cd ") + shellPath(parentOf(item)) + QStringLiteral("; ") + lha + options +
+         u' ' + shellPath(archive) + u' ' + quoteName(nameOf(item));
+}
+
 }  // namespace
 
-QString add(const QString &lha, CompressionMethod method, HeaderLevel level,
+QString add(const QString &lha, const QString &comp, const QString &headerlevel,
             const QString &archive, const QString &item)
 {
-  return add(lha, methodDigit(method), levelDigit(level), archive, item);
+  return addItem(lha, addOptions(comp, headerlevel), archive, item);
+}
+
+QString add(const QString &lha, CompressionMethod method, HeaderLevel level, NameEncoding names,
+            const QString &archive, const QString &item)
+{
+  return addItem(lha, addOptions(method, level, names), archive, item);
 }
 
 QString addAll(const QString &lha, const QString &folder, const QString &archive)
@@ -152,7 +173,7 @@ QString extract(const QString &lha, const QString &dest, const QString &archive,
                 const QString &entry)
 {
   return lha + QStringLiteral(" -x -w=") + shellPath(dest) + u' ' + shellPath(archive) + u' ' +
-         quoteName(entry.trimmed());
+         quoteName(entry);
 }
 
 QString forceOverwrite(const QString &lha, const QString &command)
@@ -163,10 +184,10 @@ QString forceOverwrite(const QString &lha, const QString &command)
 }
 
 QString extractHere(const QString &lha, const QString &dest, const QString &archive,
-                    const QString &entry)
+                    const QString &entry, bool force)
 {
-  return lha + QStringLiteral(" -x -i -w=") + shellPath(dest) + u' ' + shellPath(archive) + u' ' +
-         quoteName(entry.trimmed());
+  return lha + (force ? QStringLiteral(" -xf -i -w=") : QStringLiteral(" -x -i -w=")) +
+         shellPath(dest) + u' ' + shellPath(archive) + u' ' + quoteName(entry);
 }
 
 namespace {
@@ -194,15 +215,15 @@ QString addNamesFrom(const QString &lha, const QString &comp, const QString &hea
                      const QString &archive, const QString &folder, const QString &namesFile)
 {
   return QStringLiteral("cd ") + shellPath(folder) + QStringLiteral("; ") + lha +
-         QStringLiteral(" -a ") + shellPath(QStringLiteral("-o") + comp) + u' ' +
-         shellPath(QStringLiteral("-") + headerlevel) + namesFrom(namesFile) + u' ' +
-         shellPath(archive);
+         addOptions(comp, headerlevel) + namesFrom(namesFile) + u' ' + shellPath(archive);
 }
 
 QString addNamesFrom(const QString &lha, CompressionMethod method, HeaderLevel level,
-                     const QString &archive, const QString &folder, const QString &namesFile)
+                     NameEncoding names, const QString &archive, const QString &folder,
+                     const QString &namesFile)
 {
-  return addNamesFrom(lha, methodDigit(method), levelDigit(level), archive, folder, namesFile);
+  return QStringLiteral("cd ") + shellPath(folder) + QStringLiteral("; ") + lha +
+         addOptions(method, level, names) + namesFrom(namesFile) + u' ' + shellPath(archive);
 }
 
 QString test(const QString &lha, const QString &archive)

@@ -2,6 +2,9 @@
 // nowhere else. Paths become one shell word each (shellPath); entry and file
 // names go between double quotes with \ " $ ` escaped (quoteName). So a name
 // reaches lha64 byte for byte and can never change what the shell runs.
+// Entry names are passed exactly as the listing shows them: blanks at either
+// end are part of the name, and a name with control characters is in the
+// escaped form lha64 lists it in (\\, \n, \t, \xHH), which lha64 takes back.
 #pragma once
 
 #include <QString>
@@ -25,7 +28,7 @@ QString quoteName(const QString &name);
 // lha -vv A: the verbose listing that parseList reads.
 QString list(const QString &lha, const QString &archive);
 
-// lha -d A "E": deletes the entry E (trimmed).
+// lha -d A "E": deletes the entry E.
 QString remove(const QString &lha, const QString &archive, const QString &entry);
 
 // cd D; lha -a -oC -H A "F": adds the file or folder `item` (absolute path)
@@ -34,8 +37,9 @@ QString remove(const QString &lha, const QString &archive, const QString &entry)
 // so that a damaged settings file cannot add shell syntax.
 QString add(const QString &lha, const QString &comp, const QString &headerlevel,
             const QString &archive, const QString &item);
-// The same with the window's typed choices: -o5/-o6/-o7 and -0/-1/-2.
-QString add(const QString &lha, CompressionMethod method, HeaderLevel level,
+// The same with the window's typed choices: -o5/-o6/-o7, -0/-1/-2, and
+// --names=sjis after them for Shift_JIS names.
+QString add(const QString &lha, CompressionMethod method, HeaderLevel level, NameEncoding names,
             const QString &archive, const QString &item);
 
 // cd D; lha -a -o7 -2 A *: adds every item of the folder D (ZIP to LHA).
@@ -51,9 +55,10 @@ QString extract(const QString &lha, const QString &dest, const QString &archive,
 // path or a name. A command of another shape is returned unchanged.
 QString forceOverwrite(const QString &lha, const QString &extractCommand);
 
-// lha -x -i -w=D A "E": extracts E into D itself, without its folders.
+// lha -x -i -w=D A "E": extracts E into D itself, without its folders
+// (force: -xf, which overwrites an existing file).
 QString extractHere(const QString &lha, const QString &dest, const QString &archive,
-                    const QString &entry);
+                    const QString &entry, bool force = false);
 
 // The forms that take their entry or file names from a names file (names
 // separated by NUL bytes, passed as --names-from=FILE), so that one run of the
@@ -70,9 +75,10 @@ QString removeNamesFrom(const QString &lha, const QString &archive, const QStrin
 // are names inside the folder D.
 QString addNamesFrom(const QString &lha, const QString &comp, const QString &headerlevel,
                      const QString &archive, const QString &folder, const QString &namesFile);
-// The same with the window's typed choices.
+// The same with the window's typed choices (as the typed add above).
 QString addNamesFrom(const QString &lha, CompressionMethod method, HeaderLevel level,
-                     const QString &archive, const QString &folder, const QString &namesFile);
+                     NameEncoding names, const QString &archive, const QString &folder,
+                     const QString &namesFile);
 
 // lha -t A: tests every entry of the archive.
 QString test(const QString &lha, const QString &archive);

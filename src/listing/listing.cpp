@@ -84,7 +84,10 @@ Listing parse(const QString &text, bool details)
       readAttributes(tokens, f);
       if (last - i > 2) {
         Row row;
-        const QString name = f.name.trimmed();
+        // The name line holds the name and nothing else, so it is taken
+        // whole: blanks at either end belong to the name, and lha64 has
+        // already escaped every control character in it.
+        const QString &name = f.name;
         row.cells.reserve(details ? detailedColumns : plainColumns);
         row.cells << name << f.size << f.packed << f.ratio << f.method << f.crc << f.date;
         if (details) row.cells << f.permission << f.uid << f.gid;

@@ -16,8 +16,11 @@ inline constexpr int plainColumns = 7;
 inline constexpr int detailedColumns = 10;
 
 struct Row {
-  QStringList cells;   // 7 cells (plain) or 10 (detailed), trimmed
-  QString tooltip;     // the trimmed name, shown over the Name cell
+  // 7 cells (plain) or 10 (detailed). The Name cell is the name exactly as
+  // lha64 lists it (blanks kept, control characters in its escaped form), so
+  // it can be handed back to lha64 to name that entry; the others are tokens.
+  QStringList cells;
+  QString tooltip;     // the name, shown over the Name cell
 };
 
 struct Listing {

@@ -231,6 +231,51 @@ private slots:
     if (movedAside) QCOMPARE(readAll(real + QStringLiteral(".bad")), bytes);
   }
 
+  // Settings > Names in new archives: read from "names" ("utf8" or "sjis";
+  // anything else reads as UTF-8), marked in the menu, and the other choice
+  // is saved on closing and read back at the next start.
+  void namesChoiceIsStoredAndReadBack_data()
+  {
+    QTest::addColumn<QByteArray>("entries");
+    QTest::addColumn<bool>("startShiftJis");
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("utf8") << entry("names", "<string>utf8</string>") << false;
+    QTest::newRow("sjis") << entry("names", "<string>sjis</string>") << true;
+    QTest::newRow("out of range") << entry("names", "<string>koi8-r</string>") << false;
+    QTest::newRow("wrong type") << entry("names", "<true/>") << false;
+  }
+  void namesChoiceIsStoredAndReadBack()
+  {
+    QFETCH(QByteArray, entries);
+    QFETCH(bool, startShiftJis);
+    Env env;
+    QVERIFY(QDir().mkpath(env.folders.preferences()));
+    const QString file = env.folders.preferences() + QStringLiteral("/org.orvo.Orvo.plist");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(xmlWith(entries));
+    f.close();
+
+    OrvoMain &w = env.start();
+    QCOMPARE(w.nameencoding == NameEncoding::shiftJis, startShiftJis);
+    QCOMPARE(w.NamesShiftJis->isChecked(), startShiftJis);
+    QCOMPARE(w.NamesUtf8->isChecked(), !startShiftJis);
+    (startShiftJis ? w.NamesUtf8 : w.NamesShiftJis)->trigger();
+    w.close();
+    env.window.reset();
+    {
+      plist doc(fsPath(file));
+      QCOMPARE(storedKey(doc, "names").type, QStringLiteral("string"));
+      QCOMPARE(storedKey(doc, "names").value, startShiftJis ? QStringLiteral("utf8") : QStringLiteral("sjis"));
+      doc.Cleanup();
+    }
+    OrvoMain &again = env.start();
+    QCOMPARE(again.nameencoding == NameEncoding::shiftJis, !startShiftJis);
+    QCOMPARE(again.NamesShiftJis->isChecked(), !startShiftJis);
+    again.close();
+    env.window.reset();
+  }
+
   // With "9" stored for the method, New makes an lh7 archive (it once made
   // nothing while the title named the archive).
   void newWithAMethodOutOfRangeUsesTheDefault()

@@ -40,6 +40,11 @@ const char *const kHostile[] = {
     "star*glob?[a]",
     "-starts-with-dash",
     "tab\there",
+    " leading blank",
+    "trailing blank ",
+    "new\\nline",
+    "c\\x01x",
+    " a",
     "日本語のファイル.txt",
     "'\"$`\\!#~%^&*()",
 };
@@ -72,9 +77,12 @@ private slots:
     const QString lha = QStringLiteral("/opt/Orvo/lha64");
     QTest::newRow("list") << commands::list(lha, QStringLiteral("/Users/u/a.lha"))
                           << QStringLiteral("/opt/Orvo/lha64 -vv /Users/u/a.lha");
-    QTest::newRow("delete trims the entry")
+    QTest::newRow("delete keeps the blanks of the entry")
         << commands::remove(lha, QStringLiteral("/Users/u/a.lha"), QStringLiteral("  docs/read me.txt "))
-        << QStringLiteral("/opt/Orvo/lha64 -d /Users/u/a.lha \"docs/read me.txt\"");
+        << QStringLiteral("/opt/Orvo/lha64 -d /Users/u/a.lha \"  docs/read me.txt \"");
+    QTest::newRow("delete passes an escaped name as listed")
+        << commands::remove(lha, QStringLiteral("/a.lha"), QStringLiteral("new\\nline"))
+        << QStringLiteral("/opt/Orvo/lha64 -d /a.lha \"new\\\\nline\"");
     QTest::newRow("add report.txt lh6 level 1")
         << commands::add(lha, QStringLiteral("6"), QStringLiteral("1"), QStringLiteral("/Users/u/a.lha"),
                          QStringLiteral("/Users/u/Docs/report.txt"))
@@ -89,16 +97,29 @@ private slots:
     for (int m = 0; m < 3; ++m) {
       for (int l = 0; l < 3; ++l) {
         QTest::addRow("add typed lh%d level %d", 5 + m, l)
-            << commands::add(lha, methods[m], levels[l], QStringLiteral("/a/x.lzh"), QStringLiteral("/d/f"))
+            << commands::add(lha, methods[m], levels[l], NameEncoding::utf8, QStringLiteral("/a/x.lzh"),
+                             QStringLiteral("/d/f"))
             << QStringLiteral("cd /d; /opt/Orvo/lha64 -a -o%1 -%2 /a/x.lzh \"f\"").arg(5 + m).arg(l);
+        QTest::addRow("add typed lh%d level %d Shift_JIS", 5 + m, l)
+            << commands::add(lha, methods[m], levels[l], NameEncoding::shiftJis, QStringLiteral("/a/x.lzh"),
+                             QStringLiteral("/d/f"))
+            << QStringLiteral("cd /d; /opt/Orvo/lha64 -a -o%1 -%2 --names=sjis /a/x.lzh \"f\"").arg(5 + m).arg(l);
       }
     }
+    QTest::newRow("add by names file, UTF-8")
+        << commands::addNamesFrom(lha, CompressionMethod::lh6, HeaderLevel::level1, NameEncoding::utf8,
+                                  QStringLiteral("/a/x.lzh"), QStringLiteral("/d"), QStringLiteral("/t/n"))
+        << QStringLiteral("cd /d; /opt/Orvo/lha64 -a -o6 -1 --names-from=/t/n /a/x.lzh");
+    QTest::newRow("add by names file, Shift_JIS")
+        << commands::addNamesFrom(lha, CompressionMethod::lh7, HeaderLevel::level2, NameEncoding::shiftJis,
+                                  QStringLiteral("/a/x.lzh"), QStringLiteral("/d"), QStringLiteral("/t/n"))
+        << QStringLiteral("cd /d; /opt/Orvo/lha64 -a -o7 -2 --names=sjis --names-from=/t/n /a/x.lzh");
     QTest::newRow("add all")
         << commands::addAll(lha, QStringLiteral("/tmp/o/Photos"), QStringLiteral("/F/Photos.lha"))
         << QStringLiteral("cd /tmp/o/Photos; /opt/Orvo/lha64 -a -o7 -2 /F/Photos.lha *");
     QTest::newRow("extract")
         << commands::extract(lha, QStringLiteral("/home/u/out"), QStringLiteral("/a/b.lzh"), QStringLiteral(" x/y.txt "))
-        << QStringLiteral("/opt/Orvo/lha64 -x -w=/home/u/out /a/b.lzh \"x/y.txt\"");
+        << QStringLiteral("/opt/Orvo/lha64 -x -w=/home/u/out /a/b.lzh \" x/y.txt \"");
     QTest::newRow("extract forced")
         << commands::forceOverwrite(lha, commands::extract(lha, QStringLiteral("/o"), QStringLiteral("/a.lzh"),
                                                            QStringLiteral("e")))
@@ -106,6 +127,9 @@ private slots:
     QTest::newRow("extract here")
         << commands::extractHere(lha, QStringLiteral("/d"), QStringLiteral("/a.lzh"), QStringLiteral("dir/e.txt"))
         << QStringLiteral("/opt/Orvo/lha64 -x -i -w=/d /a.lzh \"dir/e.txt\"");
+    QTest::newRow("extract here forced")
+        << commands::extractHere(lha, QStringLiteral("/d"), QStringLiteral("/a.lzh"), QStringLiteral("dir/e.txt"), true)
+        << QStringLiteral("/opt/Orvo/lha64 -xf -i -w=/d /a.lzh \"dir/e.txt\"");
     QTest::newRow("quoted tool and paths")
         << commands::list(commands::shellPath(QStringLiteral("/my apps/lha64")), QStringLiteral("/it's here.lzh"))
         << QStringLiteral("'/my apps/lha64' -vv '/it'\\''s here.lzh'");
@@ -189,13 +213,15 @@ private slots:
 
     QCOMPARE(out(commands::list(lha, archive)), args({QStringLiteral("-vv"), archive}) + work.path() + u'\n');
     QCOMPARE(out(commands::remove(lha, archive, name)),
-             args({QStringLiteral("-d"), archive, name.trimmed()}) + work.path() + u'\n');
+             args({QStringLiteral("-d"), archive, name}) + work.path() + u'\n');
     QCOMPARE(out(commands::extract(lha, folder, archive, name)),
-             args({QStringLiteral("-x"), QStringLiteral("-w=") + folder, archive, name.trimmed()}) + work.path() + u'\n');
+             args({QStringLiteral("-x"), QStringLiteral("-w=") + folder, archive, name}) + work.path() + u'\n');
     QCOMPARE(out(commands::forceOverwrite(lha, commands::extract(lha, folder, archive, name))),
-             args({QStringLiteral("-xf"), QStringLiteral("-w=") + folder, archive, name.trimmed()}) + work.path() + u'\n');
+             args({QStringLiteral("-xf"), QStringLiteral("-w=") + folder, archive, name}) + work.path() + u'\n');
     QCOMPARE(out(commands::extractHere(lha, folder, archive, name)),
-             args({QStringLiteral("-x"), QStringLiteral("-i"), QStringLiteral("-w=") + folder, archive, name.trimmed()}) + work.path() + u'\n');
+             args({QStringLiteral("-x"), QStringLiteral("-i"), QStringLiteral("-w=") + folder, archive, name}) + work.path() + u'\n');
+    QCOMPARE(out(commands::extractHere(lha, folder, archive, name, true)),
+             args({QStringLiteral("-xf"), QStringLiteral("-i"), QStringLiteral("-w=") + folder, archive, name}) + work.path() + u'\n');
     // The add command changes into the item's folder first.
     const QString item = sub + u'/' + name;
     QCOMPARE(out(commands::add(lha, QStringLiteral("7"), QStringLiteral("2"), archive, item)),

@@ -74,7 +74,7 @@ private slots:
         << false << 2 << true << QStringLiteral("docs/read me.txt");
     QTest::newRow("name with inner and outer blanks")
         << QString::fromUtf8(kExample).replace(QStringLiteral("docs/read me.txt"), QStringLiteral("  a  b  "))
-        << false << 2 << true << QStringLiteral("a  b");
+        << false << 2 << true << QStringLiteral("  a  b  ");
     QTest::newRow("single spaces parse like runs")
         << QStringLiteral("h\n-\nf\n-rw-r--r-- 1/2 3 4 75.0% -lh5- abcd 2020-01-01 00:00:00\n-\nTotal 1 file 3 4 75.0% 2020-01-01 00:00:00\n")
         << false << 1 << true << QStringLiteral("f");
@@ -98,6 +98,42 @@ private slots:
       QCOMPARE(l.summarySeen, summarySeen);
       for (const listing::Row &r : l.rows) QCOMPARE(r.cells.size(), details ? 10 : 7);
       if (rows > 0) QCOMPARE(l.rows[0].cells[0], firstName);
+    }
+  }
+
+  // The name line is the name, whole: blanks at either end belong to it, and
+  // the escapes lha64 writes for control characters (\\ \n \t \xHH) stay
+  // as they are, so the cell can name that entry to lha64 again. Names that
+  // differ only by a blank stay apart.
+  void namesAreTakenWhole_data()
+  {
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("leading blank") << QStringList{QStringLiteral(" leading space.txt")};
+    QTest::newRow("trailing blank") << QStringList{QStringLiteral("trailing space.txt ")};
+    QTest::newRow("blanks only") << QStringList{QStringLiteral("   ")};
+    QTest::newRow("a and blank a") << QStringList{QStringLiteral("a"), QStringLiteral(" a")};
+    QTest::newRow("folder with blank ends") << QStringList{QStringLiteral(" dir /"), QStringLiteral(" dir / f ")};
+    QTest::newRow("newline escape") << QStringList{QStringLiteral("new\\nline")};
+    QTest::newRow("tab escape") << QStringList{QStringLiteral("tab\\there")};
+    QTest::newRow("control byte escape") << QStringList{QStringLiteral("c\\x01x")};
+    QTest::newRow("backslash escape") << QStringList{QStringLiteral("back\\\\slash")};
+    QTest::newRow("escape with blanks") << QStringList{QStringLiteral(" \\t ")};
+  }
+  void namesAreTakenWhole()
+  {
+    QFETCH(QStringList, names);
+    QString text = QStringLiteral("PERMISSION UID/GID PACKED SIZE RATIO METHOD CRC STAMP LEVEL\n---\n");
+    for (const QString &n : names)
+      text += n + QStringLiteral("\n-rw-r--r--  0/0  1  1 100.0% -lh0- 2640 2026-12-13 10:59:59 lv2\n");
+    text += QStringLiteral("---\nTotal %1 files 2 2 100.0% 2026-12-13 10:59:59\n").arg(names.size());
+    for (bool details : {false, true}) {
+      const listing::Listing l = parse(text, details);
+      QCOMPARE(int(l.rows.size()), int(names.size()));
+      for (int i = 0; i < names.size(); ++i) {
+        QCOMPARE(l.rows[size_t(i)].cells[listing::Name], names[i]);
+        QCOMPARE(l.rows[size_t(i)].tooltip, names[i]);
+        QCOMPARE(l.rows[size_t(i)].cells[listing::Method], QStringLiteral("-lh0-"));
+      }
     }
   }
 

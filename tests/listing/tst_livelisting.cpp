@@ -64,13 +64,15 @@ private slots:
     const QStringList names{QStringLiteral("read me.txt"), QStringLiteral("日本語のファイル.txt"),
                             QStringLiteral("-starts with dash"), QStringLiteral("a  two  blanks"),
                             QStringLiteral("Total 1 files 2 3 4% 2020-01-01 00:00:00"),
-                            QStringLiteral("it's \"quoted\" $x.txt"), QStringLiteral("docs/deep/inner.c")};
+                            QStringLiteral("it's \"quoted\" $x.txt"), QStringLiteral("docs/deep/inner.c"),
+                            QStringLiteral(" leading blank.txt"), QStringLiteral("trailing blank.txt ")};
     int i = 0;
     for (const QString &n : names) {
       QDir().mkpath(QFileInfo(src + u'/' + n).path());
       QFile f(src + u'/' + n);
       QVERIFY(f.open(QIODevice::WriteOnly));
-      f.write(QByteArray(200 * ++i, char('a' + i)) + QByteArray::number(i * 7919));
+      ++i;
+      f.write(QByteArray(200 * i, char('a' + i)) + QByteArray::number(i * 7919));
     }
     const QString archive = dir.filePath(QStringLiteral("live.lzh"));
     QStringList args{QStringLiteral("-a"), QStringLiteral("-o6"), QStringLiteral("-1"), archive};

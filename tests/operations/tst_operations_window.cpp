@@ -482,10 +482,13 @@ void TestOperationsWindow::doubleClickOpensTheDesktopCopy()
   QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(desk)});
   QCOMPARE(readFile(desk), QByteArray("read me\n"));
 
-  // An existing desktop file is opened unchanged, not overwritten.
+  // An existing desktop file is neither overwritten nor opened in the
+  // entry's place without asking: "Skip" keeps it and opens nothing.
   QVERIFY(writeFile(desk, "mine\n"));
+  env.dialogs.answerOverwrite(OverwriteAnswer::Skip);
   w.lbViewer_DoublePressed();
-  QCOMPARE(catcher.opened.size(), 2);
+  QCOMPARE(env.dialogs.count(FakeDialogs::Kind::AskOverwrite), 1);
+  QCOMPARE(catcher.opened.size(), 1);
   QCOMPARE(readFile(desk), QByteArray("mine\n"));
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }

@@ -1,0 +1,448 @@
+// Names exactly as stored, through the real window (offscreen, dialogs
+// answered by script, the real lha64 through the real shell): names with
+// blanks at either end, names that differ only by a blank, and names holding
+// control characters, which lha64 lists escaped (\n, \t, \xHH, \\) and takes
+// back in that form. Also: extracting a folder row with the rows below it,
+// double-click over a file already on the Desktop, and the names' encoding
+// chosen under Settings.
+#include "archiveview.h"
+#include "fakedialogs.h"
+#include "fakeshell.h"
+#include "lha64path.h"
+#include "orvomain.h"
+#include "rowselection.h"
+#include "windowdriving.h"
+#include "windowenv.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDirIterator>
+#include <QLabel>
+#include <QMimeData>
+#include <QProcess>
+#include <QTest>
+#include <QUrl>
+#include <memory>
+
+namespace {
+
+using windowtest::dropFiles;
+using windowtest::finishJob;
+using windowtest::readFile;
+using windowtest::selectRows;
+using windowtest::writeFile;
+
+struct Env : WindowEnv<RecordingShellRunner> {
+  // Starts the window and makes ARCHIVE from ITEMS through New.
+  bool newArchive(const QString &archive, const QStringList &items)
+  {
+    dialogs.answerSaveArchive(archive);
+    dialogs.answerOpenFiles(items);
+    start().bbNew_Pressed();
+    return finishJob(*window);
+  }
+};
+
+QStringList names(OrvoMain &w)
+{
+  QStringList out;
+  for (int r = 0; r <= w.lbViewer->lastRowIndex(); ++r)
+    out << w.lbViewer->cellTextAt(r, 0);
+  return out;
+}
+
+int rowOf(OrvoMain &w, const QString &name)
+{
+  return int(names(w).indexOf(name));
+}
+
+// Every file below `folder` (path relative to it → bytes); names as on disk.
+QMap<QString, QByteArray> tree(const QString &folder)
+{
+  QMap<QString, QByteArray> out;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    out.insert(QDir(folder).relativeFilePath(path), readFile(path));
+  }
+  return out;
+}
+
+QByteArray contentOf(const QString &name) { return "content of <" + name.toUtf8() + ">\n"; }
+
+// The listed form of a stored name, as lha64 escapes it.
+QString escaped(const QString &stored)
+{
+  QString out;
+  for (QChar c : stored) {
+    if (c == u'\\')
+      out += QStringLiteral("\\\\");
+    else if (c == u'\n')
+      out += QStringLiteral("\\n");
+    else if (c == u'\t')
+      out += QStringLiteral("\\t");
+    else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+      out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    else
+      out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+// Holds the file opened by the desktop ("open with default app") seam.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+public:
+  QList<QUrl> opened;
+public slots:
+  void open(const QUrl &url) { opened << url; }
+};
+
+struct OpenSeam {
+  UrlCatcher catcher;
+  OpenSeam() { QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open"); }
+  ~OpenSeam() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+};
+
+class TestNamesWindow : public QObject {
+  Q_OBJECT
+private slots:
+  void initTestCase();
+  void init();
+  void everyOperationActsOnExactlyThatEntry_data();
+  void everyOperationActsOnExactlyThatEntry();
+  void uncoveredNames_data();
+  void uncoveredNames();
+  void folderRowWithItsRowsAsksOnlyAboutFilesThatWereThere_data();
+  void folderRowWithItsRowsAsksOnlyAboutFilesThatWereThere();
+  void doubleClickOverAFileOnTheDesktop_data();
+  void doubleClickOverAFileOnTheDesktop();
+  void namesOfNewEntriesInTheChosenEncoding_data();
+  void namesOfNewEntriesInTheChosenEncoding();
+
+private:
+  std::unique_ptr<QTemporaryDir> cwd_;
+};
+
+void TestNamesWindow::initTestCase()
+{
+  ORVO_REQUIRE_LHA64();
+  cwd_ = std::make_unique<QTemporaryDir>();
+  QDir::setCurrent(cwd_->path());
+}
+
+void TestNamesWindow::init()
+{
+  QTest::failOnWarning(
+      QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints).*")));
+}
+
+// Each set of names is packed through New, then every entry is listed,
+// extracted on its own, dragged out, double-clicked and deleted by its row:
+// each operation must touch that entry and no other (so " a" is never "a").
+void TestNamesWindow::everyOperationActsOnExactlyThatEntry_data()
+{
+  QTest::addColumn<QStringList>("files");  // stored names (paths below the source folder)
+  QTest::addColumn<QStringList>("items");  // what New is given: top-level files or folders
+  const QStringList blanks{QStringLiteral(" leading space.txt"), QStringLiteral("trailing space.txt ")};
+  QTest::newRow("blanks at either end") << blanks << blanks;
+  const QStringList twins{QStringLiteral("a"), QStringLiteral(" a"), QStringLiteral("a ")};
+  QTest::newRow("a, blank a, a blank") << twins << twins;
+  const QStringList controls{QStringLiteral("new\nline"), QStringLiteral("tab\there"),
+                             QStringLiteral("c\x01x"), QStringLiteral("newline")};
+  QTest::newRow("newline, tab, 0x01") << controls << controls;
+  QTest::newRow("inside a folder with blank ends")
+      << QStringList{QStringLiteral(" dir / f\n"), QStringLiteral(" dir /\tg ")}
+      << QStringList{QStringLiteral(" dir ")};
+}
+
+void TestNamesWindow::everyOperationActsOnExactlyThatEntry()
+{
+  QFETCH(QStringList, files);
+  QFETCH(QStringList, items);
+  Env env;
+  const QString src = env.folders.makeFolder(QStringLiteral("src"));
+  QMap<QString, QByteArray> want;  // listed name → content
+  for (const QString &f : files) {
+    QVERIFY(writeFile(src + u'/' + f, contentOf(f)));
+    want.insert(escaped(f), contentOf(f));
+  }
+  QStringList picked;
+  for (const QString &i : items)
+    picked << src + u'/' + i;
+  const QString archive = env.folders.root() + QStringLiteral("/N.lzh");
+  QVERIFY(env.newArchive(archive, picked));
+  OrvoMain &w = *env.window;
+
+  // Listed exactly as stored, control characters escaped.
+  QStringList fileRows;
+  for (const QString &n : names(w))
+    if (!n.endsWith(u'/')) fileRows << n;
+  QStringList expected = want.keys();
+  fileRows.sort();
+  QCOMPARE(fileRows, expected);
+
+  OpenSeam seam;
+  int opened = 0;
+  for (const QString &name : expected) {
+    const int row = rowOf(w, name);
+    QVERIFY2(row >= 0, qPrintable(name));
+    const QString leaf = name.section(u'/', -1);
+
+    // Extract the row alone: exactly that file, with its content.
+    const QString out = env.folders.makeFolder(QStringLiteral("out-%1").arg(row));
+    selectRows(w, {row});
+    env.dialogs.answerChooseFolder(out);
+    w.bbExtract_Pressed();
+    QVERIFY(finishJob(w));
+    QVERIFY2(w.lastResult().succeeded(), qPrintable(w.lastResult().messages.join(u'\n')));
+    QCOMPARE(tree(out), (QMap<QString, QByteArray>{{name, want[name]}}));
+
+    // Drag out: the private copy carries the listed leaf and the content.
+    w.rrow = rowOf(w, name);
+    std::unique_ptr<QMimeData> mime(w.dragOutData());
+    QVERIFY2(mime, qPrintable(name));
+    const QString dragged = mime->urls().value(0).toLocalFile();
+    QCOMPARE(QFileInfo(dragged).fileName(), leaf);
+    QCOMPARE(readFile(dragged), want[name]);
+
+    // Double-click: that entry on the Desktop, and it is what opens.
+    selectRows(w, {rowOf(w, name)});
+    w.rrow = rowOf(w, name);
+    w.lbViewer_DoublePressed();
+    const QString desk = env.folders.desktop() + u'/' + leaf;
+    QCOMPARE(readFile(desk), want[name]);
+    QCOMPARE(seam.catcher.opened.size(), ++opened);
+    QCOMPARE(seam.catcher.opened.last(), QUrl::fromLocalFile(desk));
+    QVERIFY(QFile::remove(desk));
+  }
+  QCOMPARE(env.dialogs.reports, QStringList());
+
+  // Delete each in turn: the list and a fresh listing keep all the others.
+  QStringList left = names(w);
+  for (const QString &name : expected) {
+    selectRows(w, {rowOf(w, name)});
+    env.dialogs.answerConfirmDelete(true);
+    w.bbDelete_Pressed();
+    QVERIFY(finishJob(w));
+    left.removeOne(name);
+    QCOMPARE(names(w), left);
+    w.listArchive();
+    QStringList fresh = names(w);
+    QCOMPARE(fresh, left);
+  }
+  QCOMPARE(env.dialogs.pending(), 0);
+}
+
+// The names a selection hands to the tool: a row below a chosen folder row
+// is left out (the folder's name names it), and nothing else is.
+void TestNamesWindow::uncoveredNames_data()
+{
+  QTest::addColumn<QStringList>("chosen");
+  QTest::addColumn<QStringList>("passed");
+  QTest::newRow("folder and everything below")
+      << QStringList{"docs/", "docs/a.txt", "docs/sub/", "docs/sub/b.txt", "top.txt"}
+      << QStringList{"docs/", "top.txt"};
+  QTest::newRow("rows below an unchosen folder stay")
+      << QStringList{"docs/a.txt", "docs/sub/b.txt"} << QStringList{"docs/a.txt", "docs/sub/b.txt"};
+  QTest::newRow("a prefix that is not a folder covers nothing")
+      << QStringList{"doc", "docs/a.txt", "docs.txt"} << QStringList{"doc", "docs/a.txt", "docs.txt"};
+  QTest::newRow("blank-ended folder covers only its own rows")
+      << QStringList{" dir /", " dir / f", " dir/ g", "dir / h"}
+      << QStringList{" dir /", " dir/ g", "dir / h"};
+  QTest::newRow("escaped names are plain text")
+      << QStringList{"a\\nb/", "a\\nb/c\\td", "a\\x01b"} << QStringList{"a\\nb/", "a\\x01b"};
+  QTest::newRow("same name twice is passed once") << QStringList{"x", "x"} << QStringList{"x"};
+  QTest::newRow("inner folder under a chosen outer one")
+      << QStringList{"a/", "a/b/", "a/b/c"} << QStringList{"a/"};
+}
+
+void TestNamesWindow::uncoveredNames()
+{
+  QFETCH(QStringList, chosen);
+  QFETCH(QStringList, passed);
+  QCOMPARE(::uncoveredNames(chosen), passed);
+}
+
+// Ctrl+A over a folder row and its rows, extracted in an empty folder, asks
+// nothing; with one of the files already there, it asks exactly once.
+void TestNamesWindow::folderRowWithItsRowsAsksOnlyAboutFilesThatWereThere_data()
+{
+  QTest::addColumn<QStringList>("present");  // files in the target before the extraction
+  QTest::newRow("empty target") << QStringList{};
+  QTest::newRow("one file there") << QStringList{QStringLiteral("docs/sub/b.txt")};
+  QTest::newRow("top-level file there") << QStringList{QStringLiteral("top.txt")};
+}
+
+void TestNamesWindow::folderRowWithItsRowsAsksOnlyAboutFilesThatWereThere()
+{
+  QFETCH(QStringList, present);
+  Env env;
+  const QString src = env.folders.makeFolder(QStringLiteral("src"));
+  const QMap<QString, QByteArray> files{{"docs/a.txt", "a\n"},
+                                        {"docs/sub/b.txt", "b\n"},
+                                        {"docs/ c.txt", "c\n"},
+                                        {"top.txt", "t\n"}};
+  for (auto it = files.begin(); it != files.end(); ++it)
+    QVERIFY(writeFile(src + u'/' + it.key(), it.value()));
+  const QString archive = env.folders.root() + QStringLiteral("/F.lzh");
+  QVERIFY(env.newArchive(archive, {src + QStringLiteral("/docs"), src + QStringLiteral("/top.txt")}));
+  OrvoMain &w = *env.window;
+  QVERIFY(names(w).contains(QStringLiteral("docs/")));
+  QVERIFY(names(w).contains(QStringLiteral("docs/sub/")));
+
+  const QString out = env.folders.makeFolder(QStringLiteral("out"));
+  for (const QString &p : present)
+    QVERIFY(writeFile(out + u'/' + p, "old\n"));
+  w.lbViewer->selectAll();
+  QCOMPARE(w.lbViewer->selectedRowCount(), w.lbViewer->rowCount());
+  env.dialogs.answerChooseFolder(out);
+  for (int i = 0; i < present.size(); ++i)
+    env.dialogs.answerOverwrite(OverwriteAnswer::Overwrite);
+  const int before = int(env.shell.started.size());
+  w.bbExtract_Pressed();
+  QVERIFY(finishJob(w));
+  QCOMPARE(env.dialogs.count(FakeDialogs::Kind::AskOverwrite), int(present.size()));
+  QCOMPARE(env.dialogs.pending(), 0);
+  QCOMPARE(env.dialogs.reports, QStringList());
+  QCOMPARE(tree(out), files);
+  // One run, and a forced one only for the file the user chose.
+  QCOMPARE(int(env.shell.started.size()) - before, present.isEmpty() ? 1 : 2);
+}
+
+// Double-click of "My Folder/top.txt" with a top.txt already on the Desktop:
+// the question is asked; Overwrite (or Overwrite all) replaces it with the
+// entry and opens that; Skip keeps the old file and opens nothing.
+void TestNamesWindow::doubleClickOverAFileOnTheDesktop_data()
+{
+  QTest::addColumn<bool>("present");
+  QTest::addColumn<int>("answer");  // OverwriteAnswer, when asked
+  QTest::addColumn<bool>("replaced");
+  QTest::newRow("nothing there: no question") << false << 0 << true;
+  QTest::newRow("overwrite") << true << int(OverwriteAnswer::Overwrite) << true;
+  QTest::newRow("overwrite all") << true << int(OverwriteAnswer::OverwriteAll) << true;
+  QTest::newRow("skip") << true << int(OverwriteAnswer::Skip) << false;
+}
+
+void TestNamesWindow::doubleClickOverAFileOnTheDesktop()
+{
+  QFETCH(bool, present);
+  QFETCH(int, answer);
+  QFETCH(bool, replaced);
+  Env env;
+  const QString src = env.folders.makeFolder(QStringLiteral("src"));
+  QVERIFY(writeFile(src + QStringLiteral("/My Folder/top.txt"), "from the archive\n"));
+  const QString archive = env.folders.root() + QStringLiteral("/D.lzh");
+  QVERIFY(env.newArchive(archive, {src + QStringLiteral("/My Folder")}));
+  OrvoMain &w = *env.window;
+  const int row = rowOf(w, QStringLiteral("My Folder/top.txt"));
+  QVERIFY(row >= 0);
+
+  const QString desk = env.folders.desktop() + QStringLiteral("/top.txt");
+  if (present)
+    QVERIFY(writeFile(desk, "mine\n"));
+  if (present)
+    env.dialogs.answerOverwrite(OverwriteAnswer(answer));
+  OpenSeam seam;
+  selectRows(w, {row});
+  w.rrow = row;
+  w.lbViewer_DoublePressed();
+  QCOMPARE(env.dialogs.count(FakeDialogs::Kind::AskOverwrite), present ? 1 : 0);
+  QCOMPARE(env.dialogs.pending(), 0);
+  QCOMPARE(readFile(desk), replaced ? QByteArray("from the archive\n") : QByteArray("mine\n"));
+  QCOMPARE(seam.catcher.opened,
+           replaced ? QList<QUrl>{QUrl::fromLocalFile(desk)} : QList<QUrl>{});
+  if (!replaced)
+    QCOMPARE(w.lbStatus->text(),
+             QStringLiteral("top.txt was not opened: a file of that name is on the Desktop"));
+  QCOMPARE(env.dialogs.reports, QStringList());
+}
+
+// Settings > Names in new archives: every add of the window (New, Add, a
+// drop) passes the choice to lha64, and the archive holds the names in that
+// encoding: CP932 bytes (trail bytes 0x5C included) for Shift_JIS, UTF-8
+// otherwise. lha64 lists them back the same either way.
+void TestNamesWindow::namesOfNewEntriesInTheChosenEncoding_data()
+{
+  QTest::addColumn<bool>("shiftJis");
+  QTest::newRow("UTF-8") << false;
+  QTest::newRow("Shift_JIS") << true;
+}
+
+void TestNamesWindow::namesOfNewEntriesInTheChosenEncoding()
+{
+  QFETCH(bool, shiftJis);
+  struct Name {
+    QString text;
+    QByteArray cp932;
+  };
+  const QList<Name> japanese{
+      {QStringLiteral("表示.txt"), QByteArray::fromHex("955c8ea62e747874")},       // by New
+      {QStringLiteral("ソフト.txt"), QByteArray::fromHex("835c837483672e747874")},  // by Add
+      {QStringLiteral("日本語.txt"), QByteArray::fromHex("93fa967b8cea2e747874")},  // by a drop
+  };
+  Env env;
+  const QString src = env.folders.makeFolder(QStringLiteral("src"));
+  // Contents that do not hold the names, so the names' bytes are the headers'.
+  auto content = [&](const Name &n) { return QByteArray("entry ") + n.cp932.toHex() + '\n'; };
+  for (const Name &n : japanese)
+    QVERIFY(writeFile(src + u'/' + n.text, content(n)));
+  OrvoMain &w = env.start();
+  QVERIFY(w.NamesUtf8->isChecked());
+  QVERIFY(!w.NamesShiftJis->isChecked());
+  (shiftJis ? w.NamesShiftJis : w.NamesUtf8)->trigger();
+  QCOMPARE(w.NamesShiftJis->isChecked(), shiftJis);
+  QCOMPARE(w.NamesUtf8->isChecked(), !shiftJis);
+  QVERIFY(w.nameencoding == (shiftJis ? NameEncoding::shiftJis : NameEncoding::utf8));
+
+  const QString archive = env.folders.root() + QStringLiteral("/J.lzh");
+  env.dialogs.answerSaveArchive(archive);
+  env.dialogs.answerOpenFiles({src + u'/' + japanese[0].text});
+  w.bbNew_Pressed();
+  QVERIFY(finishJob(w));
+  env.dialogs.answerOpenFiles({src + u'/' + japanese[1].text});
+  w.bbAdd_Pressed();
+  QVERIFY(finishJob(w));
+  dropFiles(w, {src + u'/' + japanese[2].text});
+  QVERIFY(finishJob(w));
+
+  QStringList adds;
+  for (const QString &c : env.shell.started)
+    if (c.contains(QStringLiteral(" -a ")))
+      adds << c;
+  QCOMPARE(adds.size(), 3);
+  for (const QString &c : adds)
+    QCOMPARE(c.contains(QStringLiteral(" --names=sjis ")), shiftJis);
+
+  // Listed back as written, whatever the encoding.
+  QStringList listed = names(w);
+  listed.sort();
+  QStringList expected;
+  for (const Name &n : japanese)
+    expected << n.text;
+  expected.sort();
+  QCOMPARE(listed, expected);
+  const QByteArray raw = readFile(archive);
+  for (const Name &n : japanese) {
+    QCOMPARE(raw.contains(n.cp932), shiftJis);
+    QCOMPARE(raw.contains(n.text.toUtf8()), !shiftJis);
+  }
+
+  // The trail byte 0x5C is not a separator: each extracts under its name.
+  const QString out = env.folders.makeFolder(QStringLiteral("out"));
+  w.lbViewer->selectAll();
+  env.dialogs.answerChooseFolder(out);
+  w.bbExtract_Pressed();
+  QVERIFY(finishJob(w));
+  QMap<QString, QByteArray> want;
+  for (const Name &n : japanese)
+    want.insert(n.text, content(n));
+  QCOMPARE(tree(out), want);
+}
+
+QTEST_MAIN(TestNamesWindow)
+#include "tst_names_window.moc"
