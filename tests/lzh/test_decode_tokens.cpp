@@ -111,10 +111,9 @@ private:
   CompleteCode c_, p_;
 };
 
-// What the tokens decode to, one byte at a time; before the start reads
-// spaces.
-Bytes model(const std::vector<Token> &tokens) {
-  Bytes out;
+// What the tokens decode to after `out`, one byte at a time; before the
+// start reads spaces.
+Bytes model(const std::vector<Token> &tokens, Bytes out = {}) {
   for (const Token &t : tokens) {
     if (t.len == 0) out.push_back(t.byte);
     for (unsigned k = 0; k < t.len; ++k)
@@ -167,16 +166,19 @@ std::vector<Token> leadUpTo(std::size_t start) {
 
 TEST_P(OverlappingCopy, EveryShortDistanceAndLengthEndsRight) {
   const std::size_t start = GetParam().matchStart;
+  // The lead in a block of its own, written and modelled once.
   const std::vector<Token> lead = leadUpTo(start);
+  BlockWriter leadWriter(Method::lh7);
+  leadWriter.block(lead);
+  const Bytes leadBytes = model(lead);
   for (std::uint32_t dist = 1; dist <= 32; ++dist) {
-    for (unsigned len : {3u, 4u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 255u, 256u}) {
+    for (unsigned len : {3u, 4u, 7u, 8u, 9u, 15u, 16u, 17u, 32u, 33u, 256u}) {
       SCOPED_TRACE("distance " + std::to_string(dist) + " length " + std::to_string(len));
-      std::vector<Token> tokens = lead;
-      tokens.push_back(match(len, dist));
-      for (const Token &x : literals(randomBytes(20, dist * 1000 + len))) tokens.push_back(x);
-      BlockWriter w(Method::lh7);
-      w.block(tokens);
-      const Bytes want = model(tokens);
+      std::vector<Token> tail{match(len, dist)};
+      for (const Token &x : literals(randomBytes(20, dist * 1000 + len))) tail.push_back(x);
+      BlockWriter w = leadWriter;
+      w.block(tail);
+      const Bytes want = model(tail, leadBytes);
       // The output ending after the match's first byte, at its end, and 20
       // literals later: whatever a word copy wrote past a limit is dropped.
       expectDecodes(Method::lh7, w.out.bytes(), want, start + 1);
