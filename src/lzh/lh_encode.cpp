@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -40,13 +41,20 @@ public:
   ~Workers() { stop(); }
 
   // The first worker codes with `own` (the caller's state, idle meanwhile).
-  void start(unsigned count, EncoderState &own) {
-    threads_.emplace_back([this, &own] { run(own); });
-    for (unsigned i = 1; i < count; ++i)
-      threads_.emplace_back([this] {
-        EncoderState st;
-        run(st);
-      });
+  // Returns how many threads the system let it start.
+  unsigned start(unsigned count, EncoderState &own) {
+    try {
+      threads_.emplace_back([this, &own] { run(own); });
+      for (unsigned i = 1; i < count; ++i)
+        threads_.emplace_back([this] {
+          EncoderState st;
+          run(st);
+        });
+    } catch (const std::system_error &) {
+      // Fewer threads (or none: the caller then codes on its own) give the
+      // same stream.
+    }
+    return static_cast<unsigned>(threads_.size());
   }
 
   // Chunk k (in slot k mod size) is ready to code.
@@ -140,11 +148,10 @@ EncodeResult encodeLz(EncoderState &st, const MethodParams &method, ByteSource &
         break;
       }
       eof = n < capacity;  // the source had no more
-      if (!parallel && threads > 1 && !eof) {
+      if (read == 0 && threads > 1 && !eof) {
         // A full first chunk: the member may be worth the threads.
         while (slots.size() < threads + 1) slots.emplace_back(capacity);
-        workers.start(threads, st);
-        parallel = true;
+        parallel = workers.start(threads, st) > 0;
       }
       if (parallel) workers.publish(read);
       else encodeChunk(st, method, lv, s.in, options.packedLimit, s.out);
