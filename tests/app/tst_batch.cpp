@@ -118,7 +118,7 @@ private slots:
   void damagedArchiveKeepsWhatCameOutAndSaysSo();
   void stopBeforeTheExtractionLeavesNothing();
   void progressWindowStopsTheRun();
-  void addUsesTheSettingsMethodAndLevel();
+  void addUsesTheSettingsAndReportsMissingFiles();
   void compressAsksForTheArchiveAndReportsFailures();
 };
 
@@ -405,7 +405,7 @@ void TestBatch::progressWindowStopsTheRun()
   QVERIFY(window.close());  // once the run has ended
 }
 
-void TestBatch::addUsesTheSettingsMethodAndLevel()
+void TestBatch::addUsesTheSettingsAndReportsMissingFiles()
 {
   Runner r;
   const QString work = r.folders.makeFolder("work");
@@ -422,7 +422,8 @@ void TestBatch::addUsesTheSettingsMethodAndLevel()
   request.level = HeaderLevel::level1;
   r.run.add(request);
   QVERIFY(r.wait());
-  QVERIFY2(r.run.succeeded(), qPrintable(r.run.failures().join('\n')));
+  // What is there is added; what is not is reported.
+  QCOMPARE(r.run.failures(), QStringList{"missing:\nThere is no such file."});
   QCOMPARE(r.run.made(), QStringList{request.archive});
   const QString listing = lha64(work, {"-vv", request.archive});
   for (const char *name : {"Folder/a.txt", "Folder/sub/b.txt", "c.txt"})
