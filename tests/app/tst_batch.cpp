@@ -119,7 +119,7 @@ private slots:
   void stopBeforeTheExtractionLeavesNothing();
   void progressWindowStopsTheRun();
   void addUsesTheSettingsAndReportsMissingFiles();
-  void compressAsksForTheArchiveAndReportsFailures();
+  void askingModesAndFailureReports();
 };
 
 void TestBatch::commandLine_data()
@@ -432,9 +432,11 @@ void TestBatch::addUsesTheSettingsAndReportsMissingFiles()
   QVERIFY2(listing.contains(" lv1") && !listing.contains(" lv2"), qPrintable(listing));
 }
 
-// --compress through runBatchMode: the archive dialog starts beside the
-// first item, and a failure comes back as one report and exit status 1.
-void TestBatch::compressAsksForTheArchiveAndReportsFailures()
+// The modes that ask, through runBatchMode: the archive dialog of --compress
+// and the folder dialog of --extract start beside the first item, a cancel
+// gives exit status 1 and writes nothing, and a failure comes back as one
+// report and exit status 1.
+void TestBatch::askingModesAndFailureReports()
 {
   QtShellRunner shell;
   TempSpecialFolders folders;
@@ -456,6 +458,18 @@ void TestBatch::compressAsksForTheArchiveAndReportsFailures()
 
   dialogs.answerSaveArchive(QString());  // cancelled: nothing written
   QCOMPARE(runBatchMode(compress, platform, settings), 1);
+
+  // Extract To…: asks for the folder, starting beside the archive.
+  batch::Request ask;
+  ask.mode = batch::Mode::Extract;
+  ask.files = {work + "/Chosen.lzh"};
+  dialogs.answerChooseFolder(work + "/picked");
+  QCOMPARE(runBatchMode(ask, platform, settings), 0);
+  QCOMPARE(dialogs.startFolders.last(), work);
+  QCOMPARE(readFile(work + "/picked/Folder/a.txt"), QByteArray("a"));
+  dialogs.answerChooseFolder(QString());  // cancelled
+  QCOMPARE(runBatchMode(ask, platform, settings), 1);
+  QCOMPARE(dialogs.reports.size(), 0);
 
   batch::Request extract;
   extract.mode = batch::Mode::ExtractHere;
