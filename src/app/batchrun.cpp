@@ -222,6 +222,12 @@ void BatchRun::add(AddRequest request)
   request.lha = lha_;
   request.privateFolder = private_;
   emit step(QStringLiteral("Adding to %1").arg(nameOf(request.archive)));
+  // The add job leaves out what is not there; the user hears of it.
+  for (const QString &item : request.items) {
+    const QFileInfo info(item);
+    if (!info.exists() && !info.isSymLink())
+      failed(item, QStringLiteral("There is no such file."));
+  }
   QString error;
   std::unique_ptr<CommandsJob> job = makeAddJob(shell_, request, &error);
   if (!job) {

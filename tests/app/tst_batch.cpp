@@ -118,8 +118,8 @@ private slots:
   void damagedArchiveKeepsWhatCameOutAndSaysSo();
   void stopBeforeTheExtractionLeavesNothing();
   void progressWindowStopsTheRun();
-  void addUsesTheSettingsMethodAndLevel();
-  void compressAsksForTheArchiveAndReportsFailures();
+  void addUsesTheSettingsAndReportsMissingFiles();
+  void askingModesAndFailureReports();
 };
 
 void TestBatch::commandLine_data()
@@ -405,7 +405,7 @@ void TestBatch::progressWindowStopsTheRun()
   QVERIFY(window.close());  // once the run has ended
 }
 
-void TestBatch::addUsesTheSettingsMethodAndLevel()
+void TestBatch::addUsesTheSettingsAndReportsMissingFiles()
 {
   Runner r;
   const QString work = r.folders.makeFolder("work");
@@ -422,7 +422,8 @@ void TestBatch::addUsesTheSettingsMethodAndLevel()
   request.level = HeaderLevel::level1;
   r.run.add(request);
   QVERIFY(r.wait());
-  QVERIFY2(r.run.succeeded(), qPrintable(r.run.failures().join('\n')));
+  // What is there is added; what is not is reported.
+  QCOMPARE(r.run.failures(), QStringList{"missing:\nThere is no such file."});
   QCOMPARE(r.run.made(), QStringList{request.archive});
   const QString listing = lha64(work, {"-vv", request.archive});
   for (const char *name : {"Folder/a.txt", "Folder/sub/b.txt", "c.txt"})
@@ -431,9 +432,11 @@ void TestBatch::addUsesTheSettingsMethodAndLevel()
   QVERIFY2(listing.contains(" lv1") && !listing.contains(" lv2"), qPrintable(listing));
 }
 
-// --compress through runBatchMode: the archive dialog starts beside the
-// first item, and a failure comes back as one report and exit status 1.
-void TestBatch::compressAsksForTheArchiveAndReportsFailures()
+// The modes that ask, through runBatchMode: the archive dialog of --compress
+// and the folder dialog of --extract start beside the first item, a cancel
+// gives exit status 1 and writes nothing, and a failure comes back as one
+// report and exit status 1.
+void TestBatch::askingModesAndFailureReports()
 {
   QtShellRunner shell;
   TempSpecialFolders folders;
@@ -455,6 +458,18 @@ void TestBatch::compressAsksForTheArchiveAndReportsFailures()
 
   dialogs.answerSaveArchive(QString());  // cancelled: nothing written
   QCOMPARE(runBatchMode(compress, platform, settings), 1);
+
+  // Extract To…: asks for the folder, starting beside the archive.
+  batch::Request ask;
+  ask.mode = batch::Mode::Extract;
+  ask.files = {work + "/Chosen.lzh"};
+  dialogs.answerChooseFolder(work + "/picked");
+  QCOMPARE(runBatchMode(ask, platform, settings), 0);
+  QCOMPARE(dialogs.startFolders.last(), work);
+  QCOMPARE(readFile(work + "/picked/Folder/a.txt"), QByteArray("a"));
+  dialogs.answerChooseFolder(QString());  // cancelled
+  QCOMPARE(runBatchMode(ask, platform, settings), 1);
+  QCOMPARE(dialogs.reports.size(), 0);
 
   batch::Request extract;
   extract.mode = batch::Mode::ExtractHere;

@@ -141,7 +141,7 @@ class Menus:
             with open(os.path.join(src, name), "w") as f:
                 f.write(text)
         self.multi = os.path.join(self.files, "Multi.lzh")
-        self.single = os.path.join(self.files, "Single.lzh")
+        self.single = os.path.join(self.files, "One entry.lzh")  # a space in the name
         self.damaged = os.path.join(self.files, "Damaged.lzh")
         for archive, names in ((self.multi, ["a.txt", "docs"]), (self.single, ["only.txt"]),
                                (self.damaged, ["first.txt", "long.txt"])):

@@ -128,6 +128,10 @@ def nemo_actions(prefix):
         for key in ("Name", "Exec", "Selection"):
             if not group.get(key):
                 fail("%s lacks %s" % (path, key))
+        # Nemo pastes the paths in unquoted unless told to quote them.
+        if group.get("Quote") != "double":
+            fail("%s does not quote the paths (Quote=double): a space would split a name" %
+                 path)
         types = set(split_list(group.get("Mimetypes", "")))
         extensions = set(split_list(group.get("Extensions", "")))
         if not types and not extensions:
