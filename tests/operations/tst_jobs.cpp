@@ -252,6 +252,8 @@ void TestJobs::warningPrintedJustBeforeTheEnd()
   QCOMPARE(statuses.last(), QStringLiteral("Overwrite?"));
   QVERIFY(job.isWaitingForAnswer());
   job.answer(OverwriteAnswer::Overwrite);
+  // Answered: the status says what happens now, not "Overwrite?".
+  QCOMPARE(statuses.last(), QStringLiteral("Overwriting a"));
   QTRY_COMPARE(shell.started.size(), 2);
   QVERIFY(shell.started[1].startsWith(kLha + " -xf -w="));
 }
