@@ -431,6 +431,8 @@ void TestNamesWindow::namesOfNewEntriesInTheChosenEncoding()
     QCOMPARE(raw.contains(n.cp932), shiftJis);
     QCOMPARE(raw.contains(n.text.toUtf8()), !shiftJis);
   }
+  // Shift_JIS headers say so: extension 0x46 (7 bytes long) holds code page 932.
+  QCOMPARE(raw.count(QByteArray::fromHex("070046a4030000")), shiftJis ? 3 : 0);
 
   // The trail byte 0x5C is not a separator: each extracts under its name.
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
