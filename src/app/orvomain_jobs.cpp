@@ -4,6 +4,7 @@
 // and stopping the job when the window closes.
 #include "orvomain.h"
 
+#include "archivelistmodel.h"
 #include "archiveview.h"
 #include "busyindicator.h"
 #include "conversion/zipworker.h"
@@ -98,20 +99,11 @@ void OrvoMain::tmUIupdate_Action()
     lbStatus->setText(plan.label);
     lbStatus->repaint();
   }
-  for (QToolButton *b : {bbAdd, bbDelete, bbExtract, bbNew, bbOpen})
-    b->setEnabled(plan.enableCommands);
-  // The menu commands that start a job or open an archive wait as well.
-  for (QAction *a : {FileOpen, ToolsConverttoZipItem, ToolsConverttoLHaItem})
-    if (a)
-      a->setEnabled(plan.enableCommands);
-  if (FileOpenRecent)
-    FileOpenRecent->menuAction()->setEnabled(plan.enableCommands);
+  commandsAllowed_ = plan.enableCommands;
+  updateCommands();
   bbStop->setVisible(job_ != nullptr);
   if (ArchiveStop)
     ArchiveStop->setEnabled(job_ != nullptr && !job_->isStopping());
-  for (QAction *a : {FileNew, ArchiveAdd, ArchiveExtract, ArchiveDelete, ArchiveTest})
-    if (a)
-      a->setEnabled(plan.enableCommands);
   const bool showBar = job_ != nullptr && progress >= 0;
   if (progress >= 0)
     pbProgress->setValue(progress);
@@ -138,6 +130,33 @@ void OrvoMain::tmUIupdate_Action()
   }
   inTick_ = false;
   openHandedOverWhenIdle();
+}
+
+void OrvoMain::updateCommands()
+{
+  const bool open = !archive.isEmpty();
+  for (QToolButton *b : {bbNew, bbOpen})
+    b->setEnabled(commandsAllowed_);
+  for (QToolButton *b : {bbAdd, bbDelete, bbExtract})
+    b->setEnabled(commandsAllowed_ && open);
+  // The menu commands that start a job or open an archive wait as well.
+  for (QAction *a : {FileNew, FileOpen, ToolsConverttoLHaItem})
+    if (a)
+      a->setEnabled(commandsAllowed_);
+  for (QAction *a : {ArchiveAdd, ArchiveExtract, ArchiveDelete, ArchiveTest, ToolsConverttoZipItem})
+    if (a)
+      a->setEnabled(commandsAllowed_ && open);
+  if (FileOpenRecent)
+    FileOpenRecent->menuAction()->setEnabled(commandsAllowed_);
+}
+
+void OrvoMain::showNothingOpen()
+{
+  archive.clear();
+  listModel->clear();
+  setWindowTitle(QStringLiteral("Orvo"));
+  lbStatus->setText(QStringLiteral("No archive is open."));
+  updateCommands();
 }
 
 void OrvoMain::openHandedOverWhenIdle()

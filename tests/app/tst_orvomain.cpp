@@ -119,7 +119,9 @@ private slots:
     QVERIFY(w.lbStatus->fontMetrics().horizontalAdvance(shown) <= w.lbStatus->width() - 4);
     QCOMPARE(status->displayText(100000), w.lbStatus->text());
     QVERIFY(!w.pw1->isVisible());
-    for (QToolButton *b : {w.bbOpen, w.bbNew, w.bbAdd, w.bbDelete, w.bbExtract}) QVERIFY(b->isEnabled());
+    for (QToolButton *b : {w.bbOpen, w.bbNew}) QVERIFY(b->isEnabled());
+    // Nothing is open yet: the commands that act on an archive wait for one.
+    for (QToolButton *b : {w.bbAdd, w.bbDelete, w.bbExtract}) QVERIFY(!b->isEnabled());
     QVERIFY(w.tmUIupdate->isActive());
     QCOMPARE(w.tmUIupdate->interval(), 500);
     QCOMPARE(w.lbViewer->header()->sortIndicatorSection(), -1);
@@ -158,14 +160,17 @@ private slots:
     QCOMPARE(recentCaptions(w), QStringList{"Data.lzh"});
     const int rowCount = w.lbViewer->rowCount();
 
-    // The next dialog starts in the archive's folder; a cancel leaves the
-    // rows, clears the archive and resets the title.
+    for (QToolButton *b : {w.bbAdd, w.bbDelete, w.bbExtract}) QVERIFY(b->isEnabled());
+
+    // The next dialog starts in the archive's folder; a cancel changes
+    // nothing: the archive stays open with its rows and title.
     env.dialogs.answerOpenArchive(QString());
     QVERIFY(w.FileOpen_Action());
     QCOMPARE(env.dialogs.startFolders.value(1), folder);
-    QCOMPARE(w.windowTitle(), QStringLiteral("Orvo"));
-    QVERIFY(w.archive.isEmpty());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - Data.lzh"));
+    QCOMPARE(w.archive, archive);
     QCOMPARE(w.lbViewer->rowCount(), rowCount);
+    QCOMPARE(env.dialogs.reports, QStringList());
   }
 
   void aFailedListingKeepsStatusAndTitle()
@@ -188,10 +193,14 @@ private slots:
   {
     Env env;
     OrvoMain &w = env.start();
-    w.documentOpened(env.folders.root() + QStringLiteral("/gone.lzh"));
+    const QString gone = env.folders.root() + QStringLiteral("/gone.lzh");
+    w.documentOpened(gone);
     QVERIFY(w.recents.isEmpty());
     QVERIFY(w.archivepath.isEmpty());
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo"));
+    // Said in words, not in silence.
+    QCOMPARE(env.dialogs.reports, QStringList{QStringLiteral("gone.lzh is not an LHA archive | "
+                                                             "There is no file at %1.").arg(gone)});
   }
 
   void menusChangeTheSettings()
@@ -361,7 +370,7 @@ private slots:
     QCOMPARE(w.lbViewer->rowCount(), 2);
   }
 
-  void aStoredRecentWhoseFileIsGoneIsShownAndOpensNothing()
+  void aStoredRecentWhoseFileIsGoneIsShownThenSaidAndDropped()
   {
     ORVO_REQUIRE_LHA64();
     Env env;
@@ -377,10 +386,14 @@ private slots:
     again.FileOpenRecent->actions().value(1)->trigger();
     QCOMPARE(again.lbViewer->rowCount(), 0);
     QCOMPARE(again.windowTitle(), QStringLiteral("Orvo"));
-    // The next rebuild leaves it out of the menu but keeps it in the list.
-    again.FileOpenRecent->actions().value(0)->trigger();
+    // Said in words, and the archive that is gone leaves the list and the menu.
+    QCOMPARE(env.dialogs.reports.size(), 1);
+    QVERIFY(env.dialogs.reports.first().startsWith(QStringLiteral("gone.lzh is not an LHA archive | ")));
     QCOMPARE(recentCaptions(again), QStringList{"keep.lzh"});
-    QCOMPARE(again.recents.size(), 2);
+    QCOMPARE(again.recents.size(), 1);
+    again.FileOpenRecent->actions().value(0)->trigger();
+    QCOMPARE(again.windowTitle(), QStringLiteral("Orvo - keep.lzh"));
+    QCOMPARE(recentCaptions(again), QStringList{"keep.lzh"});
   }
 
   void layoutFollowsTheWindowEdges()
@@ -468,7 +481,10 @@ private slots:
       QVERIFY2(a, i.name);
       QCOMPARE(a->text(), QString::fromUtf8(i.caption));
       QCOMPARE(a->shortcut().toString(), QString::fromUtf8(i.shortcut));
-      QVERIFY(a->isEnabled());
+      // Nothing is open yet: what acts on an archive waits for one.
+      const bool onArchive = QByteArray(i.name).startsWith("Archive") ||
+                             QByteArray(i.name) == "ToolsConverttoZip";
+      QVERIFY2(a->isEnabled() != onArchive, i.name);
     }
     QCOMPARE(w.About->menuRole(), QAction::AboutRole);
     QCOMPARE(w.FileOpenRecent->title(), QStringLiteral("Open Recent"));
