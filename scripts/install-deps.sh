@@ -14,7 +14,7 @@ packages=(
   # independent LHA readers and writer: test oracles and benchmark peers
   lhasa 7zip libarchive-tools jlha-utils
   # tests, benchmarks and packaging
-  python3 strace hyperfine file dpkg-dev unzip zip xz-utils gzip
+  python3 python3-tk strace hyperfine file dpkg-dev unzip zip xz-utils gzip
   # speed yardsticks: libdeflate (decode), pigz (parallel encode)
   libdeflate-tools pigz
   # desktop integration checks (desktop file, MIME type after installation)

@@ -71,6 +71,7 @@ public:
   QtShellRunner real;
   int started = 0;
   ShellResult runSync(const QString &c) override { return real.runSync(c); }
+  ShellResult runSyncApart(const QString &c) override { return real.runSyncApart(c); }
   ShellProcess *start(const QString &c, QObject *parent) override
   {
     ++started;

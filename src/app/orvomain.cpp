@@ -81,6 +81,7 @@ OrvoMain::OrvoMain(Platform &p, QWidget *parent) : QMainWindow(parent), platform
   buildMenuBar();
   connectHandlers();
   Opening();
+  updateCommands();  // nothing is open yet: the archive commands wait for one
 }
 
 OrvoMain::~OrvoMain()

@@ -121,22 +121,31 @@ private:
 public:
   // ---- Recent archives (src/app) -----------------------------------------
   void recentAdd(const QString &archivePath);
+  // Takes the archive out of the recent list and its menu (it is gone).
+  void recentRemove(const QString &archivePath);
   void loadRecentEntries(const QStringList &stored);  // at start-up
   void OpenRecentMenuItem_Action(const QString &archivePath);
 
   // ---- Opening an archive (src/app) --------------------------------------
   void openarchive();
-  void openarchiverecent();               // archive is set by the caller
+  // Opens the archive at `path` (absolute). A file that is missing or no LHA
+  // archive is refused with a message, and the archive open before stays
+  // open; a missing one also leaves the recent list. False when refused.
+  bool openArchiveAt(const QString &path);
   void documentOpened(const QString &path);  // a file handed over by the desktop
   void bbOpen_Pressed();
-  // lha -vv archive → parseList; the result says whether the tool could
-  // read the archive to its end (a damaged one lists up to the damage).
+  // lha -vv archive → parseList (standard output only); the result says
+  // whether the tool could read the archive to its end (a damaged one lists
+  // up to the damage and says so on standard error).
   JobResult listArchive();
-  // Lists a newly opened archive and says when it is damaged.
+  // Lists a newly opened archive, names it in the title and says when it is
+  // damaged.
   void listOpenedArchive();
 
   // ---- Archive view (src/listing/orvomain_listing.cpp) -------------------
-  void parseList(const QString &text);
+  // Fills the list; true when the listing reached its totals line (status
+  // line and title are set only then).
+  bool parseList(const QString &text);
   void setheaders();
   bool lbViewer_MouseDown(int x, int y);
   bool lbViewer_RowComparison(int row1, int row2, int column, int &result);
@@ -210,6 +219,13 @@ private:
   void openHandedOverWhenIdle();
   ToolJob *job_ = nullptr;
   QString failureHeading_;
+  bool lastListingWhole_ = true;   // the last listing reached its totals line
+  bool commandsAllowed_ = true;    // no job holds the commands back
+  // Enables the commands: Open and New whenever no job holds them back; the
+  // commands that act on an archive only while one is open as well.
+  void updateCommands();
+  // Nothing is open: an empty list, the plain title, the archive commands off.
+  void showNothingOpen();
   JobResult lastResult_;
   QString lastToolLine_;
   QString overwriteName_;  // the entry the job's last question is about

@@ -74,7 +74,8 @@ void rememberAddFolder(OrvoMain &w, const QStringList &picked)
 // the order given. The archive itself is left out: adding an archive to
 // itself cannot work. With nothing to add the job still runs (and ends at
 // once), so the archive is listed again as after any add.
-static void startAdd(OrvoMain &w, const QStringList &items)
+static void startAdd(OrvoMain &w, const QStringList &items,
+                     std::function<void(const JobResult &)> done = {})
 {
   const QString self = QFileInfo(w.archive).canonicalFilePath();
   std::vector<AddGroup> groups;
@@ -117,26 +118,47 @@ static void startAdd(OrvoMain &w, const QStringList &items)
   for (auto &f : files)
     job->keep(std::move(f));
   job->setExpectedEntries(entries);
-  w.runJob(job, QStringLiteral("Not everything could be added to the archive."));
+  w.runJob(job, QStringLiteral("Not everything could be added to the archive."), std::move(done));
 }
 
 void OrvoMain::bbNew_Pressed()
 {
   if (jobActive())
     return;
-  setWindowTitle(QStringLiteral("Orvo"));
   QString start = commands::fromShellPath(archivepath.trimmed());
   if (start.isEmpty() || !QFileInfo::exists(start))
     start = platform.folders.desktop();
+  // A cancel of either dialog changes nothing: the archive open before stays
+  // open, under its own title, and no recent entry is made.
   const QString chosen = platform.dialogs.saveArchive(start, QStringLiteral("Archive.lha"));
-  archive = chosen.isEmpty() ? QString() : absoluteClean(chosen);
-  if (archive.isEmpty())
+  if (chosen.isEmpty())
     return;
-  setWindowTitle(QStringLiteral("Orvo - ") + QFileInfo(archive).fileName());
+  const QString titleBefore = windowTitle();
+  setWindowTitle(QStringLiteral("Orvo - ") + QFileInfo(chosen).fileName());
   const QStringList files = platform.dialogs.openFiles(addStart(*this));
+  if (files.isEmpty()) {
+    setWindowTitle(titleBefore);
+    return;
+  }
   rememberAddFolder(*this, files);
+  const QString before = archive;
+  archive = absoluteClean(chosen);
   recentAdd(archive);
-  startAdd(*this, files);
+  updateCommands();
+  startAdd(*this, files, [this, before](const JobResult &) {
+    if (QFileInfo::exists(archive))
+      return;
+    // Nothing was written (the add failed or had nothing to add): the new
+    // archive does not exist, so it is neither open nor recent.
+    recentRemove(archive);
+    if (before.isEmpty() || !QFileInfo::exists(before)) {
+      showNothingOpen();
+    } else {
+      archive = before;
+      setWindowTitle(QStringLiteral("Orvo - ") + QFileInfo(archive).fileName());
+      updateCommands();
+    }
+  });
 }
 
 void OrvoMain::bbAdd_Pressed()
@@ -161,8 +183,14 @@ void OrvoMain::ArchiveAddFolder_Action()
 
 void OrvoMain::lbViewer_DropObject(const QMimeData *mime)
 {
-  if (!fileExists(archive) || dragblock == 1 || jobActive())
+  if (dragblock == 1 || jobActive())
     return;
+  if (!fileExists(archive)) {
+    // The files have nowhere to go: say what to do rather than nothing.
+    lbStatus->setText(QStringLiteral(
+        "No archive is open: open an archive or make a new one, then drop the files on its list."));
+    return;
+  }
   QStringList items;
   if (mime) {
     for (const QUrl &url : mime->urls())

@@ -4,6 +4,7 @@
 // and stopping the job when the window closes.
 #include "orvomain.h"
 
+#include "archivelistmodel.h"
 #include "archiveview.h"
 #include "busyindicator.h"
 #include "conversion/zipworker.h"
@@ -99,23 +100,11 @@ void OrvoMain::tmUIupdate_Action()
     lbStatus->setText(plan.label);
     lbStatus->repaint();
   }
-  for (QToolButton *b : {bbAdd, bbDelete, bbExtract, bbNew, bbOpen})
-    b->setEnabled(plan.enableCommands);
-  // The menu commands that start a job or open an archive wait as well.
-  for (QAction *a : {FileOpen, ToolsConverttoZipItem, ToolsConverttoLHaItem})
-    if (a)
-      a->setEnabled(plan.enableCommands);
-  if (FileOpenRecent)
-    FileOpenRecent->menuAction()->setEnabled(plan.enableCommands);
+  commandsAllowed_ = plan.enableCommands;
+  updateCommands();
   bbStop->setVisible(job_ != nullptr);
   if (ArchiveStop)
     ArchiveStop->setEnabled(job_ != nullptr && !job_->isStopping());
-  for (QAction *a : {FileNew, ArchiveAdd, ArchiveAddFolder, ArchiveExtract, ArchiveDelete, ArchiveTest})
-    if (a)
-      a->setEnabled(plan.enableCommands);
-  // Converting to ZIP needs an open archive.
-  if (ToolsConverttoZipItem)
-    ToolsConverttoZipItem->setEnabled(plan.enableCommands && !archive.isEmpty());
   const bool showBar = job_ != nullptr && progress >= 0;
   if (progress >= 0)
     pbProgress->setValue(progress);
@@ -142,6 +131,33 @@ void OrvoMain::tmUIupdate_Action()
   }
   inTick_ = false;
   openHandedOverWhenIdle();
+}
+
+void OrvoMain::updateCommands()
+{
+  const bool open = !archive.isEmpty();
+  for (QToolButton *b : {bbNew, bbOpen})
+    b->setEnabled(commandsAllowed_);
+  for (QToolButton *b : {bbAdd, bbDelete, bbExtract})
+    b->setEnabled(commandsAllowed_ && open);
+  // The menu commands that start a job or open an archive wait as well.
+  for (QAction *a : {FileNew, FileOpen, ToolsConverttoLHaItem})
+    if (a)
+      a->setEnabled(commandsAllowed_);
+  for (QAction *a : {ArchiveAdd, ArchiveAddFolder, ArchiveExtract, ArchiveDelete, ArchiveTest, ToolsConverttoZipItem})
+    if (a)
+      a->setEnabled(commandsAllowed_ && open);
+  if (FileOpenRecent)
+    FileOpenRecent->menuAction()->setEnabled(commandsAllowed_);
+}
+
+void OrvoMain::showNothingOpen()
+{
+  archive.clear();
+  listModel->clear();
+  setWindowTitle(QStringLiteral("Orvo"));
+  lbStatus->setText(QStringLiteral("No archive is open."));
+  updateCommands();
 }
 
 void OrvoMain::openHandedOverWhenIdle()

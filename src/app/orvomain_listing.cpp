@@ -9,7 +9,7 @@
 #include "listing.h"
 #include "orvomain.h"
 
-void OrvoMain::parseList(const QString &text)
+bool OrvoMain::parseList(const QString &text)
 {
   listing::Listing l = listing::parse(text, details);
   listModel->setRows(std::move(l.rows));
@@ -17,6 +17,7 @@ void OrvoMain::parseList(const QString &text)
     lbStatus->setText(l.statusText);
     setWindowTitle(QStringLiteral("Orvo - ") + QFileInfo(archive).fileName());
   }
+  return l.summarySeen;
 }
 
 void OrvoMain::setheaders()

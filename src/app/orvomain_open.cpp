@@ -1,8 +1,14 @@
 // Opening an archive: the Open button and File > Open, a file handed over by
-// the desktop (or a second launch), and the Open Recent items.
+// the desktop (or a second launch), and the Open Recent items. A file that
+// cannot be opened as an archive is refused with a message that says why,
+// and whatever archive was open stays open: its title, rows, totals and
+// commands.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 
+#include "archivelistmodel.h"
 #include "archiveview.h"
 #include "commands.h"
 #include "lhafiletype.h"
@@ -10,9 +16,29 @@
 
 namespace {
 
-bool fileExists(const QString &path)
+// Why the file at `path` cannot be opened as an archive: a heading and the
+// reason below it; an empty heading when it can be opened.
+struct Refusal {
+  QString heading;
+  QString reason;
+  bool missing = false;
+};
+
+Refusal refusalOf(const QString &path)
 {
-  return !path.isEmpty() && QFileInfo(path).isFile();
+  const QFileInfo info(path);
+  const QString notAnArchive = QStringLiteral("%1 is not an LHA archive").arg(info.fileName());
+  if (!info.exists())
+    return {notAnArchive, QStringLiteral("There is no file at %1.").arg(path), true};
+  if (info.isDir())
+    return {notAnArchive, QStringLiteral("%1 is a folder.").arg(path)};
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly))
+    return {QStringLiteral("%1 could not be opened.").arg(info.fileName()),
+            QStringLiteral("%1: %2").arg(path, f.errorString())};
+  if (!lhafile::isLhaArchive(path))
+    return {notAnArchive, QStringLiteral("%1 does not hold an LHA archive header.").arg(path)};
+  return {};
 }
 
 }  // namespace
@@ -30,7 +56,6 @@ bool OrvoMain::FileOpen_Action()
 
 void OrvoMain::openarchive()
 {
-  setWindowTitle(QStringLiteral("Orvo"));
   deletetemp();
 
   // The folder of the archive opened last, when it still exists; else the
@@ -40,37 +65,29 @@ void OrvoMain::openarchive()
   if (!remembered.isEmpty() && QFileInfo(remembered).isDir()) start = remembered;
   if (start.isEmpty()) start = platform.folders.desktop();
 
-  // A cancelled dialog leaves no archive open (the list keeps its rows).
-  archive = platform.dialogs.openArchive(start);
-  if (!fileExists(archive)) return;
-  // A file that is no LHA archive, whatever its name, is treated like a
-  // cancelled dialog: the tool could not list it, so nothing is opened.
-  if (!lhafile::isLhaArchive(archive)) {
-    archive.clear();
-    return;
-  }
-  recentAdd(archive);
-  archivepath = commands::shellPath(QFileInfo(archive).absolutePath());
-  listOpenedArchive();
-  lbViewer->setFocus();
+  // A cancelled dialog changes nothing: the archive open before stays open.
+  const QString chosen = platform.dialogs.openArchive(start);
+  if (chosen.isEmpty()) return;
+  openArchiveAt(QFileInfo(chosen).absoluteFilePath());
 }
 
-void OrvoMain::openarchiverecent()
+bool OrvoMain::openArchiveAt(const QString &path)
 {
   deletetemp();
-  if (!fileExists(archive)) return;
+  const Refusal refusal = refusalOf(path);
+  if (!refusal.heading.isEmpty()) {
+    if (refusal.missing)
+      recentRemove(path);  // a recent archive that is gone leaves the menu
+    platform.dialogs.reportFailure(refusal.heading, refusal.reason);
+    return false;
+  }
+  archive = path;
   recentAdd(archive);
   archivepath = commands::shellPath(QFileInfo(archive).absolutePath());
   listOpenedArchive();
+  updateCommands();
   lbViewer->setFocus();
-}
-
-// A file handed over (command line, file manager, a second launch) or picked
-// from Open Recent that exists but is no LHA archive is ignored quietly: the
-// archive open before stays open, with its rows, status and title.
-static bool existsButIsNoArchive(const QString &path)
-{
-  return fileExists(path) && !lhafile::isLhaArchive(path);
+  return true;
 }
 
 void OrvoMain::documentOpened(const QString &path)
@@ -82,32 +99,41 @@ void OrvoMain::documentOpened(const QString &path)
     handedOver_ << QFileInfo(path).absoluteFilePath();
     return;
   }
-  if (existsButIsNoArchive(path)) return;
-  archive = QFileInfo(path).absoluteFilePath();
-  openarchiverecent();
+  openArchiveAt(QFileInfo(path).absoluteFilePath());
 }
 
 void OrvoMain::OpenRecentMenuItem_Action(const QString &path)
 {
-  if (existsButIsNoArchive(path)) return;
-  archive = path;
-  openarchiverecent();
+  openArchiveAt(path);
 }
 
 JobResult OrvoMain::listArchive()
 {
   if (archive.isEmpty()) return {};
-  const ShellResult run = platform.shell.runSync(commands::list(lha, archive));
-  parseList(run.output);
-  return resultOfRun(run.exitCode, run.output);
+  // The rows come from standard output alone; a damaged archive is listed
+  // up to the damage, which the tool reports on standard error and in its
+  // exit status.
+  const ShellResult run = platform.shell.runSyncApart(commands::list(lha, archive));
+  lastListingWhole_ = parseList(run.output);
+  JobResult result = resultOfErrors(run.exitCode, run.errors);
+  if (result.succeeded() && !lastListingWhole_)
+    result.exitStatus = 1;  // no totals line: the listing did not reach its end
+  return result;
 }
 
 void OrvoMain::listOpenedArchive()
 {
+  const QString name = QFileInfo(archive).fileName();
+  // The title names the archive now open, whatever the listing gives.
+  setWindowTitle(QStringLiteral("Orvo - ") + name);
   const JobResult r = listArchive();
-  if (!r.succeeded())
-    platform.dialogs.reportFailure(
-        QStringLiteral("%1 could not be read to its end.")
-            .arg(QFileInfo(archive).fileName()),
-        r.details());
+  if (r.succeeded())
+    return;
+  const QString heading =
+      QStringLiteral("%1 is damaged: the list shows what could be read before the damage.").arg(name);
+  // Without a totals line of its own, the status line would keep the totals
+  // of the archive open before.
+  if (!lastListingWhole_)
+    lbStatus->setText(heading);
+  platform.dialogs.reportFailure(heading, r.details());
 }

@@ -20,18 +20,30 @@ QAction *addRecentItem(OrvoMain *w, const QString &caption, const QString &path)
 
 }  // namespace
 
+// The menu offers the recent archives whose files exist.
+static void rebuildRecentMenu(OrvoMain &w)
+{
+  const QList<QAction *> old = w.FileOpenRecent->actions();
+  for (qsizetype i = old.size() - 1; i >= 0; --i) {
+    w.FileOpenRecent->removeAction(old[i]);
+    old[i]->deleteLater();
+  }
+  for (const QString &entry : std::as_const(w.recents)) {
+    const recentlist::Parts p = recentlist::split(entry);
+    if (!p.path.isEmpty() && QFileInfo::exists(p.path)) addRecentItem(&w, p.name, p.path);
+  }
+}
+
 void OrvoMain::recentAdd(const QString &archivePath)
 {
   recentlist::add(recents, archivePath);
-  const QList<QAction *> old = FileOpenRecent->actions();
-  for (qsizetype i = old.size() - 1; i >= 0; --i) {
-    FileOpenRecent->removeAction(old[i]);
-    old[i]->deleteLater();
-  }
-  for (const QString &entry : std::as_const(recents)) {
-    const recentlist::Parts p = recentlist::split(entry);
-    if (!p.path.isEmpty() && QFileInfo::exists(p.path)) addRecentItem(this, p.name, p.path);
-  }
+  rebuildRecentMenu(*this);
+}
+
+void OrvoMain::recentRemove(const QString &archivePath)
+{
+  recentlist::remove(recents, archivePath);
+  rebuildRecentMenu(*this);
 }
 
 void OrvoMain::loadRecentEntries(const QStringList &stored)

@@ -48,4 +48,9 @@ void add(QStringList &recents, const QString &path)
   while (recents.size() > maxEntries) recents.removeLast();
 }
 
+void remove(QStringList &recents, const QString &path)
+{
+  recents.removeIf([&](const QString &entry) { return split(entry).path == path; });
+}
+
 }  // namespace recentlist

@@ -28,4 +28,7 @@ Parts split(const QString &entry);
 // the folder) and keeps at most five.
 void add(QStringList &recents, const QString &path);
 
+// Takes out every entry whose path is `path` (an archive that is gone).
+void remove(QStringList &recents, const QString &path);
+
 }  // namespace recentlist

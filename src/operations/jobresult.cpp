@@ -24,3 +24,13 @@ JobResult resultOfRun(int exitCode, const QString &output)
       r.messages << line;
   return r;
 }
+
+JobResult resultOfErrors(int exitCode, const QString &errors)
+{
+  JobResult r;
+  r.exitStatus = exitCode;
+  for (const QString &line : errors.split(QLatin1Char('\n')))
+    if (!line.trimmed().isEmpty())
+      r.messages << line;
+  return r;
+}

@@ -31,3 +31,7 @@ bool isToolMessage(const QString &line);
 // The result of one run whose whole output (standard output and standard
 // error together) is at hand.
 JobResult resultOfRun(int exitCode, const QString &output);
+
+// The result of one run whose standard error was read apart from its output:
+// every line of it is the tool's (or the shell's) word on what went wrong.
+JobResult resultOfErrors(int exitCode, const QString &errors);

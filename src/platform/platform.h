@@ -25,7 +25,8 @@ signals:
 };
 
 struct ShellResult {
-  QString output;
+  QString output;   // standard output (with standard error when merged)
+  QString errors;   // standard error, when it was read apart
   int exitCode = 0;
 };
 
@@ -34,6 +35,10 @@ public:
   virtual ~ShellRunner() = default;
   // Mode 0: waits for the end and returns the whole output.
   virtual ShellResult runSync(const QString &command) = 0;
+  // Mode 0 with standard output and standard error read apart: a listing is
+  // parsed from standard output alone, while the tool says what went wrong
+  // on standard error.
+  virtual ShellResult runSyncApart(const QString &command) = 0;
   // Mode 1: starts the command and returns at once; the caller owns the result.
   virtual ShellProcess *start(const QString &command, QObject *parent) = 0;
 };

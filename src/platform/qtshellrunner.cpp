@@ -18,21 +18,41 @@ void prepareShellProcess(QProcess &process, const QString &command)
   process.setStandardInputFile(QProcess::nullDevice());
 }
 
-ShellResult QtShellRunner::runSync(const QString &command)
+namespace {
+
+// Runs `command` to its end. Apart: standard error goes to `errors` rather
+// than into `output`.
+ShellResult runToEnd(const QString &command, bool apart)
 {
   QProcess process;
   prepareShellProcess(process, command);
+  if (apart)
+    process.setProcessChannelMode(QProcess::SeparateChannels);
   process.start();
   ShellResult result;
   if (!process.waitForStarted(-1)) {
-    result.output = process.errorString();
+    (apart ? result.errors : result.output) = process.errorString();
     result.exitCode = 127;
     return result;
   }
   process.waitForFinished(-1);
-  result.output = QString::fromUtf8(process.readAll());
+  result.output = QString::fromUtf8(process.readAllStandardOutput());
+  if (apart)
+    result.errors = QString::fromUtf8(process.readAllStandardError());
   result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   return result;
+}
+
+}  // namespace
+
+ShellResult QtShellRunner::runSync(const QString &command)
+{
+  return runToEnd(command, false);
+}
+
+ShellResult QtShellRunner::runSyncApart(const QString &command)
+{
+  return runToEnd(command, true);
 }
 
 ShellProcess *QtShellRunner::start(const QString &command, QObject *parent)

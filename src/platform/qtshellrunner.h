@@ -33,6 +33,7 @@ private:
 class QtShellRunner final : public ShellRunner {
 public:
   ShellResult runSync(const QString &command) override;
+  ShellResult runSyncApart(const QString &command) override;
   ShellProcess *start(const QString &command, QObject *parent) override;
 };
 

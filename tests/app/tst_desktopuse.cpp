@@ -24,7 +24,9 @@
 #include "lhafiletype.h"
 #include "orvomain.h"
 #include "qtshellrunner.h"
+#include "recentlist.h"
 #include "tempfolderlocations.h"
+#include "windowdriving.h"
 #include "windowenv.h"
 
 namespace {
@@ -104,6 +106,8 @@ private slots:
   void contentDecidesWhatIsAnArchive();
   void archivesOpenWhateverTheirName();
   void aFileThatIsNoArchiveChangesNothing();
+  void failedOpensLeaveAWorkingWindow_data();
+  void failedOpensLeaveAWorkingWindow();
   void longNamesKeepTheirExtension();
 };
 
@@ -161,9 +165,16 @@ void TestDesktopUse::toolbarButtonsAreAccessible()
 
 void TestDesktopUse::theListHasTheFocusAndTabGoesOnToTheToolbar()
 {
+  ORVO_REQUIRE_LHA64();
   Env env;
   OrvoMain &w = env.start();
   QVERIFY(QTest::qWaitForWindowActive(&w));
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.lbViewer));
+  // With an archive open, so that every button takes part.
+  const QString archive = makeMethodArchive(env.folders.makeFolder(QStringLiteral("tab")),
+                                            QStringLiteral("tab.lzh"), 5);
+  QVERIFY(!archive.isEmpty());
+  w.documentOpened(archive);
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.lbViewer));
   const QList<QWidget *> order{w.bbOpen, w.bbNew, w.bbAdd, w.bbDelete, w.bbExtract};
   for (QWidget *next : order) {
@@ -340,14 +351,180 @@ void TestDesktopUse::aFileThatIsNoArchiveChangesNothing()
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - good.lzh"));
     QCOMPARE(w.recents.size(), 1);
     QCOMPARE(readFile(bad).isEmpty(), false);  // left alone
+    QVERIFY2(env.dialogs.reports.last().startsWith(QFileInfo(bad).fileName() +
+                                                   QStringLiteral(" is not an LHA archive | ")),
+             qPrintable(env.dialogs.reports.last()));
   }
-  // Picked in the open dialog: as if the dialog had been cancelled.
+  // Picked in the open dialog: said in words, and the archive stays open.
   env.dialogs.answerOpenArchive(text);
   w.FileOpen->trigger();
-  QVERIFY(w.archive.isEmpty());
-  QCOMPARE(w.windowTitle(), QStringLiteral("Orvo"));
+  QCOMPARE(w.archive, good);
+  QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - good.lzh"));
   QCOMPARE(w.recents.size(), 1);
   QCOMPARE(readFile(text), QByteArray("just some notes\n"));
+  QCOMPARE(env.dialogs.reports.size(), 3);
+  QVERIFY(env.dialogs.reports.last().startsWith(QStringLiteral("notes.lzh is not an LHA archive | ")));
+  QCOMPARE(env.dialogs.failures, QStringList());
+}
+
+// How a user can fail to open something: a file that is no archive or is
+// gone, reached through each way in, and the dialogs of Open and New
+// cancelled. Either the archive open before stays open and working, or,
+// when none was, the window plainly shows that nothing is open.
+enum class Way { OpenDialog, HandedOver, OpenRecent, OpenCancelled, NewCancelled, NewPickerCancelled };
+enum class Target { Text, Zero, Missing, Folder, None };
+Q_DECLARE_METATYPE(Way)
+Q_DECLARE_METATYPE(Target)
+
+void TestDesktopUse::failedOpensLeaveAWorkingWindow_data()
+{
+  QTest::addColumn<bool>("previous");  // an archive is open before
+  QTest::addColumn<Way>("way");
+  QTest::addColumn<Target>("target");
+  QTest::addColumn<QString>("report");  // heading of the report; empty: none
+  const QString notText = QStringLiteral("notes.lzh is not an LHA archive");
+  const QString notGone = QStringLiteral("gone.lzh is not an LHA archive");
+  for (bool previous : {true, false}) {
+    const char *p = previous ? "archive open, " : "nothing open, ";
+    auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s%s", p, name); };
+    row("open dialog, text file") << previous << Way::OpenDialog << Target::Text << notText;
+    row("open dialog, a folder") << previous << Way::OpenDialog << Target::Folder
+                                 << QStringLiteral("notes.lzh is not an LHA archive");
+    row("handed over, text file") << previous << Way::HandedOver << Target::Text << notText;
+    row("handed over, NUL and text") << previous << Way::HandedOver << Target::Zero
+                                     << QStringLiteral("zero.lha is not an LHA archive");
+    row("handed over, missing file") << previous << Way::HandedOver << Target::Missing << notGone;
+    row("open recent, missing file") << previous << Way::OpenRecent << Target::Missing << notGone;
+    row("open recent, now a text file") << previous << Way::OpenRecent << Target::Text << notText;
+    row("open dialog cancelled") << previous << Way::OpenCancelled << Target::None << QString();
+    row("new, name dialog cancelled") << previous << Way::NewCancelled << Target::None << QString();
+    row("new, file picker cancelled") << previous << Way::NewPickerCancelled << Target::None
+                                      << QString();
+  }
+}
+
+void TestDesktopUse::failedOpensLeaveAWorkingWindow()
+{
+  ORVO_REQUIRE_LHA64();
+  QFETCH(bool, previous);
+  QFETCH(Way, way);
+  QFETCH(Target, target);
+  QFETCH(QString, report);
+  Env env;
+  OrvoMain &w = env.start();
+  const QString folder = env.folders.makeFolder(QStringLiteral("f"));
+  const QString good = makeMethodArchive(folder, QStringLiteral("good.lzh"), 5);
+  QVERIFY(!good.isEmpty());
+  QString path;
+  switch (target) {
+  case Target::Text:
+    path = folder + QStringLiteral("/notes.lzh");
+    QVERIFY(writeFile(path, "just some notes\n"));
+    break;
+  case Target::Zero:
+    path = folder + QStringLiteral("/zero.lha");
+    QVERIFY(writeFile(path, QByteArray(1, '\0') + "then text"));
+    break;
+  case Target::Missing:
+    path = folder + QStringLiteral("/gone.lzh");
+    break;
+  case Target::Folder:
+    path = folder + QStringLiteral("/notes.lzh");
+    QVERIFY(QDir().mkpath(path));
+    break;
+  case Target::None:
+    break;
+  }
+  if (previous)
+    w.documentOpened(good);
+  if (way == Way::OpenRecent)  // listed at start-up, whatever became of it since
+    w.loadRecentEntries({recentlist::entryFor(path)});
+  const QString title = w.windowTitle();
+  const QString status = w.lbStatus->text();
+  const QStringList rows = names(w.lbViewer);
+  QCOMPARE(rows.size(), previous ? 1 : 0);
+  QStringList recents = w.recents;
+
+  switch (way) {
+  case Way::OpenDialog:
+    env.dialogs.answerOpenArchive(path);
+    w.FileOpen->trigger();
+    break;
+  case Way::HandedOver:
+    w.documentOpened(path);
+    break;
+  case Way::OpenRecent: {
+    QAction *item = nullptr;
+    for (QAction *a : w.FileOpenRecent->actions())
+      if (a->data().toString() == path)
+        item = a;
+    QVERIFY(item);
+    item->trigger();
+    break;
+  }
+  case Way::OpenCancelled:
+    env.dialogs.answerOpenArchive(QString());
+    w.FileOpen->trigger();
+    break;
+  case Way::NewCancelled:
+    env.dialogs.answerSaveArchive(QString());
+    w.bbNew_Pressed();
+    break;
+  case Way::NewPickerCancelled:
+    env.dialogs.answerSaveArchive(folder + QStringLiteral("/Phantom.lzh"));
+    env.dialogs.answerOpenFiles({});
+    w.bbNew_Pressed();
+    break;
+  }
+  QCOMPARE(env.dialogs.failures, QStringList());
+  QCOMPARE(env.dialogs.pending(), 0);
+  if (report.isEmpty()) {
+    QCOMPARE(env.dialogs.reports, QStringList());
+  } else {
+    QCOMPARE(env.dialogs.reports.size(), 1);
+    QVERIFY2(env.dialogs.reports.first().startsWith(report + QStringLiteral(" | ")),
+             qPrintable(env.dialogs.reports.first()));
+  }
+  // A missing recent archive leaves the list and the menu; nothing else
+  // changes the recent list (no phantom entry).
+  if (target == Target::Missing && way == Way::OpenRecent)
+    recents.removeAll(recentlist::entryFor(path));
+  QCOMPARE(w.recents, recents);
+  for (QAction *a : w.FileOpenRecent->actions())
+    QVERIFY(a->data().toString() != folder + QStringLiteral("/Phantom.lzh") &&
+            (target != Target::Missing || a->data().toString() != path));
+  QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Phantom.lzh")));
+
+  // What was open stays open: title, rows, totals.
+  QCOMPARE(w.windowTitle(), title);
+  QCOMPARE(names(w.lbViewer), rows);
+  QCOMPARE(w.lbStatus->text(), status);
+  w.tmUIupdate_Action();
+  QVERIFY(w.bbOpen->isEnabled() && w.bbNew->isEnabled());
+  if (previous) {
+    QCOMPARE(w.archive, good);
+    // ... and its commands work.
+    for (QAbstractButton *b : {w.bbAdd, w.bbDelete, w.bbExtract})
+      QVERIFY(b->isEnabled());
+    const QString out = env.folders.makeFolder(QStringLiteral("out"));
+    w.lbViewer->setSelectedRow(0);
+    env.dialogs.answerChooseFolder(out);
+    w.bbExtract_Pressed();
+    QVERIFY(windowtest::finishJob(w));
+    QVERIFY(readFile(out + QStringLiteral("/numbers.txt")).startsWith("0\n1\n2\n"));
+  } else {
+    // Plainly nothing: no title, no rows, no archive commands.
+    QVERIFY(w.archive.isEmpty());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Orvo"));
+    for (QAbstractButton *b : {w.bbAdd, w.bbDelete, w.bbExtract})
+      QVERIFY(!b->isEnabled());
+    for (QAction *a : {w.ArchiveAdd, w.ArchiveExtract, w.ArchiveDelete, w.ArchiveTest})
+      QVERIFY(!a->isEnabled());
+    // A drop says what to do.
+    windowtest::dropFiles(w, {good});
+    QVERIFY2(w.lbStatus->text().startsWith(QStringLiteral("No archive is open: open an archive")),
+             qPrintable(w.lbStatus->text()));
+  }
   QCOMPARE(env.dialogs.failures, QStringList());
 }
 

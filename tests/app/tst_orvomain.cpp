@@ -118,7 +118,9 @@ private slots:
     QCOMPARE(shown.left, QStringLiteral("Orvo v1.0.0 x64"));
     QCOMPARE(shown.right, QStringLiteral("LHa v1.14i"));
     QVERIFY(!w.pw1->isVisible());
-    for (QToolButton *b : {w.bbOpen, w.bbNew, w.bbAdd, w.bbDelete, w.bbExtract}) QVERIFY(b->isEnabled());
+    for (QToolButton *b : {w.bbOpen, w.bbNew}) QVERIFY(b->isEnabled());
+    // Nothing is open yet: the commands that act on an archive wait for one.
+    for (QToolButton *b : {w.bbAdd, w.bbDelete, w.bbExtract}) QVERIFY(!b->isEnabled());
     QVERIFY(w.tmUIupdate->isActive());
     QCOMPARE(w.tmUIupdate->interval(), 500);
     QCOMPARE(w.lbViewer->header()->sortIndicatorSection(), -1);
@@ -157,14 +159,17 @@ private slots:
     QCOMPARE(recentCaptions(w), QStringList{"Data.lzh"});
     const int rowCount = w.lbViewer->rowCount();
 
-    // The next dialog starts in the archive's folder; a cancel leaves the
-    // rows, clears the archive and resets the title.
+    for (QToolButton *b : {w.bbAdd, w.bbDelete, w.bbExtract}) QVERIFY(b->isEnabled());
+
+    // The next dialog starts in the archive's folder; a cancel changes
+    // nothing: the archive stays open with its rows and title.
     env.dialogs.answerOpenArchive(QString());
     QVERIFY(w.FileOpen_Action());
     QCOMPARE(env.dialogs.startFolders.value(1), folder);
-    QCOMPARE(w.windowTitle(), QStringLiteral("Orvo"));
-    QVERIFY(w.archive.isEmpty());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - Data.lzh"));
+    QCOMPARE(w.archive, archive);
     QCOMPARE(w.lbViewer->rowCount(), rowCount);
+    QCOMPARE(env.dialogs.reports, QStringList());
   }
 
   void aFailedListingKeepsStatusAndTitle()
@@ -187,10 +192,14 @@ private slots:
   {
     Env env;
     OrvoMain &w = env.start();
-    w.documentOpened(env.folders.root() + QStringLiteral("/gone.lzh"));
+    const QString gone = env.folders.root() + QStringLiteral("/gone.lzh");
+    w.documentOpened(gone);
     QVERIFY(w.recents.isEmpty());
     QVERIFY(w.archivepath.isEmpty());
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo"));
+    // Said in words, not in silence.
+    QCOMPARE(env.dialogs.reports, QStringList{QStringLiteral("gone.lzh is not an LHA archive | "
+                                                             "There is no file at %1.").arg(gone)});
   }
 
   void menusChangeTheSettings()
@@ -360,7 +369,7 @@ private slots:
     QCOMPARE(w.lbViewer->rowCount(), 2);
   }
 
-  void aStoredRecentWhoseFileIsGoneIsShownAndOpensNothing()
+  void aStoredRecentWhoseFileIsGoneIsShownThenSaidAndDropped()
   {
     ORVO_REQUIRE_LHA64();
     Env env;
@@ -376,10 +385,14 @@ private slots:
     again.FileOpenRecent->actions().value(1)->trigger();
     QCOMPARE(again.lbViewer->rowCount(), 0);
     QCOMPARE(again.windowTitle(), QStringLiteral("Orvo"));
-    // The next rebuild leaves it out of the menu but keeps it in the list.
-    again.FileOpenRecent->actions().value(0)->trigger();
+    // Said in words, and the archive that is gone leaves the list and the menu.
+    QCOMPARE(env.dialogs.reports.size(), 1);
+    QVERIFY(env.dialogs.reports.first().startsWith(QStringLiteral("gone.lzh is not an LHA archive | ")));
     QCOMPARE(recentCaptions(again), QStringList{"keep.lzh"});
-    QCOMPARE(again.recents.size(), 2);
+    QCOMPARE(again.recents.size(), 1);
+    again.FileOpenRecent->actions().value(0)->trigger();
+    QCOMPARE(again.windowTitle(), QStringLiteral("Orvo - keep.lzh"));
+    QCOMPARE(recentCaptions(again), QStringList{"keep.lzh"});
   }
 
   void layoutFollowsTheWindowEdges()
@@ -450,16 +463,17 @@ private slots:
     QStringList menus;
     for (QAction *a : w.MainMenuBar->actions()) menus << a->text();
     QCOMPARE(menus, (QStringList{"&File", "&Edit", "&Archive", "&Settings", "&Tools", "&Window", "&Help"}));
-    // enabled: at start, with the list focused and no archive open.
+    // enabled: at start, with the list focused and no archive open (what
+    // acts on an archive waits for one).
     struct Item { const char *name, *caption, *shortcut; bool enabled; };
     const Item items[] = {
         {"FileNew", "&New...", "Ctrl+N", true},
         {"FileOpen", "&Open...", "Ctrl+O", true}, {"EditUndo", "&Undo", "Ctrl+Z", false},
         {"EditCut", "Cu&t", "Ctrl+X", false}, {"EditCopy", "&Copy", "Ctrl+C", false},
-        {"EditPaste", "&Paste", "Ctrl+V", false}, {"ArchiveDelete", "&Delete", "Del", true},
-        {"ArchiveAdd", "&Add Files...", "Ctrl+Shift+A", true},
-        {"ArchiveAddFolder", "Add F&older\u2026", "", true},
-        {"ArchiveExtract", "&Extract...", "Ctrl+E", true}, {"ArchiveTest", "&Test Archive", "Ctrl+T", true},
+        {"EditPaste", "&Paste", "Ctrl+V", false}, {"ArchiveDelete", "&Delete", "Del", false},
+        {"ArchiveAdd", "&Add Files...", "Ctrl+Shift+A", false},
+        {"ArchiveAddFolder", "Add F&older\u2026", "", false},
+        {"ArchiveExtract", "&Extract...", "Ctrl+E", false}, {"ArchiveTest", "&Test Archive", "Ctrl+T", false},
         {"EditSelectAll", "Select &All", "Ctrl+A", true}, {"Compressionlh7", "lh&7", "", true},
         {"Compressionlh6", "lh&6", "", true}, {"Compressionlh5", "lh&5", "", true},
         {"HeaderLevel2", "&2", "", true}, {"HeaderLevel1", "&1", "", true}, {"HeaderLevel0", "&0", "", true},

@@ -68,6 +68,18 @@ private slots:
     QCOMPARE(r.size(), 2);
     QCOMPARE(recentlist::split(r[0]).path, QStringLiteral("/x/a^b.lzh"));
   }
+
+  void removeTakesOutOnlyThatPath()
+  {
+    QStringList r;
+    for (const char *n : {"/a/1.lzh", "/a b/it's.lzh", "/b/1.LZH.lha", "/a/3.lzh"})
+      recentlist::add(r, QLatin1String(n));
+    recentlist::remove(r, QStringLiteral("/a b/it's.lzh"));
+    recentlist::remove(r, QStringLiteral("/a/3"));  // a prefix of a path is another path
+    QCOMPARE(r, (QStringList{"3.lzh^/a/3.lzh", "1.LZH.lha^/b/1.LZH.lha", "1.lzh^/a/1.lzh"}));
+    recentlist::remove(r, QStringLiteral("/a/1.lzh"));
+    QCOMPARE(r, (QStringList{"3.lzh^/a/3.lzh", "1.LZH.lha^/b/1.LZH.lha"}));
+  }
 };
 
 QTEST_GUILESS_MAIN(TestRecentList)

@@ -10,7 +10,9 @@ the way a user would:
 
   1. open an archive named on the command line;
   2. extract one entry through the Extract button and the folder chooser,
-     then again over a changed copy, answering the overwrite question;
+     then again over a changed copy, answering the overwrite question, then
+     into a read-only folder, where the failure is reported in the tool's
+     words;
   3. pick lh5 and header level 1 and switch to the detailed list (menus);
   4. add a file through the Add button and its file dialog;
   5. delete that file, confirming with the keyboard;
@@ -18,7 +20,9 @@ the way a user would:
   7. make a new archive through the New button and its two dialogs;
   8. close the window;
   9. start again and reopen the first archive from File > Open Recent, with
-     the settings restored.
+     the settings restored;
+ 10. hand over an archive of a few thousand entries, select them all and
+     extract them with Ctrl+E, watching the progress display.
 
 Every step is checked on disk (lha64 -vv of the installed tool, bsdtar as an
 independent reader, the files themselves, the settings file), not only by
@@ -46,7 +50,7 @@ from xsession import StepFailed, XServer, spawn, stop, wait_until  # noqa: E402
 WINDOW_TIMEOUT = 60
 JOB_TIMEOUT = 60
 # The whole scenario gives up before CTest's own time-out would kill it.
-DEADLINE = time.monotonic() + 270
+DEADLINE = time.monotonic() + 420
 
 SETTINGS_NAME = "org.orvo.Orvo.plist"
 WINDOW_W, WINDOW_H = 750, 440  # the client area at its minimum size
@@ -86,6 +90,9 @@ class Day:
         self.zip = os.path.join(self.archives, "Day.zip")
         self.note = os.path.join(self.docs, "new-note.txt")
         self.notes = os.path.join(self.archives, "Notes.lzh")
+        self.big = os.path.join(self.archives, "Many.lzh")
+        self.big_count = 3000
+        self.locked = os.path.join(self.home, "Locked")
         self.x = None
         self.orvo = None
         self.runs = 0
@@ -134,8 +141,29 @@ class Day:
                       "docs"], cwd=self.docs)
         check(result.returncode == 0, "lha64 could not make the fixture: " + result.stderr)
         self.expected = ["alpha.txt", "beta.txt", "docs/", "docs/delta.txt", "docs/gamma.txt"]
+        # Many small files, each with text of its own, in one archive.
+        many = os.path.join(self.work, "many")
+        os.makedirs(many)
+        names = []
+        for i in range(self.big_count):
+            name = "m%04d.txt" % i
+            with open(os.path.join(many, name), "w") as f:
+                f.write(self.many_text(i))
+            names.append(name)
+        names_file = os.path.join(self.work, "many.names")
+        with open(names_file, "wb") as f:
+            f.write(b"\0".join(n.encode() for n in names))
+        result = run([self.lha64, "-a", "--names-from=" + names_file, self.big], cwd=many)
+        check(result.returncode == 0, "lha64 could not make Many.lzh: " + result.stderr)
+        shutil.rmtree(many)
+        os.makedirs(self.locked)
+        os.chmod(self.locked, 0o555)
         check(self.bsdtar_names(self.archive) == self.expected,
               "bsdtar reads the fixture as %s" % self.bsdtar_names(self.archive))
+
+    @staticmethod
+    def many_text(i):
+        return "".join("file %d line %d: some words to pack\n" % (i, k) for k in range(40 + i % 60))
 
     def orvo_env(self):
         env = {k: v for k, v in os.environ.items()
@@ -252,10 +280,28 @@ class Day:
                 self.x.keys("Return")
             self.x.wait_window_gone(self.orvo.pid, dialog, WINDOW_TIMEOUT)
 
+    def clipboard(self):
+        """The text on the X clipboard, read as another program would."""
+        env = dict(os.environ)
+        env.update(self.x.env())
+        result = run([sys.executable, "-c",
+                      "import tkinter; r = tkinter.Tk(); r.withdraw(); "
+                      "print(r.clipboard_get(), end='')"], env=env)
+        check(result.returncode == 0, "could not read the clipboard: " + result.stderr[-500:])
+        return result.stdout
+
     def start_orvo(self, *args):
         self.runs += 1
         log("starting orvo %s" % " ".join(args))
-        self.orvo = spawn([self.orvo_bin, *args], self.orvo_env(),
+        argv = [self.orvo_bin, *args]
+        if os.geteuid() == 0:
+            # Root writes into read-only folders; a user does not. Without
+            # that power (for orvo and the tools it starts) a read-only
+            # folder is one, as on a user's desktop.
+            check(shutil.which("setpriv"), "setpriv (util-linux) is needed to run orvo as root "
+                  "without the power to write into read-only folders")
+            argv = ["setpriv", "--bounding-set", "-dac_override", *argv]
+        self.orvo = spawn(argv, self.orvo_env(),
                           os.path.join(self.artifacts, "orvo-run%d.log" % self.runs),
                           cwd=self.home)
 
@@ -338,6 +384,32 @@ class Day:
         self.x.keys("Return")  # "Overwrite", the default button
         self.x.wait_window_gone(self.orvo.pid, question, WINDOW_TIMEOUT)
         wait_until("%s overwritten with the entry's contents" % target, extracted, JOB_TIMEOUT)
+        self.x.wait_settled(win)
+
+    def step_failed_extract(self, win):
+        log("2c. extract into a read-only folder: the failure is said in the tool's words")
+        self.x.focus(win)
+        self.select_last_row(win)
+        self.press_button(win, 162)  # Extract
+        self.type_into_dialog("Select folder to extract to", self.locked)
+        report = self.x.wait_window(self.orvo.pid, r"Orvo", JOB_TIMEOUT)
+        self.x.focus(report)
+        self.x.wait_settled(report)
+        self.shot("failure-report")
+        # A message box copies its whole text with Ctrl+C.
+        self.x.keys("ctrl+c")
+        text = wait_until("the report's text on the clipboard",
+                          lambda: "could not be extracted" in self.clipboard() and
+                          self.clipboard(), WINDOW_TIMEOUT)
+        check("Not everything could be extracted." in text and "lha64: " in text and
+              "ermission denied" in text,
+              "the failure report does not give the tool's words:\n" + text)
+        self.x.keys("Return")  # "Close"
+        self.x.wait_window_gone(self.orvo.pid, report, WINDOW_TIMEOUT)
+        check(os.listdir(self.locked) == [],
+              "the failed extraction left %s in the read-only folder" % os.listdir(self.locked))
+        check(self.x.name(win) == "Orvo - Day.lzh",
+              "after the failure the title reads %r" % self.x.name(win))
         self.x.wait_settled(win)
 
     def step_settings(self, win):
@@ -471,6 +543,61 @@ class Day:
         self.x.wait_settled(win)
         return win
 
+    def step_extract_many(self, win):
+        log("10. hand over Many.lzh, select every entry, extract them with Ctrl+E")
+        second = spawn([self.orvo_bin, self.big], self.orvo_env(),
+                       os.path.join(self.artifacts, "orvo-handover.log"), cwd=self.home)
+        try:
+            code = second.wait(WINDOW_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise StepFailed("the second orvo did not hand Many.lzh over")
+        check(code == 0, "the second orvo ended with status %d" % code)
+        wait_until("Many.lzh to be listed",
+                   lambda: self.x.name(win) == "Orvo - Many.lzh", WINDOW_TIMEOUT)
+        self.x.wait_settled(win)
+        self.x.focus(win)
+        top = self.pane_top(win)
+        self.x.click(win, WINDOW_W // 2, top + 100)  # a row: the list takes the focus
+        time.sleep(0.3)
+        self.x.keys("ctrl+a")
+        time.sleep(0.5)
+        self.shot("many-selected")
+        many_out = os.path.join(self.home, "Many")
+        os.makedirs(many_out)
+        # The bottom-right corner of the client area, where the progress bar
+        # shows while a job runs, as it looks idle.
+        _, _, w, h = self.x.geometry(win)
+        corner = ["-crop", "130x16+%d+%d" % (w - 136, h - 18), "+repage"]
+
+        def corner_pixels():
+            env = dict(os.environ)
+            env.update(self.x.env())
+            return subprocess.run(["import", "-window", str(win), *corner, "-depth", "8",
+                                   "rgb:-"], env=env, capture_output=True, timeout=60).stdout
+        idle = corner_pixels()
+        self.x.keys("ctrl+e")
+        self.type_into_dialog("Select folder to extract to", many_out)
+        seen = False
+        deadline = time.monotonic() + JOB_TIMEOUT
+        while time.monotonic() < deadline:
+            done = len(os.listdir(many_out)) >= self.big_count
+            if corner_pixels() != idle:
+                seen = True
+                self.shot("many-progress")
+                break
+            if done:
+                break
+        check(seen, "no progress display appeared while %d entries were extracted"
+              % self.big_count)
+        wait_until("every entry of Many.lzh on disk",
+                   lambda: len(os.listdir(many_out)) == self.big_count, JOB_TIMEOUT)
+        self.x.wait_settled(win)
+        for i in range(self.big_count):
+            with open(os.path.join(many_out, "m%04d.txt" % i)) as f:
+                check(f.read() == self.many_text(i), "m%04d.txt was extracted wrongly" % i)
+        check(corner_pixels() == idle, "the progress display stayed after the job")
+        self.shot("many-extracted")
+
     def run(self):
         self.install()
         self.make_home()
@@ -480,6 +607,7 @@ class Day:
             try:
                 win = self.step_open()
                 self.step_extract(win)
+                self.step_failed_extract(win)
                 self.step_settings(win)
                 self.step_add(win)
                 self.step_delete(win)
@@ -492,10 +620,11 @@ class Day:
                 check(not left, "orvo left %s in its temporary folder" % left)
 
                 win = self.step_restart()
+                self.step_extract_many(win)
                 self.close_orvo(win)
                 # Written back from what the second run read, with Day.lzh
-                # moved to the top by opening it again.
-                self.check_settings([self.archive, self.notes])
+                # moved to the top by opening it again, and Many.lzh above it.
+                self.check_settings([self.big, self.archive, self.notes])
             except BaseException:
                 if self.orvo is not None:
                     try:
@@ -508,6 +637,8 @@ class Day:
                 self.orvo = None
 
     def cleanup(self):
+        if os.path.isdir(self.locked):
+            os.chmod(self.locked, 0o755)
         shutil.rmtree(self.work, ignore_errors=True)
 
 

@@ -343,6 +343,13 @@ void TestJobs::failureDetailsAreTheToolsWordsWithinBounds()
   QCOMPARE(lines.at(JobResult::kShownMessages - 1), QStringLiteral("lha64: f19.txt: CRC error"));
   QCOMPARE(lines.last(), QStringLiteral("... and 5 more."));
   QCOMPARE(resultOfRun(2, QStringLiteral("Killed\n")).details(), QStringLiteral("lha64 ended with status 2."));
+  // Read apart, every line of standard error is a message, the shell's too.
+  const JobResult apart = resultOfErrors(
+      127, QStringLiteral("sh: 1: /x/lha64: not found\n\nlha64: F.lzh: damaged archive\n"));
+  QCOMPARE(apart.messages, (QStringList{QStringLiteral("sh: 1: /x/lha64: not found"),
+                                        QStringLiteral("lha64: F.lzh: damaged archive")}));
+  QVERIFY(!apart.succeeded());
+  QVERIFY(resultOfErrors(0, QString()).succeeded());
 }
 
 QTEST_GUILESS_MAIN(TestJobs)

@@ -27,8 +27,12 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <QScopeGuard>
 #include <csignal>
+#include <linux/capability.h>
 #include <memory>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -137,6 +141,8 @@ private slots:
   void closingStopsTheRunningTool();
   void failuresAreSaidInWords_data();
   void failuresAreSaidInWords();
+  void damagedArchivesShowWhatCouldBeRead_data();
+  void damagedArchivesShowWhatCouldBeRead();
   void deleteLeavesTheListAsANewListingWould_data();
   void deleteLeavesTheListAsANewListingWould();
 
@@ -697,8 +703,10 @@ void TestOperationsWindow::closingStopsTheRunningTool()
 
 QTEST_MAIN(TestOperationsWindow)
 // Archives that fail in the ways users meet: a CRC error in a file's data,
-// a header damaged after the first entry, a name too long for header level 0.
-enum class Failing { CrcError, DamagedHeader, LongNameAtLevel0 };
+// a header damaged after the first entry, a name too long for header level 0,
+// a folder the tool may not write to, an entry that would land outside the
+// target folder.
+enum class Failing { CrcError, DamagedHeader, LongNameAtLevel0, ReadOnlyFolder, DotDotEntry };
 Q_DECLARE_METATYPE(Failing)
 
 namespace {
@@ -725,16 +733,82 @@ bool flipByte(const QString &path, qint64 at)
   return f.seek(0) && f.write(bytes) == bytes.size();
 }
 
+// CRC-16 of the archive format (reflected, polynomial 0xA001).
+quint16 crc16(const QByteArray &data)
+{
+  quint16 crc = 0;
+  for (char c : data) {
+    crc ^= quint8(c);
+    for (int k = 0; k < 8; ++k)
+      crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
+  }
+  return crc;
+}
+
+// One stored (-lh0-) member with a level-0 header, built byte by byte so that
+// any name can be written, hostile ones included.
+QByteArray storedMember(const QByteArray &name, const QByteArray &data)
+{
+  const auto le32 = [](quint32 v) {
+    QByteArray b;
+    for (int k = 0; k < 4; ++k)
+      b += char(v >> (8 * k));
+    return b;
+  };
+  QByteArray h = "-lh0-" + le32(quint32(data.size())) + le32(quint32(data.size())) +
+                 le32(0x514E6000) /* 2020-10-14 12:00 */ + char(0x20) + char(0) +
+                 char(name.size()) + name;
+  const quint16 crc = crc16(data);
+  h += char(crc & 0xFF);
+  h += char(crc >> 8);
+  quint8 sum = 0;
+  for (char c : h)
+    sum = quint8(sum + quint8(c));
+  QByteArray member;
+  member += char(h.size());
+  member += char(sum);
+  return member + h + data;
+}
+
+// Lets children of this process (the shell, lha64) obey the permission bits
+// even when the test runs as root, so that a read-only folder stays
+// read-only to the tool; false when that cannot be arranged.
+bool childrenObeyPermissions()
+{
+  return ::geteuid() != 0 || ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0;
+}
+
+bool makeReadOnly(const QString &folder, bool readOnly = true)
+{
+  const QFile::Permissions p = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                               QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+  return QFile::setPermissions(folder, readOnly ? p : p | QFile::WriteOwner);
+}
+
 // An archive of two text files, damaged as `how` says (a name too long
-// for level 0 needs no damage: the archive is whole, the add is what fails).
-bool failingArchive(const QString &src, const QString &archive, Failing how)
+// for level 0 or a read-only folder needs no damage: the archive is whole,
+// the operation is what fails).
+QByteArray numbersText()
 {
   QByteArray text;
   for (int i = 0; i < 4000; ++i)
     text += QByteArray::number(i * 7919 % 10007) + (i % 13 ? " " : "\n");
-  if (!writeFile(src + "/first.txt", text) || !writeFile(src + "/second.txt", text + text))
-    return false;
-  if (!lha64In(src, {QStringLiteral("-a"), archive, QStringLiteral("first.txt"), QStringLiteral("second.txt")}))
+  return text;
+}
+
+// first.txt and second.txt (twice as long) in `src`, and the archive of the two.
+bool wholeArchive(const QString &src, const QString &archive)
+{
+  const QByteArray text = numbersText();
+  return writeFile(src + "/first.txt", text) && writeFile(src + "/second.txt", text + text) &&
+         lha64In(src, {QStringLiteral("-a"), archive, QStringLiteral("first.txt"),
+                       QStringLiteral("second.txt")});
+}
+
+bool failingArchive(const QString &src, const QString &archive, Failing how)
+{
+  const QByteArray text = numbersText();
+  if (!wholeArchive(src, archive))
     return false;
   QFile f(archive);
   const qint64 size = f.size();
@@ -749,7 +823,11 @@ bool failingArchive(const QString &src, const QString &archive, Failing how)
     return second > 0 && flipByte(archive, second + 3);
   }
   case Failing::LongNameAtLevel0:
+  case Failing::ReadOnlyFolder:
     return true;
+  case Failing::DotDotEntry:  // a first file, then one that climbs out
+    return writeFile(archive, storedMember("first.txt", text) +
+                                  storedMember("../escape.txt", "climbed out\n") + '\0');
   }
   return false;
 }
@@ -771,12 +849,25 @@ void TestOperationsWindow::failuresAreSaidInWords_data()
   QTest::newRow("double-click, CRC error") << Failing::CrcError << "double-click"
                                            << "second.txt could not be extracted." << "CRC error";
   QTest::newRow("open, damaged header") << Failing::DamagedHeader << "open"
-                                        << "F.lzh could not be read to its end." << "damaged archive";
+      << "F.lzh is damaged: the list shows what could be read before the damage."
+      << "damaged archive";
   QTest::newRow("delete, damaged header") << Failing::DamagedHeader << "delete"
                                           << "The entries could not be deleted." << "not changed";
   QTest::newRow("add, name too long for level 0")
       << Failing::LongNameAtLevel0 << "add" << "Not everything could be added to the archive."
       << "path too long for header level 0";
+  QTest::newRow("extract, entry refused for ..")
+      << Failing::DotDotEntry << "extract" << "Not everything could be extracted."
+      << "../escape.txt: path contains \"..\": not extracted";
+  QTest::newRow("extract into a read-only folder")
+      << Failing::ReadOnlyFolder << "extract" << "Not everything could be extracted."
+      << "Permission denied";
+  QTest::newRow("add in a read-only folder")
+      << Failing::ReadOnlyFolder << "add" << "Not everything could be added to the archive."
+      << "Permission denied";
+  QTest::newRow("delete in a read-only folder")
+      << Failing::ReadOnlyFolder << "delete" << "The entries could not be deleted."
+      << "Permission denied";
 }
 
 void TestOperationsWindow::failuresAreSaidInWords()
@@ -785,9 +876,12 @@ void TestOperationsWindow::failuresAreSaidInWords()
   QFETCH(QString, operation);
   QFETCH(QString, heading);
   QFETCH(QString, toolWords);
+  if (how == Failing::ReadOnlyFolder && !childrenObeyPermissions())
+    QSKIP("the tool would write to a read-only folder (root without a way to drop that)");
   Env env;
   const QString src = env.folders.makeFolder(QStringLiteral("src"));
-  const QString archive = env.folders.root() + QStringLiteral("/F.lzh");
+  const QString folder = env.folders.makeFolder(QStringLiteral("archives"));
+  const QString archive = folder + QStringLiteral("/F.lzh");
   QVERIFY(failingArchive(src, archive, how));
   const QByteArray before = readFile(archive);
   env.dialogs.answerOpenArchive(archive);
@@ -797,15 +891,28 @@ void TestOperationsWindow::failuresAreSaidInWords()
   QCOMPARE(w.lbViewer->rowCount(), rows);
   if (operation != QLatin1String("open"))
     env.dialogs.reports.clear();  // opening a damaged archive has its own case
-
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
+  const bool readOnly = how == Failing::ReadOnlyFolder;
+  if (readOnly)
+    QVERIFY(makeReadOnly(operation == QLatin1String("extract") ? out : folder));
+  const auto writable = qScopeGuard([&] {
+    makeReadOnly(out, false);
+    makeReadOnly(folder, false);
+  });
+
   if (operation == QLatin1String("extract")) {
     selectRows(w, {0, 1});
     env.dialogs.answerChooseFolder(out);
     w.bbExtract_Pressed();
     QVERIFY(finishJob(w));
-    QCOMPARE(readFile(out + "/first.txt"), readFile(src + "/first.txt"));
-    QVERIFY(!QFileInfo::exists(out + "/second.txt"));  // no file that failed its check
+    if (readOnly) {
+      QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+               QStringList());
+    } else {
+      QCOMPARE(readFile(out + "/first.txt"), readFile(src + "/first.txt"));
+      QVERIFY(!QFileInfo::exists(out + "/second.txt"));  // no file that failed its check
+    }
+    QVERIFY(!QFileInfo::exists(env.folders.root() + "/escape.txt"));  // nothing outside
   } else if (operation == QLatin1String("test")) {
     QVERIFY(w.ArchiveTest_Action());
     QVERIFY(finishJob(w));
@@ -819,23 +926,113 @@ void TestOperationsWindow::failuresAreSaidInWords()
     env.dialogs.answerConfirmDelete(true);
     w.bbDelete_Pressed();
     QVERIFY(finishJob(w));
-    QCOMPARE(w.lbViewer->rowCount(), 1);
+    QCOMPARE(w.lbViewer->rowCount(), rows);
   } else if (operation == QLatin1String("add")) {
-    w.headerlevel = HeaderLevel::level0;
-    const QString longName = src + '/' + QString(240, u'n') + QStringLiteral(".txt");
-    QVERIFY(writeFile(longName, "long\n"));
-    env.dialogs.answerOpenFiles({longName});
+    QString added = src + QStringLiteral("/third.txt");
+    if (how == Failing::LongNameAtLevel0) {
+      w.headerlevel = HeaderLevel::level0;
+      added = src + '/' + QString(240, u'n') + QStringLiteral(".txt");
+    }
+    QVERIFY(writeFile(added, "added\n"));
+    env.dialogs.answerOpenFiles({added});
     w.bbAdd_Pressed();
     QVERIFY(finishJob(w));
     QCOMPARE(w.lbViewer->rowCount(), 2);
   }
   QCOMPARE(readFile(archive), before);  // nothing of the archive was lost
+  QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+           QStringList{QStringLiteral("F.lzh")});  // and no temporary file left beside it
   QCOMPARE(env.dialogs.failures, QStringList());
   QCOMPARE(env.dialogs.reports.size(), 1);
   const QString report = env.dialogs.reports.first();
   QVERIFY2(report.startsWith(heading + QStringLiteral(" | ")), qPrintable(report));
   QVERIFY2(report.contains(toolWords), qPrintable(report));
   QVERIFY2(report.contains(QStringLiteral("lha64: ")), qPrintable(report));
+  // Later ticks of the timer neither report again nor take the job's place:
+  // one report a job.
+  for (int i = 0; i < 3; ++i)
+    w.tmUIupdate_Action();
+  QCOMPARE(env.dialogs.reports.size(), 1);
+  QVERIFY(w.bbOpen->isEnabled() && w.bbExtract->isEnabled());
+}
+
+// Where an archive of first.txt and second.txt is damaged.
+enum class Damage { SecondHeaderCorrupt, CutInSecondHeader, CutInSecondData, CutInFirstData };
+Q_DECLARE_METATYPE(Damage)
+
+void TestOperationsWindow::damagedArchivesShowWhatCouldBeRead_data()
+{
+  QTest::addColumn<Damage>("damage");
+  QTest::addColumn<QStringList>("listed");  // the rows before the damage
+  QTest::newRow("second header corrupt") << Damage::SecondHeaderCorrupt << QStringList{"first.txt"};
+  QTest::newRow("cut in the second header") << Damage::CutInSecondHeader << QStringList{"first.txt"};
+  QTest::newRow("cut in the second file's data") << Damage::CutInSecondData << QStringList{"first.txt"};
+  QTest::newRow("cut in the first file's data") << Damage::CutInFirstData << QStringList{};
+}
+
+// Opening a damaged archive lists what could be read, says that it is
+// damaged in the tool's words, and leaves nothing of the archive open before
+// in the title or the status line.
+void TestOperationsWindow::damagedArchivesShowWhatCouldBeRead()
+{
+  QFETCH(Damage, damage);
+  QFETCH(QStringList, listed);
+  Env env;
+  const QString src = env.folders.makeFolder(QStringLiteral("src"));
+  const QString archive = env.folders.root() + QStringLiteral("/F.lzh");
+  QVERIFY(wholeArchive(src, archive));
+  QByteArray bytes = readFile(archive);
+  const qsizetype second = bytes.indexOf("-lh", 10) - 2;  // where the second header starts
+  QVERIFY(second > 0);
+  switch (damage) {
+  case Damage::SecondHeaderCorrupt:
+    bytes[second + 5] = char(bytes[second + 5] ^ 0x20);
+    break;
+  case Damage::CutInSecondHeader:
+    bytes.truncate(second + 12);
+    break;
+  case Damage::CutInSecondData:
+    bytes.truncate(bytes.size() - 40);
+    break;
+  case Damage::CutInFirstData:
+    bytes.truncate(second - 40);
+    break;
+  }
+  QVERIFY(writeFile(archive, bytes));
+
+  // Another archive is open before (its one file is neither listing's totals).
+  const QString other = env.folders.root() + QStringLiteral("/Other.lzh");
+  QVERIFY(lha64In(src, {QStringLiteral("-a"), other, QStringLiteral("second.txt")}));
+  env.dialogs.answerOpenArchive(other);
+  OrvoMain &w = env.start();
+  w.bbOpen_Pressed();
+  const QString otherTotals = w.lbStatus->text();
+  QVERIFY2(otherTotals.startsWith(QStringLiteral("1 file")), qPrintable(otherTotals));
+
+  env.dialogs.answerOpenArchive(archive);
+  w.bbOpen_Pressed();
+  QCOMPARE(names(w), listed);
+  QCOMPARE(w.archive, archive);
+  QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - F.lzh"));
+  QVERIFY2(w.lbStatus->text() != otherTotals, qPrintable(w.lbStatus->text()));
+  QCOMPARE(env.dialogs.reports.size(), 1);
+  const QString report = env.dialogs.reports.first();
+  QVERIFY2(report.startsWith(QStringLiteral("F.lzh is damaged: the list shows what could be read "
+                                            "before the damage. | lha64: ")),
+           qPrintable(report));
+  // The tool's words came on standard error, apart from the rows.
+  for (const QString &name : names(w))
+    QVERIFY2(!name.startsWith(QStringLiteral("lha64:")), qPrintable(name));
+  QCOMPARE(env.dialogs.failures, QStringList());
+  // Its rows can still be extracted.
+  const QString out = env.folders.makeFolder(QStringLiteral("out"));
+  if (damage != Damage::CutInFirstData) {
+    selectRows(w, {0});
+    env.dialogs.answerChooseFolder(out);
+    w.bbExtract_Pressed();
+    QVERIFY(finishJob(w));
+    QCOMPARE(readFile(out + QStringLiteral("/first.txt")), readFile(src + QStringLiteral("/first.txt")));
+  }
 }
 
 #include "tst_operations_window.moc"

@@ -28,6 +28,8 @@ class TestShellRunner : public QObject {
 private slots:
   void syncMergesChannels_data();
   void syncMergesChannels();
+  void syncApartKeepsChannelsApart_data();
+  void syncApartKeepsChannelsApart();
   void asyncDeliversOutputAndEnd();
   void outputAtTheVeryEndIsKept();
   void killStopsTheShellsChildren();
@@ -56,6 +58,36 @@ void TestShellRunner::syncMergesChannels()
     QVERIFY(r.output.contains(QStringLiteral("not found")));
   else
     QCOMPARE(r.output, output);
+}
+
+void TestShellRunner::syncApartKeepsChannelsApart_data()
+{
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<QString>("output");
+  QTest::addColumn<QString>("errors");
+  QTest::addColumn<int>("exitCode");
+  QTest::newRow("stdout only") << "printf 'a\\nb\\n'" << "a\nb\n" << "" << 0;
+  QTest::newRow("interleaved") << "echo one; echo bad >&2; echo two; exit 1"
+                               << "one\ntwo\n" << "bad\n" << 1;
+  QTest::newRow("stderr only") << "echo 'lha64: damaged' >&2; exit 2" << "" << "lha64: damaged\n" << 2;
+}
+
+// The listing reads the two channels apart: what the tool lists and what it
+// says went wrong never mix.
+void TestShellRunner::syncApartKeepsChannelsApart()
+{
+  QFETCH(QString, command);
+  QFETCH(QString, output);
+  QFETCH(QString, errors);
+  QFETCH(int, exitCode);
+  const ShellResult r = QtShellRunner().runSyncApart(command);
+  QCOMPARE(r.output, output);
+  QCOMPARE(r.errors, errors);
+  QCOMPARE(r.exitCode, exitCode);
+  const ShellResult missing = QtShellRunner().runSyncApart(QStringLiteral("/nonexistent/lha64 -vv x"));
+  QCOMPARE(missing.exitCode, 127);
+  QCOMPARE(missing.output, QString());
+  QVERIFY(missing.errors.contains(QStringLiteral("not found")));
 }
 
 void TestShellRunner::asyncDeliversOutputAndEnd()

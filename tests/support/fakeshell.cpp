@@ -52,9 +52,14 @@ void FakeShellRunner::script(const QString &part, const QList<QByteArray> &chunk
   scripts_.push_back({[part](const QString &c) { return c.contains(part); }, chunks, exitCode});
 }
 
-void FakeShellRunner::scriptSync(const QString &part, const QString &output, int exitCode)
+void FakeShellRunner::scriptSync(const QString &part, const QString &output, int exitCode,
+                                 const QString &errors)
 {
-  syncScripts_.push_back({part, ShellResult{output, exitCode}});
+  ShellResult r;
+  r.output = output;
+  r.errors = errors;
+  r.exitCode = exitCode;
+  syncScripts_.emplace_back(part, r);
 }
 
 int FakeShellRunner::running() const
@@ -66,7 +71,7 @@ int FakeShellRunner::running() const
   return n;
 }
 
-ShellResult FakeShellRunner::runSync(const QString &command)
+ShellResult FakeShellRunner::runSyncApart(const QString &command)
 {
   if (running() > 0)
     ++overlaps;
@@ -75,6 +80,14 @@ ShellResult FakeShellRunner::runSync(const QString &command)
     if (command.contains(part))
       return result;
   return {};
+}
+
+ShellResult FakeShellRunner::runSync(const QString &command)
+{
+  ShellResult r = runSyncApart(command);
+  if (!r.errors.isEmpty())
+    r.output += std::exchange(r.errors, {});  // merged, as the real runner does
+  return r;
 }
 
 namespace {
@@ -125,6 +138,14 @@ ShellResult RecordingShellRunner::runSync(const QString &command)
     ++overlaps;
   syncRuns << command;
   return QtShellRunner().runSync(command);
+}
+
+ShellResult RecordingShellRunner::runSyncApart(const QString &command)
+{
+  if (running() > 0)
+    ++overlaps;
+  syncRuns << command;
+  return QtShellRunner().runSyncApart(command);
 }
 
 ShellProcess *RecordingShellRunner::start(const QString &command, QObject *parent)

@@ -51,10 +51,13 @@ class FakeShellRunner final : public ShellRunner {
 public:
   // Commands that contain `part` print `chunks` one per event-loop turn.
   void script(const QString &part, const QList<QByteArray> &chunks, int exitCode = 0);
-  // Output of runSync for commands that contain `part`.
-  void scriptSync(const QString &part, const QString &output, int exitCode = 0);
+  // Output of runSync for commands that contain `part` (runSyncApart gives
+  // `output` as standard output and `errors` as standard error).
+  void scriptSync(const QString &part, const QString &output, int exitCode = 0,
+                  const QString &errors = {});
 
   ShellResult runSync(const QString &command) override;
+  ShellResult runSyncApart(const QString &command) override;
   ShellProcess *start(const QString &command, QObject *parent) override;
 
   QStringList started;   // texts given to start(), in order
@@ -71,10 +74,11 @@ private:
 class RecordingShellRunner final : public ShellRunner {
 public:
   ShellResult runSync(const QString &command) override;
+  ShellResult runSyncApart(const QString &command) override;
   ShellProcess *start(const QString &command, QObject *parent) override;
 
   QStringList started;
-  QStringList syncRuns;
+  QStringList syncRuns;  // both kinds of runs to the end, in order
   int overlaps = 0;
   int running() const;
 
