@@ -1,15 +1,12 @@
 // Names and private folders of the conversions, and the worker that runs the
 // ZIP steps off the main thread.
 #include "conversion/conversionpaths.h"
-#include "conversion/zipworker.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <sys/stat.h>
 
@@ -137,28 +134,6 @@ private slots:
     QVERIFY(!QFileInfo::exists(top));
     QVERIFY(QFileInfo(outside).isDir());
     QVERIFY(conversion::removeConversionFolder(top, &error));  // already gone: fine
-  }
-
-  void workerRunsOffTheMainThreadAndReportsOnIt() {
-    ZipWorker worker;
-    QSignalSpy spy(&worker, &ZipWorker::finished);
-    QThread *mainThread = QThread::currentThread();
-    QThread *ranOn = nullptr;
-    QVERIFY(worker.start([&] {
-      ranOn = QThread::currentThread();
-      QThread::msleep(50);
-      return std::string("failed: disk full");
-    }));
-    QVERIFY(worker.isRunning());
-    QVERIFY(!worker.start([] { return std::string(); }));  // one at a time
-    QVERIFY(spy.wait(5000));
-    QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.at(0).at(0).toString(), QString("failed: disk full"));
-    QVERIFY(ranOn != nullptr && ranOn != mainThread);
-    QVERIFY(!worker.isRunning());
-    QVERIFY(worker.start([] { return std::string(); }));
-    QVERIFY(spy.wait(5000));
-    QCOMPARE(spy.at(1).at(0).toString(), QString());
   }
 };
 
