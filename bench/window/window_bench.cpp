@@ -43,6 +43,8 @@ public:
   QString chooseFolder(const QString &) override { return folder; }
   bool confirmDelete() override { return true; }
   OverwriteAnswer askOverwrite(const QString &) override { return OverwriteAnswer::OverwriteAll; }
+  // Each measured conversion writes over the one before it.
+  ExistingFileAnswer askReplace(const QString &) override { return ExistingFileAnswer::Replace; }
   bool confirmStopAndQuit() override { return true; }
   // A failed job makes the measurement meaningless: say so beside the figures.
   void reportFailure(const QString &heading, const QString &details) override

@@ -31,6 +31,9 @@ class ArchiveListModel;
 class BusyIndicator;
 class QProgressBar;
 class ToolJob;
+namespace conversion {
+class ConversionJob;
+}
 
 class OrvoMain : public QMainWindow, public OrvoState {
   Q_OBJECT
@@ -190,19 +193,19 @@ public:
   std::unique_ptr<QMimeData> dragOutData();
   bool inTick_ = false;            // a tick is running (the question may be open)
 
-  // ---- Conversion (src/conversion) ---------------------------------------
+  // ---- Conversion (glue to the jobs of src/conversion) -------------------
   void convert2zip();
   bool ToolsConverttoZip();
   bool ToolsConverttoLHa();
-  void thZippit_Run();
-  void thLHAit_Run();
-  // (conversion: members go here)
-  class ZipWorker *zipWorker();           // the worker of the ZIP steps, made on first use
+  void thZippit_Run();                    // starts LHA to ZIP of the open archive
+  void thLHAit_Run();                     // starts ZIP to LHA of the ZIP in zipfolder
   bool conversionRefused();               // true, with a status text, while a job runs
   void conversionFailed(const QString &message);  // status line, after any owed listing
-  class ZipWorker *conversionWorker = nullptr;
-  QString zipTarget;                      // the ZIP that the running LHA to ZIP writes
-  QStringList zipEntries;                 // the entries it extracts, checked before packing
+  // Runs a conversion as the window's job: its question about an existing
+  // target goes to the Replace / Keep Both / Cancel dialog, a failure is
+  // reported under failureHeading, and `done` gets the finished file.
+  void runConversion(conversion::ConversionJob *job, const QString &failureHeading,
+                     std::function<void(const QString &written)> done);
 
 protected:
   void closeEvent(QCloseEvent *event) override;

@@ -7,7 +7,6 @@
 #include "archivelistmodel.h"
 #include "archiveview.h"
 #include "busyindicator.h"
-#include "conversion/zipworker.h"
 #include "listing/commands.h"
 #include "tickplan.h"
 #include "tooljob.h"
@@ -25,8 +24,7 @@
 
 bool OrvoMain::jobActive() const
 {
-  return job_ != nullptr || !stat.trimmed().isEmpty() ||
-         (conversionWorker && conversionWorker->isRunning());
+  return job_ != nullptr || !stat.trimmed().isEmpty();
 }
 
 bool OrvoMain::runJob(ToolJob *job, const QString &failureHeading,
@@ -92,7 +90,7 @@ void OrvoMain::tmUIupdate_Action()
   if (inTick_)
     return;
   inTick_ = true;
-  const bool running = job_ != nullptr || (conversionWorker && conversionWorker->isRunning());
+  const bool running = job_ != nullptr;
   const TickPlan plan = planTick(*this, running);
 
   pw1->setVisible(plan.showWheel);

@@ -7,6 +7,12 @@
 // canonical target, which also refuses writing through a link that an
 // earlier entry made. Names stored without the UTF-8 flag in a Windows code
 // page are turned into UTF-8 first (zipnames.h).
+//
+// The free room of the disk is asked before each entry and after every few
+// MiB: a ZIP that unpacks to more than it declared, or another program
+// writing meanwhile, then ends the unpacking before the disk is full rather
+// than after, and a write that fails for want of room is told apart from
+// other failures.
 #include "conversion/zipfolder.h"
 
 #include "conversion/utf8locale.h"
@@ -17,6 +23,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -85,9 +92,19 @@ bool linkStaysInside(const std::vector<std::string> &entryParts, const std::stri
   return true;
 }
 
+// How much is written between two questions for the free room.
+constexpr std::uint64_t kRoomCheckBytes = 4u << 20;
+
 class Unzipper {
 public:
-  Unzipper(const fs::path &zipPath, const fs::path &target) : zipPath_(zipPath), target_(target) {}
+  Unzipper(const fs::path &zipPath, const fs::path &target, const UnzipOptions &options)
+      : zipPath_(zipPath), target_(target), options_(options) {
+    if (!options_.freeBytes)
+      options_.freeBytes = [target] { return freeBytes(target); };
+  }
+
+  bool stopped() const { return stopped_; }
+  bool diskFull() const { return diskFull_; }
 
   std::string run() {
     std::unique_ptr<struct archive, ReadCloser> in(archive_read_new());
@@ -110,16 +127,41 @@ public:
         break;
       if (r < ARCHIVE_WARN)
         return readError("is damaged");
+      if (stopRequested())
+        return "Stopped";
+      if (!roomLeft())
+        return noRoom();
       std::string err = extract(entry);
       if (!err.empty())
         return err;
     }
     if (archive_write_close(out_) < ARCHIVE_WARN)
-      return "Cannot finish unpacking " + quoted(zipPath_.string()) + ": " + writeErrorText();
+      return writeFailure("Cannot finish unpacking " + quoted(zipPath_.string()));
     return {};
   }
 
 private:
+  bool stopRequested() {
+    if (options_.stop && options_.stop->load(std::memory_order_relaxed))
+      stopped_ = true;
+    return stopped_;
+  }
+
+  bool roomLeft() const { return options_.freeBytes() > options_.reserve; }
+
+  std::string noRoom() {
+    diskFull_ = true;
+    return "The disk of " + quoted(target_.string()) + " is full";
+  }
+
+  // A failed write: the disk's being full is said as such.
+  std::string writeFailure(const std::string &what) {
+    const int err = archive_errno(out_);
+    if (err == ENOSPC || err == EDQUOT)
+      return noRoom();
+    return what + ": " + writeErrorText();
+  }
+
   std::string readError(const std::string &what) const {
     const char *detail = archive_error_string(in_);
     std::string text = "The ZIP file " + quoted(zipPath_.string()) + " " + what;
@@ -171,6 +213,8 @@ private:
     archive_entry_copy_pathname(entry, (target_ / joined(parts)).c_str());
 
     int r = archive_write_header(out_, entry);
+    if (r < ARCHIVE_WARN && (archive_errno(out_) == ENOSPC || archive_errno(out_) == EDQUOT))
+      return noRoom();
     if (r < ARCHIVE_WARN)
       return refuse(name, "which cannot be written safely (" + writeErrorText() + ")");
     if (archive_entry_size(entry) > 0 || type == AE_IFREG) {
@@ -179,7 +223,7 @@ private:
         return err;
     }
     if (archive_write_finish_entry(out_) < ARCHIVE_WARN)
-      return "Cannot unpack " + quoted(name) + ": " + writeErrorText();
+      return writeFailure("Cannot unpack " + quoted(name));
     return {};
   }
 
@@ -194,30 +238,47 @@ private:
       // A CRC mismatch comes back as a warning: still a damaged archive.
       if (r != ARCHIVE_OK)
         return readError("is damaged at " + quoted(name));
+      if (stopRequested())
+        return "Stopped";
+      sinceRoomCheck_ += size;
+      if (sinceRoomCheck_ >= kRoomCheckBytes) {
+        sinceRoomCheck_ = 0;
+        if (!roomLeft())
+          return noRoom();
+      }
       if (archive_write_data_block(out_, buffer, size, offset) != ARCHIVE_OK)
-        return "Cannot unpack " + quoted(name) + ": " + writeErrorText();
+        return writeFailure("Cannot unpack " + quoted(name));
     }
   }
 
   fs::path zipPath_;
   fs::path target_;
+  UnzipOptions options_;
+  std::uint64_t sinceRoomCheck_ = 0;
+  bool stopped_ = false;
+  bool diskFull_ = false;
   struct archive *in_ = nullptr;
   struct archive *out_ = nullptr;
 };
 
 }  // namespace
 
-ZipResult unzipFile(const fs::path &zipPath, const fs::path &folder) {
+ZipResult unzipFile(const fs::path &zipPath, const fs::path &folder, const UnzipOptions &options) {
   ThreadUtf8Locale utf8;
   struct stat st {};
   if (::stat(zipPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    return {"The ZIP file " + quoted(zipPath.string()) + " does not exist"};
+    return ZipResult::failure("The ZIP file " + quoted(zipPath.string()) + " does not exist");
   std::error_code ec;
   fs::create_directories(folder, ec);
   fs::path target = fs::canonical(folder, ec);
   if (ec || !fs::is_directory(target))
-    return {"Cannot create the folder " + quoted(folder.string()) + ": " + ec.message()};
-  return {Unzipper(zipPath, target).run()};
+    return ZipResult::failure("Cannot create the folder " + quoted(folder.string()) + ": " + ec.message());
+  Unzipper unzipper(zipPath, target, options);
+  ZipResult result;
+  result.error = unzipper.run();
+  result.stopped = unzipper.stopped();
+  result.diskFull = unzipper.diskFull();
+  return result;
 }
 
 }  // namespace orvo::conversion

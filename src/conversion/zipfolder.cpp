@@ -55,10 +55,15 @@ std::pair<fs::path, int> createTemporaryBeside(const fs::path &target) {
   return {{}, -1};
 }
 
+const char *const kStopped = "Stopped";
+
 class ZipWriter {
 public:
-  ZipWriter(const fs::path &root, const fs::path &zipPath, dev_t skipDev, ino_t skipIno)
-      : root_(root), zipPath_(zipPath), skipDev_(skipDev), skipIno_(skipIno) {}
+  ZipWriter(const fs::path &root, const fs::path &zipPath, dev_t skipDev, ino_t skipIno,
+            const std::atomic<bool> *stop)
+      : root_(root), zipPath_(zipPath), skipDev_(skipDev), skipIno_(skipIno), stop_(stop) {}
+
+  bool stopped() const { return stopped_; }
 
   // Writes the ZIP to the open descriptor; returns an error text or "".
   std::string write(int fd) {
@@ -135,6 +140,8 @@ private:
   }
 
   std::string addItem(const fs::path &path, const std::string &name) {
+    if (stopRequested())
+      return kStopped;
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0)
       return "Cannot read " + quoted(path.string()) + ": " + systemError(errno);
@@ -203,6 +210,8 @@ private:
       }
       if (n == 0)
         break;
+      if (stopRequested())
+        return kStopped;
       total += n;
       if (total > declared)
         return "The file " + quoted(path.string()) + " grew while it was being packed";
@@ -220,41 +229,56 @@ private:
     return {};
   }
 
+  bool stopRequested() {
+    if (stop_ && stop_->load(std::memory_order_relaxed))
+      stopped_ = true;
+    return stopped_;
+  }
+
   fs::path root_;
   fs::path zipPath_;
   dev_t skipDev_;
   ino_t skipIno_;
+  const std::atomic<bool> *stop_;
+  bool stopped_ = false;
   struct archive *archive_ = nullptr;
   Sink sink_;
 };
 
 }  // namespace
 
-ZipResult zipFolder(const fs::path &folder, const fs::path &zipPath) {
+ZipResult zipFolder(const fs::path &folder, const fs::path &zipPath, const ZipOptions &options) {
   ThreadUtf8Locale utf8;
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return {"The folder " + quoted(folder.string()) + " does not exist"};
+    return ZipResult::failure("The folder " + quoted(folder.string()) + " does not exist");
   struct stat targetSt {};
-  if (::stat(zipPath.c_str(), &targetSt) == 0 && S_ISDIR(targetSt.st_mode))
-    return {"Cannot write " + quoted(zipPath.string()) + ": a folder of that name exists"};
+  if (options.placement == Placement::Replace && ::stat(zipPath.c_str(), &targetSt) == 0 &&
+      S_ISDIR(targetSt.st_mode))
+    return ZipResult::failure("Cannot write " + quoted(zipPath.string()) + ": a folder of that name exists");
 
   auto [tmp, fd] = createTemporaryBeside(zipPath);
   if (fd < 0)
-    return {"Cannot write " + quoted(zipPath.string()) + ": " + systemError(errno)};
+    return ZipResult::failure("Cannot write " + quoted(zipPath.string()) + ": " + systemError(errno));
   struct stat tmpSt {};
   ::fstat(fd, &tmpSt);
 
-  std::string err = ZipWriter(folder, zipPath, tmpSt.st_dev, tmpSt.st_ino).write(fd);
-  if (err.empty() && ::fsync(fd) != 0)
-    err = "Cannot write " + quoted(zipPath.string()) + ": " + systemError(errno);
-  if (::close(fd) != 0 && err.empty())
-    err = "Cannot write " + quoted(zipPath.string()) + ": " + systemError(errno);
-  if (err.empty() && ::rename(tmp.c_str(), zipPath.c_str()) != 0)
-    err = "Cannot write " + quoted(zipPath.string()) + ": " + systemError(errno);
-  if (!err.empty())
+  ZipWriter writer(folder, zipPath, tmpSt.st_dev, tmpSt.st_ino, options.stop);
+  ZipResult result;
+  result.error = writer.write(fd);
+  result.stopped = writer.stopped();
+  if (result.ok() && ::fsync(fd) != 0)
+    result.error = "Cannot write " + quoted(zipPath.string()) + ": " + systemError(errno);
+  if (::close(fd) != 0 && result.ok())
+    result.error = "Cannot write " + quoted(zipPath.string()) + ": " + systemError(errno);
+  if (result.ok()) {
+    PlaceResult placed = placeFile(tmp, zipPath, options.placement);
+    result.error = placed.error;
+    result.written = placed.placed;
+  }
+  if (!result.ok())
     ::unlink(tmp.c_str());
-  return {err};
+  return result;
 }
 
 }  // namespace orvo::conversion

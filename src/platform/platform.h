@@ -55,6 +55,9 @@ public:
 // Answers of the overwrite question, as the extraction job stores them.
 enum class OverwriteAnswer { Skip = 1, Overwrite = 2, OverwriteAll = 3 };
 
+// Answers of the question about a file that a conversion would write over.
+enum class ExistingFileAnswer { Replace, KeepBoth, Cancel };
+
 class Dialogs {
 public:
   virtual ~Dialogs() = default;
@@ -69,6 +72,9 @@ public:
   virtual bool confirmDelete() = 0;  // "Cancel" is the default button
   // "File exists! Overwrite?" about `name`, the entry whose file exists.
   virtual OverwriteAnswer askOverwrite(const QString &name) = 0;
+  // "NAME already exists." (NAME a file name): "Replace", "Keep Both" (the
+  // default: the new file gets a free numbered name) or "Cancel".
+  virtual ExistingFileAnswer askReplace(const QString &fileName) = 0;
   // "A job is running. Stop it and quit?": true to stop the job and quit.
   virtual bool confirmStopAndQuit() = 0;
   // Says that something failed: a heading, and the tool's own words below it.

@@ -147,6 +147,29 @@ std::unique_ptr<QMessageBox> makeOverwriteQuestion(const QString &name)
   return box;
 }
 
+std::unique_ptr<QMessageBox> makeReplaceQuestion(const QString &fileName)
+{
+  auto box = baseQuestion(QStringLiteral("%1 already exists.").arg(fileName));
+  box->addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
+  QPushButton *keepBoth = box->addButton(QStringLiteral("Keep Both"), QMessageBox::AcceptRole);
+  QPushButton *cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+  box->setDefaultButton(keepBoth);
+  box->setEscapeButton(cancel);
+  return box;
+}
+
+ExistingFileAnswer replaceAnswer(const QMessageBox &box, const QAbstractButton *clicked)
+{
+  switch (clicked ? box.buttonRole(const_cast<QAbstractButton *>(clicked)) : QMessageBox::RejectRole) {
+  case QMessageBox::DestructiveRole:
+    return ExistingFileAnswer::Replace;
+  case QMessageBox::AcceptRole:
+    return ExistingFileAnswer::KeepBoth;
+  default:
+    return ExistingFileAnswer::Cancel;
+  }
+}
+
 std::unique_ptr<QMessageBox> makeStopAndQuitQuestion()
 {
   auto box = baseQuestion(QStringLiteral("A job is running. Stop it and quit?"));
@@ -265,6 +288,13 @@ OverwriteAnswer QtDialogs::askOverwrite(const QString &name)
   auto box = dialogs::makeOverwriteQuestion(name);
   exec(*box);
   return dialogs::overwriteAnswer(*box, box->clickedButton());
+}
+
+ExistingFileAnswer QtDialogs::askReplace(const QString &fileName)
+{
+  auto box = dialogs::makeReplaceQuestion(fileName);
+  box->exec();
+  return dialogs::replaceAnswer(*box, box->clickedButton());
 }
 
 bool QtDialogs::confirmStopAndQuit()

@@ -34,6 +34,11 @@ bool deleteConfirmed(const QMessageBox &box, const QAbstractButton *clicked);
 std::unique_ptr<QMessageBox> makeOverwriteQuestion(const QString &name);
 OverwriteAnswer overwriteAnswer(const QMessageBox &box, const QAbstractButton *clicked);
 
+// "NAME already exists.": "Replace", "Keep Both" (default), "Cancel" (also
+// Escape, and a closed box).
+std::unique_ptr<QMessageBox> makeReplaceQuestion(const QString &fileName);
+ExistingFileAnswer replaceAnswer(const QMessageBox &box, const QAbstractButton *clicked);
+
 // "A job is running. Stop it and quit?": "Cancel" is the default button and
 // answers Escape (the job goes on); "Stop and Quit" stops it and quits.
 std::unique_ptr<QMessageBox> makeStopAndQuitQuestion();
@@ -67,6 +72,7 @@ public:
   bool confirmStopAndQuit() override;
   void reportFailure(const QString &heading, const QString &details) override;
   OverwriteAnswer askOverwrite(const QString &name) override;
+  ExistingFileAnswer askReplace(const QString &fileName) override;
   void showAbout() override;
 
 private:

@@ -1,15 +1,12 @@
 // Names and private folders of the conversions, and the worker that runs the
 // ZIP steps off the main thread.
 #include "conversion/conversionpaths.h"
-#include "conversion/zipworker.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <sys/stat.h>
 
@@ -52,8 +49,8 @@ private slots:
   void entriesToExtract_data() {
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("entries");
-    QTest::newRow("files only, trimmed, in order")
-        << QStringList{" b.txt ", "a.txt", "c d.txt"} << QStringList{"b.txt", "a.txt", "c d.txt"};
+    QTest::newRow("files only, exactly as listed, in order")
+        << QStringList{" b.txt ", "a.txt", "c d.txt"} << QStringList{" b.txt ", "a.txt", "c d.txt"};
     QTest::newRow("contents of a listed folder left out")
         << QStringList{"three/", "three/inner.txt", "three/sub/", "three/sub/x", "one.txt"}
         << QStringList{"three/", "one.txt"};
@@ -63,9 +60,11 @@ private slots:
         << QStringList{"d/x.txt", "d/y.txt"} << QStringList{"d/x.txt", "d/y.txt"};
     QTest::newRow("similar prefix is not a parent")
         << QStringList{"ab/", "abc/file", "ab.txt"} << QStringList{"ab/", "abc/file", "ab.txt"};
-    QTest::newRow("duplicates once")
-        << QStringList{"a.txt", " a.txt", "b"} << QStringList{"a.txt", "b"};
-    QTest::newRow("empty names dropped") << QStringList{"", "  ", "x"} << QStringList{"x"};
+    QTest::newRow("duplicates once; a blank makes another name")
+        << QStringList{"a.txt", " a.txt", "a.txt", "b"} << QStringList{"a.txt", " a.txt", "b"};
+    QTest::newRow("a folder with a blank is not the folder without")
+        << QStringList{" d/", "d/x", " d/y"} << QStringList{" d/", "d/x"};
+    QTest::newRow("empty names dropped") << QStringList{"", "x"} << QStringList{"x"};
   }
   void entriesToExtract() {
     QFETCH(QStringList, rows);
@@ -137,28 +136,6 @@ private slots:
     QVERIFY(!QFileInfo::exists(top));
     QVERIFY(QFileInfo(outside).isDir());
     QVERIFY(conversion::removeConversionFolder(top, &error));  // already gone: fine
-  }
-
-  void workerRunsOffTheMainThreadAndReportsOnIt() {
-    ZipWorker worker;
-    QSignalSpy spy(&worker, &ZipWorker::finished);
-    QThread *mainThread = QThread::currentThread();
-    QThread *ranOn = nullptr;
-    QVERIFY(worker.start([&] {
-      ranOn = QThread::currentThread();
-      QThread::msleep(50);
-      return std::string("failed: disk full");
-    }));
-    QVERIFY(worker.isRunning());
-    QVERIFY(!worker.start([] { return std::string(); }));  // one at a time
-    QVERIFY(spy.wait(5000));
-    QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.at(0).at(0).toString(), QString("failed: disk full"));
-    QVERIFY(ranOn != nullptr && ranOn != mainThread);
-    QVERIFY(!worker.isRunning());
-    QVERIFY(worker.start([] { return std::string(); }));
-    QVERIFY(spy.wait(5000));
-    QCOMPARE(spy.at(1).at(0).toString(), QString());
   }
 };
 

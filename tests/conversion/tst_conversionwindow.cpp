@@ -1,13 +1,13 @@
 // The two conversions through the real window, the real jobs and the real
 // lha64, offscreen. ZIP files are checked with unzip and bsdtar, LHA archives
 // with lha64 -vv and lhasa; fixtures are made by python3's zipfile and lha64.
+// The question about an existing target is answered through the dialogs seam.
 #include "orvomain.h"
 
 #include "archivelistmodel.h"
 #include "archiveview.h"
 #include "commands.h"
 #include "conversion/zipfolder.h"
-#include "conversion/zipworker.h"
 #include "fakedialogs.h"
 #include "lha64path.h"
 #include "fakeshell.h"
@@ -92,6 +92,29 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr(rest[i], rest[i + 1].encode())
 )";
 
+// A small ZIP of `count` deflated entries, each declaring (in its local
+// header and in the central directory) that it unpacks to almost 4 GiB.
+const char *kMakeLyingZip = R"(
+import struct, sys, zipfile
+path, count = sys.argv[1], int(sys.argv[2])
+with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+    for i in range(count):
+        z.writestr("part%04d.bin" % i, b"x" * 1000)
+data = bytearray(open(path, "rb").read())
+huge = struct.pack("<I", 0xFFFFFFF0)
+i = 0
+while True:
+    i = data.find(b"PK\x03\x04", i)
+    if i < 0: break
+    data[i + 22:i + 26] = huge; i += 4
+i = 0
+while True:
+    i = data.find(b"PK\x01\x02", i)
+    if i < 0: break
+    data[i + 24:i + 28] = huge; i += 4
+open(path, "wb").write(data)
+)";
+
 }  // namespace
 
 class TstConversionWindow : public QObject {
@@ -109,9 +132,7 @@ class TstConversionWindow : public QObject {
   // Waits until no job, no conversion step and no listing is pending.
   bool waitIdle(int ms = 60000) {
     return QTest::qWaitFor([this] {
-      const bool workerBusy = w->conversionWorker && w->conversionWorker->isRunning();
-      return !w->jobActive() && !workerBusy && w->zippit == 0 && w->deltmpwhendone == 0 &&
-             !w->threadhasended;
+      return !w->jobActive() && w->zippit == 0 && !w->threadhasended;
     }, ms);
   }
 
@@ -205,10 +226,11 @@ private slots:
     for (int row = 0; row < w->lbViewer->rowCount(); ++row)
       if (!w->lbViewer->cellTextAt(row, 0).trimmed().startsWith("three/inner"))
         names << w->lbViewer->cellTextAt(row, 0).trimmed();
-    const QString tmp = w->zipfolder;
-    QVERIFY(tmp.startsWith(folders->temporary() + "/Data-"));
     QByteArray namesSent;
     QTRY_VERIFY_WITH_TIMEOUT(!shell->started.isEmpty(), 10000);
+    // The private folder the run extracts into.
+    const QString tmp = shell->started.at(0).section(" -w=", 1).section(' ', 0, 0);
+    QVERIFY2(tmp.startsWith(folders->temporary() + "/Data-"), qPrintable(shell->started.at(0)));
     {
       const QString cmd = shell->started.at(0);
       const QString file = cmd.section(" --names-from=", 1).section(' ', 0, 0);
@@ -292,8 +314,9 @@ private slots:
     QCOMPARE(entriesIn(folders->temporary()), QStringList());
   }
 
-  // The packing fails (a folder holds the ZIP's name): the reason is shown,
-  // the job state is reset and nothing is left behind.
+  // The packing fails (a folder holds the ZIP's name and the user chose to
+  // replace it): the reason is shown, the job state is reset and nothing is
+  // left behind.
   void lhaToZipFailureIsReportedAndCleanedUp() {
     const QString src = folders->makeFolder("src");
     writeFile(src + "/a.txt", "a");
@@ -301,6 +324,7 @@ private slots:
     makeLha(data, src, {"a.txt"});
     writeFile(work + "/Data.zip/keep.txt", "mine");
     openInWindow(data);
+    dialogs->answerReplace(ExistingFileAnswer::Replace);
     QVERIFY(w->ToolsConverttoZip());
     QVERIFY(waitIdle());
     w->tmUIupdate_Action();  // a timer tick that could overwrite the message
@@ -332,7 +356,7 @@ private slots:
 
   // Photos.zip becomes Photos.lha beside it, lh7 at header level 2 whatever
   // the settings, becomes the open archive and is listed; top-level names
-  // beginning with "." stay out.
+  // beginning with "." are kept like any other.
   void zipToLhaMakesAnLh7Level2ArchiveAndOpensIt() {
     const QString zip = work + "/Photos.zip";
     makeZip(zip, {"summer.txt", QString::fromLatin1(compressible(30000)),
@@ -345,23 +369,25 @@ private slots:
     dialogs->answerOpenZip(zip);
     QVERIFY(w->ToolsConverttoLHa());
     QCOMPARE(w->windowTitle(), QString("Orvo"));
-    QCOMPARE(w->stat, QString("Unzipping..."));
-    const QString tmp = w->tmpFolder;
-    QVERIFY(tmp.startsWith(folders->temporary() + "/Photos-"));
     QVERIFY(waitIdle());
+    QVERIFY(statSeen.contains("Unzipping..."));
 
     const QString lhaPath = work + "/Photos.lha";
     QCOMPARE(w->archive, lhaPath);
-    // One add command: lh7 and level 2 whatever the settings say.
-    QCOMPARE(shell->started, QStringList{commands::addAll(w->lha, tmp, lhaPath)});
-    QVERIFY(shell->started.first().contains(" -a -o7 -2 "));
+    // One add command, run in the private folder on a names file, writing a
+    // new file beside the target: lh7 and level 2 whatever the settings say.
+    QCOMPARE(shell->started.size(), 1);
+    const QString add = shell->started.first();
+    QVERIFY2(add.startsWith("cd " + folders->temporary() + "/Photos-"), qPrintable(add));
+    QVERIFY2(add.contains(" -a -o7 -2 --names-from="), qPrintable(add));
+    QVERIFY2(add.endsWith(" " + work + "/.Photos.lha.part-" + add.section(".part-", 1)), qPrintable(add));
     QVERIFY(QFileInfo(lhaPath).isFile());
     QCOMPARE(entriesIn(folders->temporary()), QStringList());
-    QCOMPARE(w->tmpFolder.isEmpty() || !QFileInfo::exists(w->tmpFolder), true);
+    QCOMPARE(entriesIn(work), (QStringList{"Photos.lha", "Photos.zip"}));
 
     const Run ours = run(lha64(), {"-vv", lhaPath});
     QCOMPARE(ours.exitCode, 0);
-    QVERIFY2(!ours.output.contains(".hidden"), qPrintable(ours.output));
+    QVERIFY2(ours.output.contains(".hidden\n"), qPrintable(ours.output));
     const Run lhasa = run("lha", {"-vv", lhaPath});
     QCOMPARE(lhasa.exitCode, 0);
     // Each entry's attribute line in lhasa's listing ends with its header
@@ -373,12 +399,12 @@ private slots:
         QVERIFY2(line.trimmed().endsWith("[2]"), qPrintable(line));
       }
     }
-    QCOMPARE(entries, 4);  // summer.txt, 写真/, 写真/夏.txt, empty.txt
+    QCOMPARE(entries, 5);  // summer.txt, 写真/, 写真/夏.txt, empty.txt, .hidden
     QVERIFY2(ours.output.contains("summer.txt\n") && ours.output.count("-lh7-") == 2,
              qPrintable(ours.output));
 
     // Listed in the window, and its entries extract.
-    QCOMPARE(w->lbViewer->rowCount(), 4);
+    QCOMPARE(w->lbViewer->rowCount(), 5);
     QVERIFY(w->windowTitle().contains("Photos.lha"));
     const QString out = folders->makeFolder("out");
     const Run x = run(lha64(), {"-x", "-w=" + out, lhaPath});
@@ -409,7 +435,7 @@ private slots:
     QTest::addColumn<QString>("expected");
     QTest::newRow("damaged") << "damaged" << "damaged";
     QTest::newRow("not a zip") << "text" << "not a readable ZIP";
-    QTest::newRow("only hidden names") << "hidden" << "nothing to convert";
+    QTest::newRow("no entries") << "empty" << "nothing to convert";
     QTest::newRow("escaping name") << "escape" << "outside the destination";
   }
   void zipToLhaFailures() {
@@ -426,8 +452,8 @@ private slots:
       f.write(bytes);
     } else if (kind == "text") {
       writeFile(zip, "this is not a zip file\n");
-    } else if (kind == "hidden") {
-      makeZip(zip, {".only-hidden", "x"});
+    } else if (kind == "empty") {
+      makeZip(zip, {});
     } else {
       makeZip(zip, {"ok.txt", "fine", "../evil.txt", "bad"});
     }
@@ -436,11 +462,12 @@ private slots:
     QVERIFY(waitIdle());
     w->tmUIupdate_Action();  // a timer tick that could overwrite the message
     QVERIFY2(w->lbStatus->text().contains(expected), qPrintable(w->lbStatus->text()));
+    QCOMPARE(dialogs->reports.size(), 1);
+    QVERIFY2(dialogs->reports.first().contains(expected), qPrintable(dialogs->reports.first()));
     QCOMPARE(entriesIn(work), QStringList{"Photos.zip"});
     QVERIFY(!QFileInfo::exists(folders->root() + "/evil.txt"));
     QCOMPARE(entriesIn(folders->temporary()), QStringList());
     QCOMPARE(w->stat, QString());
-    QCOMPARE(w->deltmpwhendone, 0);
     QCOMPARE(w->archive, QString());
     QVERIFY(!w->runningJob());
   }
@@ -494,6 +521,169 @@ private slots:
       QVERIFY2(qAbs(was.secsTo(is)) <= 1,
                qPrintable(it.key() + ": " + was.toString(Qt::ISODate) + " became " + is.toString(Qt::ISODate)));
     }
+    QCOMPARE(entriesIn(folders->temporary()), QStringList());
+  }
+
+  // Both conversions with a file of the target's name already there: no
+  // question when there is none; Replace writes over it (an LHA archive is
+  // replaced, never merged into); Keep Both writes the next free numbered
+  // name; Cancel leaves everything as it was and runs nothing.
+  void existingTargetIsAskedAbout_data() {
+    QTest::addColumn<QString>("direction");      // "zip": LHA to ZIP, "lha": ZIP to LHA
+    QTest::addColumn<int>("answer");             // -1: nothing there, no question
+    QTest::addColumn<QStringList>("existing");   // files there before, old contents
+    QTest::addColumn<QString>("converted");      // the file that gets the conversion
+    const int replace = int(ExistingFileAnswer::Replace), keep = int(ExistingFileAnswer::KeepBoth),
+              cancel = int(ExistingFileAnswer::Cancel);
+    QTest::newRow("zip, no file") << "zip" << -1 << QStringList{} << "Data.zip";
+    QTest::newRow("zip, Replace") << "zip" << replace << QStringList{"Data.zip"} << "Data.zip";
+    QTest::newRow("zip, Keep Both, (2) taken")
+        << "zip" << keep << QStringList{"Data.zip", "Data (2).zip"} << "Data (3).zip";
+    QTest::newRow("zip, Cancel") << "zip" << cancel << QStringList{"Data.zip"} << "";
+    QTest::newRow("lha, no file") << "lha" << -1 << QStringList{} << "Data.lha";
+    QTest::newRow("lha, Replace") << "lha" << replace << QStringList{"Data.lha"} << "Data.lha";
+    QTest::newRow("lha, Keep Both, (2) taken")
+        << "lha" << keep << QStringList{"Data.lha", "Data (2).lha"} << "Data (3).lha";
+    QTest::newRow("lha, Cancel") << "lha" << cancel << QStringList{"Data.lha"} << "";
+  }
+  void existingTargetIsAskedAbout() {
+    QFETCH(QString, direction);
+    QFETCH(int, answer);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, converted);
+    const bool toZip = direction == "zip";
+    // The source holds fresh.txt; every file there before holds old.txt, an
+    // LHA archive for the LHA cases (so a merge would show), a ZIP otherwise.
+    const QString oldSrc = folders->makeFolder("old");
+    writeFile(oldSrc + "/old.txt", "old");
+    for (const QString &name : existing) {
+      if (toZip)
+        makeZip(work + "/" + name, {"old.txt", "old"});
+      else
+        makeLha(work + "/" + name, oldSrc, {"old.txt"});
+    }
+    QMap<QString, QByteArray> before;
+    for (const QString &name : existing) {
+      QFile f(work + "/" + name);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      before[name] = f.readAll();
+    }
+    const QString source = work + (toZip ? "/Data.lzh" : "/Data.zip");
+    if (toZip) {
+      const QString src = folders->makeFolder("src");
+      writeFile(src + "/fresh.txt", "fresh");
+      makeLha(source, src, {"fresh.txt"});
+      openInWindow(source);
+    } else {
+      makeZip(source, {"fresh.txt", "fresh"});
+      dialogs->answerOpenZip(source);
+    }
+    const QStringList everythingBefore = entriesIn(work);
+    if (answer >= 0)
+      dialogs->answerReplace(ExistingFileAnswer(answer));
+    QVERIFY(toZip ? w->ToolsConverttoZip() : w->ToolsConverttoLHa());
+    QVERIFY(waitIdle());
+    QCOMPARE(dialogs->replaceNames, answer >= 0 ? QStringList{existing.first()} : QStringList{});
+    QCOMPARE(dialogs->reports, QStringList());
+
+    if (converted.isEmpty()) {  // Cancel: nothing ran, nothing changed
+      QCOMPARE(shell->started, QStringList());
+      QCOMPARE(entriesIn(work), everythingBefore);
+    } else {
+      QStringList expected = everythingBefore;
+      if (!expected.contains(converted))
+        expected << converted;
+      expected.sort();
+      QCOMPARE(entriesIn(work), expected);
+      // The converted file holds exactly the source's entry.
+      const QString path = work + "/" + converted;
+      if (toZip) {
+        QCOMPARE(zipMembers(path), QStringList{"fresh.txt"});
+      } else {
+        const Run listing = run(lha64(), {"-vv", path});
+        QCOMPARE(listing.exitCode, 0);
+        QVERIFY2(listing.output.contains("fresh.txt") && !listing.output.contains("old.txt"),
+                 qPrintable(listing.output));
+        QCOMPARE(w->archive, path);  // the new archive is the open one
+      }
+    }
+    // Every other file there before is untouched.
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+      if (it.key() == converted)
+        continue;
+      QFile f(work + "/" + it.key());
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QVERIFY2(f.readAll() == it.value(), qPrintable(it.key()));
+    }
+    QCOMPARE(entriesIn(folders->temporary()), QStringList());
+  }
+
+  // Top-level names that begin with "." reach the archive: the add run is
+  // given every item of the unpacked folder, not the shell's "*".
+  void zipToLhaKeepsHiddenFiles() {
+    const QString zip = work + "/Dots.zip";
+    makeZip(zip, {".dotfile", "dot", ".config/", "", ".config/app.conf", "conf", "plain.txt", "plain"});
+    dialogs->answerOpenZip(zip);
+    QVERIFY(w->ToolsConverttoLHa());
+    QVERIFY(waitIdle());
+    const QString out = folders->makeFolder("out");
+    const Run x = run(lha64(), {"-x", "-w=" + out, work + "/Dots.lha"});
+    QVERIFY2(x.exitCode == 0, qPrintable(x.output));
+    QCOMPARE(treeOf(out), (QMap<QString, QByteArray>{{".config", "<dir>"},
+                                                     {".config/app.conf", "conf"},
+                                                     {".dotfile", "dot"},
+                                                     {"plain.txt", "plain"}}));
+  }
+
+  // A small ZIP that declares far more than the temporary folder's disk
+  // holds is refused before anything is unpacked.
+  void zipToLhaRefusesAZipLargerThanTheDisk() {
+    const QString zip = work + "/Huge.zip";
+    // 2,000 entries of almost 4 GiB each: about 8 TiB.
+    const Run r = run("python3", {"-c", kMakeLyingZip, zip, "2000"});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+    QVERIFY(QFileInfo(zip).size() < 1 << 20);
+    dialogs->answerOpenZip(zip);
+    QVERIFY(w->ToolsConverttoLHa());
+    QVERIFY(waitIdle());
+    w->tmUIupdate_Action();
+    const QString status = w->lbStatus->text();
+    QVERIFY2(status.contains("Huge.zip unpacks to") && status.contains("nothing was converted"),
+             qPrintable(status));
+    QCOMPARE(dialogs->reports.size(), 1);
+    QCOMPARE(shell->started, QStringList());
+    QCOMPARE(entriesIn(work), QStringList{"Huge.zip"});
+    QCOMPARE(entriesIn(folders->temporary()), QStringList());
+  }
+
+  // A truncated archive: the tool extracts what it can, exits 1 and says
+  // "damaged archive". No ZIP is written; the status line says the archive
+  // is damaged and the report gives the tool's words.
+  void lhaToZipOfATruncatedArchiveReportsTheDamage() {
+    const QString src = folders->makeFolder("src");
+    writeFile(src + "/first.txt", "first");
+    QByteArray noise;
+    quint32 x = 12345;
+    for (int i = 0; i < 200000; ++i) {
+      x = x * 1103515245u + 12345u;
+      noise += char(x >> 24);
+    }
+    writeFile(src + "/last.bin", noise);
+    const QString data = work + "/Data.lzh";
+    makeLha(data, src, {"first.txt", "last.bin"});
+    QFile f(data);
+    QVERIFY(f.resize(f.size() - 50000));
+    openInWindow(data);
+    QVERIFY(w->lbViewer->rowCount() >= 1);
+    dialogs->reports.clear();  // opening it says it is damaged already
+    QVERIFY(w->ToolsConverttoZip());
+    QVERIFY(waitIdle());
+    w->tmUIupdate_Action();
+    QVERIFY2(w->lbStatus->text().contains("Data.lzh is damaged; no ZIP file was written"),
+             qPrintable(w->lbStatus->text()));
+    QCOMPARE(dialogs->reports.size(), 1);
+    QVERIFY2(dialogs->reports.first().contains("damaged archive"), qPrintable(dialogs->reports.first()));
+    QCOMPARE(entriesIn(work), QStringList{"Data.lzh"});
     QCOMPARE(entriesIn(folders->temporary()), QStringList());
   }
 };

@@ -31,6 +31,8 @@ private slots:
   void failureReport();
   void overwriteQuestion_data();
   void overwriteQuestion();
+  void replaceQuestion_data();
+  void replaceQuestion();
   void fileDialogs();
   void dialogsAreChildrenOfTheWindow();
   void shownQuestionsBelongToTheWindow();
@@ -112,6 +114,30 @@ void TestDialogs::overwriteQuestion()
   QCOMPARE(box->escapeButton(), buttonNamed(*box, QStringLiteral("Skip")));
   QAbstractButton *clicked = button.isEmpty() ? nullptr : buttonNamed(*box, button);
   QCOMPARE(int(dialogs::overwriteAnswer(*box, clicked)), answer);
+}
+
+void TestDialogs::replaceQuestion_data()
+{
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<int>("answer");
+  QTest::newRow("Replace") << "Replace" << int(ExistingFileAnswer::Replace);
+  QTest::newRow("Keep Both") << "Keep Both" << int(ExistingFileAnswer::KeepBoth);
+  QTest::newRow("Cancel") << "Cancel" << int(ExistingFileAnswer::Cancel);
+  QTest::newRow("closed") << "" << int(ExistingFileAnswer::Cancel);
+}
+
+void TestDialogs::replaceQuestion()
+{
+  QFETCH(QString, button);
+  QFETCH(int, answer);
+  auto box = dialogs::makeReplaceQuestion(QStringLiteral("notes.zip"));
+  QCOMPARE(box->text(), QStringLiteral("notes.zip already exists."));
+  QCOMPARE(box->buttons().size(), 3);
+  QCOMPARE(static_cast<QAbstractButton *>(box->defaultButton()), buttonNamed(*box, QStringLiteral("Keep Both")));
+  QCOMPARE(box->escapeButton(), buttonNamed(*box, QStringLiteral("Cancel")));
+  QAbstractButton *clicked = button.isEmpty() ? nullptr : buttonNamed(*box, button);
+  QVERIFY(button.isEmpty() || clicked);
+  QCOMPARE(int(dialogs::replaceAnswer(*box, clicked)), answer);
 }
 
 void TestDialogs::fileDialogs()

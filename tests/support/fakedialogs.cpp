@@ -14,6 +14,7 @@ QString FakeDialogs::kindName(Kind k)
   case Kind::ConfirmDelete: return QStringLiteral("confirmDelete");
   case Kind::StopAndQuit: return QStringLiteral("confirmStopAndQuit");
   case Kind::AskOverwrite: return QStringLiteral("askOverwrite");
+  case Kind::AskReplace: return QStringLiteral("askReplace");
   case Kind::About: return QStringLiteral("about");
   }
   return {};
@@ -24,9 +25,10 @@ int FakeDialogs::count(Kind k) const
   return int(kinds_.count(k));
 }
 
-void FakeDialogs::push(Kind k, const QStringList &paths, bool yes, OverwriteAnswer a)
+void FakeDialogs::push(Kind k, const QStringList &paths, bool yes, OverwriteAnswer a,
+                       ExistingFileAnswer e)
 {
-  script_.push_back(Answer{k, paths, yes, a});
+  script_.push_back(Answer{k, paths, yes, a, e});
 }
 
 const FakeDialogs::Answer *FakeDialogs::take(Kind k, const QString &startFolder)
@@ -109,6 +111,14 @@ OverwriteAnswer FakeDialogs::askOverwrite(const QString &name)
   overwriteNames << name;
   const Answer *a = take(Kind::AskOverwrite, QString());
   return a ? a->overwrite : OverwriteAnswer::Skip;
+}
+
+ExistingFileAnswer FakeDialogs::askReplace(const QString &fileName)
+{
+  replaceNames << fileName;
+  const Answer *a = take(Kind::AskReplace, QString());
+  // An unscripted question is answered as the safe choice.
+  return a ? a->existing : ExistingFileAnswer::Cancel;
 }
 
 void FakeDialogs::showAbout()

@@ -12,7 +12,7 @@
 
 class FakeDialogs final : public Dialogs {
 public:
-  enum class Kind { OpenArchive, OpenFiles, OpenFolder, OpenZip, SaveArchive, ChooseFolder, ConfirmDelete, AskOverwrite, StopAndQuit, About };
+  enum class Kind { OpenArchive, OpenFiles, OpenFolder, OpenZip, SaveArchive, ChooseFolder, ConfirmDelete, AskOverwrite, AskReplace, StopAndQuit, About };
 
   // Script the next answers.
   void answerOpenArchive(const QString &path) { push(Kind::OpenArchive, {path}); }
@@ -23,6 +23,7 @@ public:
   void answerChooseFolder(const QString &path) { push(Kind::ChooseFolder, {path}); }
   void answerConfirmDelete(bool deleteThem) { push(Kind::ConfirmDelete, {}, deleteThem); }
   void answerOverwrite(OverwriteAnswer a) { push(Kind::AskOverwrite, {}, false, a); }
+  void answerReplace(ExistingFileAnswer a) { push(Kind::AskReplace, {}, false, OverwriteAnswer::Skip, a); }
   void answerStopAndQuit(bool stop) { push(Kind::StopAndQuit, {}, stop); }
   void expectAbout() { push(Kind::About, {}); }
 
@@ -45,6 +46,8 @@ public:
   QString chooseFolder(const QString &startFolder) override;
   bool confirmDelete() override;
   OverwriteAnswer askOverwrite(const QString &name) override;
+  ExistingFileAnswer askReplace(const QString &fileName) override;
+  QStringList replaceNames;  // the file named by each askReplace, in order
   bool confirmStopAndQuit() override;
   // A report asks nothing: it is recorded, heading and details on one line.
   void reportFailure(const QString &heading, const QString &details) override;
@@ -59,9 +62,11 @@ private:
     QStringList paths;
     bool yes = false;
     OverwriteAnswer overwrite = OverwriteAnswer::Skip;
+    ExistingFileAnswer existing = ExistingFileAnswer::Cancel;
   };
   void push(Kind k, const QStringList &paths, bool yes = false,
-            OverwriteAnswer a = OverwriteAnswer::Skip);
+            OverwriteAnswer a = OverwriteAnswer::Skip,
+            ExistingFileAnswer e = ExistingFileAnswer::Cancel);
   // The next scripted answer when it is of kind k; nullptr (and a failure)
   // otherwise.
   const Answer *take(Kind k, const QString &startFolder);
