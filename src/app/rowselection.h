@@ -22,6 +22,6 @@ RowSelection selectedRows(const ArchiveView &view);
 
 // The names of `chosen` (as listed) that no other name of `chosen` covers; a
 // name covers itself and everything below it ("docs/" and "docs" both
-// cover "docs/readme.txt"). Order is kept.
+// cover "docs/readme.txt"). Order is kept; a name given twice is kept once.
 QStringList uncoveredNames(const QStringList &chosen);
 
