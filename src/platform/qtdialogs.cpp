@@ -305,7 +305,7 @@ OverwriteAnswer QtDialogs::askOverwrite(const QString &name)
 ExistingFileAnswer QtDialogs::askReplace(const QString &fileName)
 {
   auto box = dialogs::makeReplaceQuestion(fileName);
-  box->exec();
+  exec(*box);
   return dialogs::replaceAnswer(*box, box->clickedButton());
 }
 
