@@ -274,12 +274,19 @@ void TestMenus::convertToZipWaitsForAnArchive()
   w.tmUIupdate_Action();
   QVERIFY(w.ToolsConverttoZipItem->isEnabled());
 
-  // New, cancelled: no archive open any more.
+  // New, cancelled: the archive stays open, and so does the conversion.
   env.dialogs.answerSaveArchive(QString());
   w.bbNew_Pressed();
-  QVERIFY(w.archive.isEmpty());
+  QCOMPARE(w.archive, archive);
   w.tmUIupdate_Action();
+  QVERIFY(w.ToolsConverttoZipItem->isEnabled());
+  // While a job runs it waits with the other commands.
+  env.dialogs.answerOpenFiles({archive});  // the archive itself: nothing to add
+  w.bbAdd_Pressed();
+  QVERIFY(w.jobActive());
   QVERIFY(!w.ToolsConverttoZipItem->isEnabled());
+  QVERIFY(windowtest::finishJob(w));
+  QVERIFY(w.ToolsConverttoZipItem->isEnabled());
   QCOMPARE(env.dialogs.failures, QStringList());
 }
 
