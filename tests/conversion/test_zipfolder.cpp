@@ -187,8 +187,8 @@ TEST_P(ZipTree, UnpacksToTheSameTree) {
 
   const fs::path byBsdtar = tmp.path() / "bsdtar";
   fs::create_directories(byBsdtar);
-  const orvotest::RunResult r = run({"bsdtar", "-xpf", zip.string(), "-C", byBsdtar.string()});
-  ASSERT_EQ(r.status, 0) << r.all();
+  const orvotest::RunResult bsdtar = run({"bsdtar", "-xpf", zip.string(), "-C", byBsdtar.string()});
+  ASSERT_EQ(bsdtar.status, 0) << bsdtar.all();
   EXPECT_EQ(readTree(byBsdtar), original) << "original:\n"
                                           << describe(original) << "bsdtar:\n"
                                           << describe(readTree(byBsdtar));
