@@ -34,8 +34,8 @@ void describe(QCommandLineParser &p)
   p.addOption({kCompress,
                QStringLiteral("Ask for the name and folder of a new archive (NAME.lzh beside "
                               "the first FILE; a single folder gives its own name) and add "
-                              "the FILEs to it, with the method and header level of the "
-                              "settings. Without FILEs, asks for them first.")});
+                              "the FILEs to it, with the method, header level and name "
+                              "encoding of the settings. Without FILEs, asks for them first.")});
   p.addOption({kAddTo, QStringLiteral("Add the FILEs to ARCHIVE without asking (a missing "
                                       "ARCHIVE is created)."),
                QStringLiteral("ARCHIVE")});

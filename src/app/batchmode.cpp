@@ -61,6 +61,7 @@ int add(Platform &platform, const BatchSettings &settings, const QString &archiv
                          request.items = files;
                          request.method = settings.method;
                          request.level = settings.level;
+                         request.names = settings.names;
                          run.add(request);
                        });
 }

@@ -14,6 +14,7 @@ struct BatchSettings {
   QString lha;  // the tool beside orvo, as one shell word
   CompressionMethod method = CompressionMethod::lh7;
   HeaderLevel level = HeaderLevel::level2;
+  NameEncoding names = NameEncoding::utf8;
 };
 
 int runBatchMode(const batch::Request &request, Platform &platform, const BatchSettings &settings);

@@ -58,7 +58,7 @@ int runWindow(const QStringList &files, Platform &platform, QtDialogs &dialogs)
 }
 
 // The settings a batch mode takes from the window's settings file: the
-// method and header level of new entries.
+// method, header level and name encoding of new entries.
 BatchSettings batchSettings(const SpecialFolders &folders)
 {
   settings::Document prefs;
@@ -68,6 +68,7 @@ BatchSettings batchSettings(const SpecialFolders &folders)
   s.lha = commands::shellPath(QDir(folders.resources()).filePath(QStringLiteral("lha64")));
   s.method = v.comp;
   s.level = v.headerlevel;
+  s.names = v.nameencoding;
   return s;
 }
 

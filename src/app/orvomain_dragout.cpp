@@ -110,7 +110,7 @@ void OrvoMain::lbViewer_DoublePressed()
   const QString file = desktop + QLatin1Char('/') + leaf;
   ShellResult run = platform.shell.runSync(commands::extractHere(lha, desktop, archive, entry));
   if (run.exitCode == 0 && status::isSkipWarning(run.output)) {
-    if (platform.dialogs.askOverwrite() == OverwriteAnswer::Skip) {
+    if (platform.dialogs.askOverwrite(leaf) == OverwriteAnswer::Skip) {
       lbStatus->setText(
           tr("%1 was not opened: a file of that name is on the Desktop").arg(leaf));
       return;

@@ -30,10 +30,8 @@ struct OrvoState {
   int owresp = 0;           // 0 none, 1 Skip, 2 Overwrite, 3 Overwrite all
   int progress = -1;        // 0..1000 of the running job; -1: unknown
   int dragblock = 0;        // 1 while rows are dragged out of the list
-  int zippit = 0;           // 1: extraction hands over to the ZIP packing
-  QString zipfolder;        // conversion folder (to ZIP) or chosen ZIP file
-  int deltmpwhendone = 0;   // 1: tmpFolder is removed when the add job ends
-  QString tmpFolder;        // unpacked ZIP of a ZIP-to-LHA conversion
+  int zippit = 0;           // 1 while an LHA to ZIP conversion runs
+  QString zipfolder;        // the ZIP chosen for ZIP to LHA
   QStringList fdelete;      // files the next clean-up removes
   int rrow = 0;             // list row under the pointer at the last press
 

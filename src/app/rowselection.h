@@ -11,8 +11,8 @@ class ArchiveView;
 struct RowSelection {
   // Name cells of the selected rows, top to bottom, exactly as listed (blanks
   // and escapes kept: the tool matches them byte for byte). A row below a
-  // selected folder row is left out: the folder's name already names it, and
-  // one name per entry keeps the tool's report to one line per entry.
+  // selected folder row is left out: the folder's name already names it, so
+  // each entry is named once however the rows were chosen (Ctrl+A included).
   QStringList names;
   int lastRow = -1;      // the lowest selected row in view order
   qint64 entries = 0;    // rows matched by the names, for the progress
@@ -22,6 +22,6 @@ RowSelection selectedRows(const ArchiveView &view);
 
 // The names of `chosen` (as listed) that no other name of `chosen` covers; a
 // name covers itself and everything below it ("docs/" and "docs" both
-// cover "docs/readme.txt"). Order is kept.
+// cover "docs/readme.txt"). Order is kept; a name given twice is kept once.
 QStringList uncoveredNames(const QStringList &chosen);
 

@@ -22,29 +22,29 @@ QString baseName(const QString &fileName) {
 }
 
 QStringList entriesToExtract(const QStringList &rowNames) {
+  // Names are taken exactly as listed: a blank at either end is part of the
+  // entry's name, and " a" is another entry than "a".
   QSet<QString> folders, taken;
   for (const QString &name : rowNames) {
-    const QString trimmed = name.trimmed();
-    if (trimmed.endsWith(QLatin1Char('/')))
-      folders.insert(trimmed);
+    if (name.endsWith(QLatin1Char('/')))
+      folders.insert(name);
   }
   QStringList out;
   for (const QString &name : rowNames) {
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty() || taken.contains(trimmed))
+    if (name.isEmpty() || taken.contains(name))
       continue;
     bool below = false;
-    for (qsizetype slash = trimmed.indexOf(QLatin1Char('/')); slash >= 0 && slash + 1 < trimmed.size();
-         slash = trimmed.indexOf(QLatin1Char('/'), slash + 1)) {
-      if (folders.contains(trimmed.left(slash + 1))) {
+    for (qsizetype slash = name.indexOf(QLatin1Char('/')); slash >= 0 && slash + 1 < name.size();
+         slash = name.indexOf(QLatin1Char('/'), slash + 1)) {
+      if (folders.contains(name.left(slash + 1))) {
         below = true;
         break;
       }
     }
     if (below)
       continue;
-    taken.insert(trimmed);
-    out << trimmed;
+    taken.insert(name);
+    out << name;
   }
   return out;
 }

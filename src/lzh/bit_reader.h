@@ -29,7 +29,9 @@ inline std::uint64_t loadBe64(const std::uint8_t *p) {
 class BitReader {
 public:
   static constexpr std::size_t CAPACITY = 256 * 1024;
-  // Bytes one fast refill may read at `in`, plus what it may count.
+  // Real bytes at `in` that canFast() promises: two fast refills' worth
+  // (each reads 8 and counts at most 7), so a loop that refills once ahead
+  // and once per iteration runs at least one iteration.
   static constexpr std::size_t FAST_BYTES = 16;
   // Bits a refill leaves consumable: whole bytes below the at most 7 bits
   // still pending, in a container that keeps at most 63 valid bits.

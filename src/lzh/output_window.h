@@ -4,8 +4,9 @@
 // 64 KiB behind, so it is always inside the buffer and needs no bounds check.
 // When `op` reaches `limit` the chunk is flushed: its bytes (cut at the
 // original size) are checksummed and written to the sink, and the last
-// 64 KiB move to the history area. A match may run up to 256 + 8 bytes past
-// `limit`; the margin takes that overrun, and the flush drops whatever lies
+// 64 KiB move to the history area. A match may run up to 256 bytes past
+// `limit`, and its word copy 16 more (match_copy.h); the margin takes that
+// overrun, and the flush drops whatever lies
 // past the original size. Memory stays the same whatever the member size.
 #pragma once
 

@@ -64,7 +64,8 @@ std::unique_ptr<CommandsJob> makeAddJob(ShellRunner &shell, const AddRequest &re
     if (!names)
       return nullptr;
     commandTexts << commands::addNamesFrom(request.lha, request.method, request.level,
-                                           request.archive, g.folder, names->path());
+                                           request.names, request.archive, g.folder,
+                                           names->path());
     files.push_back(std::move(names));
   }
   auto job = std::make_unique<CommandsJob>(shell, commandTexts);

@@ -18,6 +18,7 @@ struct AddRequest {
   QStringList items;     // files and folders, absolute or relative to the working folder
   CompressionMethod method = CompressionMethod::lh7;
   HeaderLevel level = HeaderLevel::level2;
+  NameEncoding names = NameEncoding::utf8;  // how entry names are written
   QString privateFolder; // where the names files are written
 };
 

@@ -1,7 +1,10 @@
 #include "qtdialogs.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -190,6 +193,15 @@ std::unique_ptr<QMessageBox> makeFailureReport(const QString &heading, const QSt
   QPushButton *close = box->addButton(QCoreApplication::translate("Orvo", "Close"), QMessageBox::AcceptRole);
   box->setDefaultButton(close);
   box->setEscapeButton(close);
+  // Ctrl+C puts the whole report on the clipboard, to be passed on as it is
+  // (the focus is on Close, where no text can be selected by keyboard).
+  auto *copy = new QAction(box.get());
+  copy->setObjectName(QStringLiteral("copyReport"));
+  copy->setShortcut(QKeySequence::Copy);
+  QObject::connect(copy, &QAction::triggered, box.get(), [heading, details] {
+    QGuiApplication::clipboard()->setText(heading + QStringLiteral("\n\n") + details);
+  });
+  box->addAction(copy);
   return box;
 }
 
@@ -294,7 +306,7 @@ OverwriteAnswer QtDialogs::askOverwrite(const QString &name)
 ExistingFileAnswer QtDialogs::askReplace(const QString &fileName)
 {
   auto box = dialogs::makeReplaceQuestion(fileName);
-  box->exec();
+  exec(*box);
   return dialogs::replaceAnswer(*box, box->clickedButton());
 }
 

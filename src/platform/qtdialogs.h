@@ -45,7 +45,7 @@ std::unique_ptr<QMessageBox> makeStopAndQuitQuestion();
 bool stopAndQuitConfirmed(const QMessageBox &box, const QAbstractButton *clicked);
 
 // A failure: the heading in the message, the tool's words (which can be
-// many lines) below it, and one "Close" button.
+// many lines) below it, and one "Close" button; Ctrl+C copies all of it.
 std::unique_ptr<QMessageBox> makeFailureReport(const QString &heading, const QString &details);
 
 // Makes a dialog a child of the main window: the desktop keeps it above the

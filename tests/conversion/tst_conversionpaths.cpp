@@ -49,8 +49,8 @@ private slots:
   void entriesToExtract_data() {
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("entries");
-    QTest::newRow("files only, trimmed, in order")
-        << QStringList{" b.txt ", "a.txt", "c d.txt"} << QStringList{"b.txt", "a.txt", "c d.txt"};
+    QTest::newRow("files only, exactly as listed, in order")
+        << QStringList{" b.txt ", "a.txt", "c d.txt"} << QStringList{" b.txt ", "a.txt", "c d.txt"};
     QTest::newRow("contents of a listed folder left out")
         << QStringList{"three/", "three/inner.txt", "three/sub/", "three/sub/x", "one.txt"}
         << QStringList{"three/", "one.txt"};
@@ -60,9 +60,11 @@ private slots:
         << QStringList{"d/x.txt", "d/y.txt"} << QStringList{"d/x.txt", "d/y.txt"};
     QTest::newRow("similar prefix is not a parent")
         << QStringList{"ab/", "abc/file", "ab.txt"} << QStringList{"ab/", "abc/file", "ab.txt"};
-    QTest::newRow("duplicates once")
-        << QStringList{"a.txt", " a.txt", "b"} << QStringList{"a.txt", "b"};
-    QTest::newRow("empty names dropped") << QStringList{"", "  ", "x"} << QStringList{"x"};
+    QTest::newRow("duplicates once; a blank makes another name")
+        << QStringList{"a.txt", " a.txt", "a.txt", "b"} << QStringList{"a.txt", " a.txt", "b"};
+    QTest::newRow("a folder with a blank is not the folder without")
+        << QStringList{" d/", "d/x", " d/y"} << QStringList{" d/", "d/x"};
+    QTest::newRow("empty names dropped") << QStringList{"", "x"} << QStringList{"x"};
   }
   void entriesToExtract() {
     QFETCH(QStringList, rows);

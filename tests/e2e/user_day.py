@@ -93,6 +93,7 @@ class Day:
         self.big = os.path.join(self.archives, "Many.lzh")
         self.big_count = 3000
         self.locked = os.path.join(self.home, "Locked")
+        self.last_extract = self.out  # the folder the last extraction chose
         self.x = None
         self.orvo = None
         self.runs = 0
@@ -287,8 +288,7 @@ class Day:
         result = run([sys.executable, "-c",
                       "import tkinter; r = tkinter.Tk(); r.withdraw(); "
                       "print(r.clipboard_get(), end='')"], env=env)
-        check(result.returncode == 0, "could not read the clipboard: " + result.stderr[-500:])
-        return result.stdout
+        return result.stdout if result.returncode == 0 else ""  # empty so far
 
     def start_orvo(self, *args):
         self.runs += 1
@@ -328,7 +328,7 @@ class Day:
         s = self.settings()
         expect = {
             "version": "1.0.0x64", "comp": "5", "headerlevel": "1", "details": True,
-            "fullpath": False, "archivepath": self.archives, "extractpath": self.out,
+            "fullpath": False, "archivepath": self.archives, "extractpath": self.last_extract,
         }
         for i, path in enumerate(recents):
             expect["recent%d" % i] = os.path.basename(path) + "^" + path
@@ -392,15 +392,15 @@ class Day:
         self.select_last_row(win)
         self.press_button(win, 162)  # Extract
         self.type_into_dialog("Select folder to extract to", self.locked)
+        self.last_extract = self.locked  # remembered even though it failed
         report = self.x.wait_window(self.orvo.pid, r"Orvo", JOB_TIMEOUT)
         self.x.focus(report)
         self.x.wait_settled(report)
         self.shot("failure-report")
         # A message box copies its whole text with Ctrl+C.
         self.x.keys("ctrl+c")
-        text = wait_until("the report's text on the clipboard",
-                          lambda: "could not be extracted" in self.clipboard() and
-                          self.clipboard(), WINDOW_TIMEOUT)
+        text = wait_until("the report's text on the clipboard (Ctrl+C)",
+                          lambda: self.clipboard(), WINDOW_TIMEOUT)
         check("Not everything could be extracted." in text and "lha64: " in text and
               "ermission denied" in text,
               "the failure report does not give the tool's words:\n" + text)
@@ -577,6 +577,7 @@ class Day:
         idle = corner_pixels()
         self.x.keys("ctrl+e")
         self.type_into_dialog("Select folder to extract to", many_out)
+        self.last_extract = many_out
         seen = False
         deadline = time.monotonic() + JOB_TIMEOUT
         while time.monotonic() < deadline:

@@ -352,6 +352,8 @@ void TestNamesWindow::doubleClickOverAFileOnTheDesktop()
   w.rrow = row;
   w.lbViewer_DoublePressed();
   QCOMPARE(env.dialogs.count(FakeDialogs::Kind::AskOverwrite), present ? 1 : 0);
+  // The question names the file on the Desktop.
+  QCOMPARE(env.dialogs.overwriteNames, present ? QStringList{QStringLiteral("top.txt")} : QStringList{});
   QCOMPARE(env.dialogs.pending(), 0);
   QCOMPARE(readFile(desk), replaced ? QByteArray("from the archive\n") : QByteArray("mine\n"));
   QCOMPARE(seam.catcher.opened,

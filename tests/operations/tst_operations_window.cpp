@@ -856,6 +856,9 @@ void TestOperationsWindow::failuresAreSaidInWords_data()
   QTest::newRow("add, name too long for level 0")
       << Failing::LongNameAtLevel0 << "add" << "Not everything could be added to the archive."
       << "path too long for header level 0";
+  QTest::newRow("new archive, its only name too long for level 0")
+      << Failing::LongNameAtLevel0 << "new" << "Not everything could be added to the archive."
+      << "path too long for header level 0";
   QTest::newRow("extract, entry refused for ..")
       << Failing::DotDotEntry << "extract" << "Not everything could be extracted."
       << "../escape.txt: path contains \"..\": not extracted";
@@ -938,6 +941,23 @@ void TestOperationsWindow::failuresAreSaidInWords()
     w.bbAdd_Pressed();
     QVERIFY(finishJob(w));
     QCOMPARE(w.lbViewer->rowCount(), 2);
+  } else if (operation == QLatin1String("new")) {
+    // Nothing is written, so the new archive is neither open nor recent:
+    // the one open before is, under its own title.
+    w.headerlevel = HeaderLevel::level0;
+    const QString longName = src + '/' + QString(240, u'n') + QStringLiteral(".txt");
+    QVERIFY(writeFile(longName, "long\n"));
+    const QString fresh = folder + QStringLiteral("/Fresh.lzh");
+    env.dialogs.answerSaveArchive(fresh);
+    env.dialogs.answerOpenFiles({longName});
+    w.bbNew_Pressed();
+    QVERIFY(finishJob(w));
+    QVERIFY(!QFileInfo::exists(fresh));
+    QCOMPARE(w.archive, archive);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - F.lzh"));
+    QCOMPARE(w.lbViewer->rowCount(), 2);
+    QCOMPARE(w.recents.size(), 1);
+    QVERIFY(w.recents.first().startsWith(QStringLiteral("F.lzh^")));
   }
   QCOMPARE(readFile(archive), before);  // nothing of the archive was lost
   QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),

@@ -4,7 +4,10 @@
 #include "qtdialogs.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QFileSystemModel>
 #include <QGridLayout>
@@ -87,6 +90,15 @@ void TestDialogs::failureReport()
   QVERIFY(close);
   QCOMPARE(static_cast<QAbstractButton *>(box->defaultButton()), close);
   QCOMPARE(box->escapeButton(), close);
+  // Ctrl+C copies the heading and the tool's words, to be passed on.
+  auto *copy = box->findChild<QAction *>(QStringLiteral("copyReport"));
+  QVERIFY(copy);
+  QCOMPARE(copy->shortcut(), QKeySequence(QKeySequence::Copy));
+  QGuiApplication::clipboard()->clear();
+  copy->trigger();
+  QCOMPARE(QGuiApplication::clipboard()->text(),
+           QStringLiteral("Not everything could be extracted.\n\n"
+                          "lha64: a.txt: CRC error\nlha64: b.txt: CRC error"));
 }
 
 void TestDialogs::overwriteQuestion_data()
