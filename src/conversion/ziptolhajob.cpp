@@ -121,7 +121,7 @@ void ZipToLhaJob::stepEnded(const StepResult &result) {
     failWith(QCoreApplication::translate("Orvo", "Cannot write a new file in \"%1\"").arg(QFileInfo(target()).absolutePath()));
     return;
   }
-  run(commands::addNamesFrom(lha_, CompressionMethod::lh7, HeaderLevel::level2, partial_, folder_,
+  run(commands::addNamesFrom(lha_, CompressionMethod::lh7, HeaderLevel::level2, NameEncoding::utf8, partial_, folder_,
                              names_->path()));
 }
 
