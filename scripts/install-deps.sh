@@ -9,6 +9,8 @@ packages=(
   # libraries
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libarchive-dev libplist-dev libplist++-dev libplist-utils
   libgtest-dev
+  # the Japanese interface: lrelease at build time, Qt's own translations at run time
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   # screenshots, window checks, fonts that show every name
   xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core fonts-vlgothic
   # independent LHA readers and writer: test oracles and benchmark peers

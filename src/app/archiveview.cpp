@@ -37,7 +37,7 @@ ArchiveView::ArchiveView(ArchiveListModel *model, QWidget *parent)
 
   // Long names lose their middle, not their end: the extension stays visible.
   setTextElideMode(Qt::ElideMiddle);
-  setAccessibleName(QStringLiteral("Archive entries"));
+  setAccessibleName(tr("Archive entries"));
 
   header()->setStretchLastSection(false);
   header()->setSectionsMovable(false);

@@ -4,6 +4,7 @@
 #include "batchwindow.h"
 #include "freename.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -37,7 +38,7 @@ int runWithWindow(Platform &platform, const BatchSettings &settings, const QStri
     printError(heading + u'\n' + details);
     platform.dialogs.reportFailure(heading, details);
   } else if (run.wasStopped()) {
-    printError(QStringLiteral("Stopped."));
+    printError(QCoreApplication::translate("Orvo", "Stopped."));
   }
   return run.succeeded() ? 0 : 1;
 }
@@ -45,7 +46,7 @@ int runWithWindow(Platform &platform, const BatchSettings &settings, const QStri
 int extract(const batch::Request &r, Platform &platform, const BatchSettings &settings,
             const QString &folder)
 {
-  return runWithWindow(platform, settings, QStringLiteral("Not everything could be extracted."),
+  return runWithWindow(platform, settings, QCoreApplication::translate("Orvo", "Not everything could be extracted."),
                        [&](BatchRun &run) { run.extract(r.files, folder); });
 }
 
@@ -53,7 +54,7 @@ int add(Platform &platform, const BatchSettings &settings, const QString &archiv
         const QStringList &files)
 {
   return runWithWindow(platform, settings,
-                       QStringLiteral("Not everything could be added to the archive."),
+                       QCoreApplication::translate("Orvo", "Not everything could be added to the archive."),
                        [&](BatchRun &run) {
                          AddRequest request;
                          request.archive = archive;

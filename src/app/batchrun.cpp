@@ -104,7 +104,7 @@ void BatchRun::extract(const QStringList &archives, const QString &folder)
 
 QString BatchRun::extractingText(qsizetype index) const
 {
-  return QStringLiteral("Extracting %1 (%2 of %3)")
+  return tr("Extracting %1 (%2 of %3)")
       .arg(nameOf(archives_.at(index)))
       .arg(index + 1)
       .arg(archives_.size());
@@ -122,7 +122,7 @@ void BatchRun::nextArchive()
   emit step(extractingText(index_));
   emit progress(int(index_ * 1000 / archives_.size()));
   if (!QFileInfo(archive).isFile()) {
-    failed(archive, QStringLiteral("There is no such file."));
+    failed(archive, tr("There is no such file."));
     QTimer::singleShot(0, this, &BatchRun::nextArchive);
     return;
   }
@@ -146,9 +146,9 @@ void BatchRun::listed(const QString &archive, const QString &folder, const JobRe
   // extracted, and the damage is reported in the tool's words.
   if (!result.succeeded())
     failed(archive, (names.isEmpty()
-                         ? QStringLiteral("The archive cannot be read: it is damaged or not an "
+                         ? tr("The archive cannot be read: it is damaged or not an "
                                           "LHA archive.\n")
-                         : QStringLiteral("The archive is damaged; the entries before the "
+                         : tr("The archive is damaged; the entries before the "
                                           "damage are extracted.\n")) +
                         result.details());
   if (names.isEmpty()) {
@@ -156,13 +156,13 @@ void BatchRun::listed(const QString &archive, const QString &folder, const JobRe
     return;
   }
   if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) {
-    failed(archive, QStringLiteral("Cannot write into the folder %1.").arg(folder));
+    failed(archive, tr("Cannot write into the folder %1.").arg(folder));
     nextArchive();
     return;
   }
   unpack_ = std::make_unique<QTemporaryDir>(QDir(folder).filePath(QStringLiteral(".orvo-XXXXXX")));
   if (!unpack_->isValid()) {
-    failed(archive, QStringLiteral("Cannot write into the folder %1: %2")
+    failed(archive, tr("Cannot write into the folder %1: %2")
                         .arg(folder, unpack_->errorString()));
     unpack_.reset();
     nextArchive();
@@ -221,12 +221,12 @@ void BatchRun::add(AddRequest request)
   running_ = true;
   request.lha = lha_;
   request.privateFolder = private_;
-  emit step(QStringLiteral("Adding to %1").arg(nameOf(request.archive)));
+  emit step(tr("Adding to %1").arg(nameOf(request.archive)));
   // The add job leaves out what is not there; the user hears of it.
   for (const QString &item : request.items) {
     const QFileInfo info(item);
     if (!info.exists() && !info.isSymLink())
-      failed(item, QStringLiteral("There is no such file."));
+      failed(item, tr("There is no such file."));
   }
   QString error;
   std::unique_ptr<CommandsJob> job = makeAddJob(shell_, request, &error);

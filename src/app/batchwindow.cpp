@@ -10,7 +10,7 @@
 
 BatchWindow::BatchWindow(BatchRun &run, QWidget *parent)
     : QWidget(parent), run_(run), step_(new QLabel(this)), status_(new QLabel(this)),
-      bar_(new QProgressBar(this)), stop_(new QPushButton(QStringLiteral("Stop"), this))
+      bar_(new QProgressBar(this)), stop_(new QPushButton(tr("Stop"), this))
 {
   setWindowTitle(QStringLiteral("Orvo"));
   setMinimumWidth(420);
@@ -48,7 +48,7 @@ void BatchWindow::stopPressed()
     return;
   run_.stop();
   stop_->setEnabled(false);
-  status_->setText(QStringLiteral("Stopping..."));
+  status_->setText(tr("Stopping..."));
 }
 
 void BatchWindow::closeEvent(QCloseEvent *event)

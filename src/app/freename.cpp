@@ -1,5 +1,6 @@
 #include "freename.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,13 +76,13 @@ QString moveToFreeName(const QString &from, const QString &folder, const QString
       return target;
     if (errno != EEXIST && errno != ENOTEMPTY) {
       if (error)
-        *error = QStringLiteral("Cannot move %1 to %2: %3")
+        *error = QCoreApplication::translate("Orvo", "Cannot move %1 to %2: %3")
                      .arg(from, target, QString::fromLocal8Bit(std::strerror(errno)));
       return {};
     }
   }
   if (error)
-    *error = QStringLiteral("No free name for %1 in %2").arg(name, folder);
+    *error = QCoreApplication::translate("Orvo", "No free name for %1 in %2").arg(name, folder);
   return {};
 }
 

@@ -4,6 +4,7 @@
 // opens the main window nor hands anything over.
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "settings.h"
 #include "singleinstance.h"
 #include "terminationsignals.h"
+#include "translations.h"
 
 namespace {
 
@@ -85,6 +87,8 @@ int main(int argc, char **argv)
                                           .arg(appversion::minor)
                                           .arg(appversion::nonRelease));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(appversion::identifier));
+  // The window and the batch modes speak the language of the user's locale.
+  translations::install(app, QLocale());
 
   const batch::Request request = batch::parse(QApplication::arguments(), QDir::currentPath());
   switch (request.mode) {

@@ -13,7 +13,7 @@
 OrvoAbout::OrvoAbout(QWidget *parent) : QDialog(parent)
 {
   setObjectName(QStringLiteral("OrvoAbout"));
-  setWindowTitle(QStringLiteral("About Orvo"));
+  setWindowTitle(tr("About Orvo"));
   setFixedSize(275, 214);
   dialogs::attachTo(*this, parent);
 
@@ -37,12 +37,12 @@ OrvoAbout::OrvoAbout(QWidget *parent) : QDialog(parent)
   lCopyr->setFont(small);
   lCopyr->setWordWrap(true);
   lCopyr->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  lCopyr->setText(QStringLiteral(
+  lCopyr->setText(tr(
       "Copyright \u00a9 2026 the Orvo developers.\n"
       "Archives are read and written by lha64, Orvo's own LHA archiver, "
       "which ships with it.\nIcons and artwork made for Orvo."));
 
-  lVersion = new QLabel(QStringLiteral("Version"), this);
+  lVersion = new QLabel(tr("Version"), this);
   lVersion->setObjectName(QStringLiteral("lVersion"));
   lVersion->setGeometry(0, 66, 275, 20);
   QFont bold = lVersion->font();
@@ -60,7 +60,7 @@ OrvoAbout::OrvoAbout(QWidget *parent) : QDialog(parent)
   cvExit->raise();
 
   // Above cvExit, so it is seen and pressed as a button of its own.
-  bbClose = new QPushButton(QStringLiteral("Close"), this);
+  bbClose = new QPushButton(tr("Close"), this);
   bbClose->setObjectName(QStringLiteral("bbClose"));
   bbClose->setGeometry(275 - 12 - 88, 214 - 10 - 28, 88, 28);
   bbClose->setDefault(true);
@@ -70,7 +70,7 @@ OrvoAbout::OrvoAbout(QWidget *parent) : QDialog(parent)
 
 QString OrvoAbout::versionText()
 {
-  return QStringLiteral("Version %1.%2.%3")
+  return tr("Version %1.%2.%3")
       .arg(appversion::major)
       .arg(appversion::minor)
       .arg(appversion::nonRelease);

@@ -61,9 +61,9 @@ QToolButton *makeButton(QWidget *parent, const char *name, const char *picture,
   b->setIconSize(QSize(48, 48));
   b->setToolButtonStyle(Qt::ToolButtonIconOnly);
   b->setAutoRaise(true);
-  b->setToolTip(QLatin1String(tooltip));
-  b->setAccessibleName(QLatin1String(tooltip));
-  b->setAccessibleDescription(QLatin1String(description));
+  b->setToolTip(QCoreApplication::translate("OrvoMain", tooltip));
+  b->setAccessibleName(QCoreApplication::translate("OrvoMain", tooltip));
+  b->setAccessibleDescription(QCoreApplication::translate("OrvoMain", description));
   b->setGeometry(left, 0, 54, 64);
   return b;
 }
@@ -104,19 +104,19 @@ void OrvoMain::buildControls()
   lbViewer->setObjectName(QStringLiteral("lbViewer"));
   lbViewer->setGeometry(0, 64, 750, 357);
 
-  bbOpen = makeButton(pane, "bbOpen", "Open48", "Open archive",
-                      "Choose an LHA archive and list its entries", 54);
-  bbNew = makeButton(pane, "bbNew", "filenew48", "New archive",
-                     "Name a new LHA archive, then choose the files to put in it", 0);
-  bbAdd = makeButton(pane, "bbAdd", "ark_addfile48", "Add file to archive",
-                     "Choose files to add to the open archive", 108);
-  bbDelete = makeButton(pane, "bbDelete", "ark_delete48", "Delete files from archive",
-                        "Delete the selected entries from the open archive, after asking", 270);
-  bbExtract = makeButton(pane, "bbExtract", "ark_extract48", "Extract file from archive",
-                         "Extract the selected entries into a chosen folder", 162);
+  bbOpen = makeButton(pane, "bbOpen", "Open48", QT_TRANSLATE_NOOP("OrvoMain", "Open archive"),
+                      QT_TRANSLATE_NOOP("OrvoMain", "Choose an LHA archive and list its entries"), 54);
+  bbNew = makeButton(pane, "bbNew", "filenew48", QT_TRANSLATE_NOOP("OrvoMain", "New archive"),
+                     QT_TRANSLATE_NOOP("OrvoMain", "Name a new LHA archive, then choose the files to put in it"), 0);
+  bbAdd = makeButton(pane, "bbAdd", "ark_addfile48", QT_TRANSLATE_NOOP("OrvoMain", "Add file to archive"),
+                     QT_TRANSLATE_NOOP("OrvoMain", "Choose files to add to the open archive"), 108);
+  bbDelete = makeButton(pane, "bbDelete", "ark_delete48", QT_TRANSLATE_NOOP("OrvoMain", "Delete files from archive"),
+                        QT_TRANSLATE_NOOP("OrvoMain", "Delete the selected entries from the open archive, after asking"), 270);
+  bbExtract = makeButton(pane, "bbExtract", "ark_extract48", QT_TRANSLATE_NOOP("OrvoMain", "Extract file from archive"),
+                         QT_TRANSLATE_NOOP("OrvoMain", "Extract the selected entries into a chosen folder"), 162);
 
-  bbStop = makeButton(pane, "bbStop", "ark_delete48", "Stop",
-                      "Stop the running job; the archive stays as it was", 324);
+  bbStop = makeButton(pane, "bbStop", "ark_delete48", QT_TRANSLATE_NOOP("OrvoMain", "Stop"),
+                      QT_TRANSLATE_NOOP("OrvoMain", "Stop the running job; the archive stays as it was"), 324);
   bbStop->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
   bbStop->hide();
 
@@ -153,7 +153,7 @@ void OrvoMain::buildControls()
   pbProgress->setRange(0, 1000);
   pbProgress->setTextVisible(true);
   pbProgress->setFormat(QStringLiteral("%p%"));
-  pbProgress->setAccessibleName(QStringLiteral("Progress"));
+  pbProgress->setAccessibleName(tr("Progress"));
   pbProgress->hide();
 
   pw1 = new BusyIndicator(pane);
@@ -179,12 +179,12 @@ void OrvoMain::buildMenuBar()
   MainMenuBar->setObjectName(QStringLiteral("MainMenuBar"));
 
   auto menu = [](QMenuBar *bar, const char *name, const char *caption) {
-    QMenu *m = bar->addMenu(QString::fromUtf8(caption));
+    QMenu *m = bar->addMenu(OrvoMain::tr(caption));
     m->setObjectName(QLatin1String(name));
     return m;
   };
   auto item = [](QMenu *m, const char *name, const char *caption, QKeySequence key = {}) {
-    QAction *a = m->addAction(QString::fromUtf8(caption));
+    QAction *a = m->addAction(OrvoMain::tr(caption));
     a->setObjectName(QLatin1String(name));
     if (!key.isEmpty()) a->setShortcut(key);
     return a;
@@ -193,60 +193,60 @@ void OrvoMain::buildMenuBar()
     m->addSeparator()->setObjectName(QLatin1String(name));
   };
 
-  FileMenu = menu(MainMenuBar, "FileMenu", "&File");
-  FileNew = item(FileMenu, "FileNew", "&New...", QKeySequence(Qt::CTRL | Qt::Key_N));
-  FileOpen = item(FileMenu, "FileOpen", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O));
-  FileOpenRecent = FileMenu->addMenu(QStringLiteral("Open &Recent"));
+  FileMenu = menu(MainMenuBar, "FileMenu", QT_TR_NOOP("&File"));
+  FileNew = item(FileMenu, "FileNew", QT_TR_NOOP("&New..."), QKeySequence(Qt::CTRL | Qt::Key_N));
+  FileOpen = item(FileMenu, "FileOpen", QT_TR_NOOP("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+  FileOpenRecent = FileMenu->addMenu(tr("Open &Recent"));
   FileOpenRecent->setObjectName(QStringLiteral("FileOpenRecent"));
   FileOpenRecent->menuAction()->setObjectName(QStringLiteral("FileOpenRecentItem"));
   // The application menu's Quit of the original platform, here in File. The
   // role lets a platform with an application menu move it there.
   separator(FileMenu, "FileSeparator1");
-  QAction *quit = item(FileMenu, "FileQuit", "&Quit");
+  QAction *quit = item(FileMenu, "FileQuit", QT_TR_NOOP("&Quit"));
   QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
   if (quitKeys.isEmpty()) quitKeys << QKeySequence(Qt::CTRL | Qt::Key_Q);
   quit->setShortcuts(quitKeys);
   quit->setMenuRole(QAction::QuitRole);
 
-  EditMenu = menu(MainMenuBar, "EditMenu", "&Edit");
-  EditUndo = item(EditMenu, "EditUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z));
+  EditMenu = menu(MainMenuBar, "EditMenu", QT_TR_NOOP("&Edit"));
+  EditUndo = item(EditMenu, "EditUndo", QT_TR_NOOP("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
   separator(EditMenu, "EditSeparator1");
-  EditCut = item(EditMenu, "EditCut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X));
-  EditCopy = item(EditMenu, "EditCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C));
-  EditPaste = item(EditMenu, "EditPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V));
+  EditCut = item(EditMenu, "EditCut", QT_TR_NOOP("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
+  EditCopy = item(EditMenu, "EditCopy", QT_TR_NOOP("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+  EditPaste = item(EditMenu, "EditPaste", QT_TR_NOOP("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
   // Edit > Delete is Archive > Delete: one action, so the Delete key is
   // bound once (Qt treats a key bound twice as ambiguous and fires neither).
-  EditClear = item(EditMenu, "ArchiveDelete", "&Delete", QKeySequence(QKeySequence::Delete));
+  EditClear = item(EditMenu, "ArchiveDelete", QT_TR_NOOP("&Delete"), QKeySequence(QKeySequence::Delete));
   ArchiveDelete = EditClear;
   separator(EditMenu, "EditSeparator2");
-  EditSelectAll = item(EditMenu, "EditSelectAll", "Select &All", QKeySequence(Qt::CTRL | Qt::Key_A));
+  EditSelectAll = item(EditMenu, "EditSelectAll", QT_TR_NOOP("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A));
 
-  ArchiveMenu = menu(MainMenuBar, "ArchiveMenu", "&Archive");
-  ArchiveAdd = item(ArchiveMenu, "ArchiveAdd", "&Add Files...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
-  ArchiveAddFolder = item(ArchiveMenu, "ArchiveAddFolder", "Add F&older\u2026");
-  ArchiveExtract = item(ArchiveMenu, "ArchiveExtract", "&Extract...", QKeySequence(Qt::CTRL | Qt::Key_E));
+  ArchiveMenu = menu(MainMenuBar, "ArchiveMenu", QT_TR_NOOP("&Archive"));
+  ArchiveAdd = item(ArchiveMenu, "ArchiveAdd", QT_TR_NOOP("&Add Files..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+  ArchiveAddFolder = item(ArchiveMenu, "ArchiveAddFolder", QT_TR_NOOP("Add F&older\u2026"));
+  ArchiveExtract = item(ArchiveMenu, "ArchiveExtract", QT_TR_NOOP("&Extract..."), QKeySequence(Qt::CTRL | Qt::Key_E));
   ArchiveMenu->addAction(ArchiveDelete);
-  ArchiveTest = item(ArchiveMenu, "ArchiveTest", "&Test Archive", QKeySequence(Qt::CTRL | Qt::Key_T));
+  ArchiveTest = item(ArchiveMenu, "ArchiveTest", QT_TR_NOOP("&Test Archive"), QKeySequence(Qt::CTRL | Qt::Key_T));
   separator(ArchiveMenu, "ArchiveSeparator1");
-  ArchiveStop = item(ArchiveMenu, "ArchiveStop", "&Stop", QKeySequence(Qt::Key_Escape));
+  ArchiveStop = item(ArchiveMenu, "ArchiveStop", QT_TR_NOOP("&Stop"), QKeySequence(Qt::Key_Escape));
   ArchiveStop->setEnabled(false);
 
-  SettingsMenu = menu(MainMenuBar, "SettingsMenu", "&Settings");
-  SettingsCompression = SettingsMenu->addMenu(QStringLiteral("&Compression"));
+  SettingsMenu = menu(MainMenuBar, "SettingsMenu", QT_TR_NOOP("&Settings"));
+  SettingsCompression = SettingsMenu->addMenu(tr("&Compression"));
   SettingsCompression->setObjectName(QStringLiteral("SettingsCompression"));
   Compressionlh7 = item(SettingsCompression, "Compressionlh7", "lh&7");
   Compressionlh6 = item(SettingsCompression, "Compressionlh6", "lh&6");
   Compressionlh5 = item(SettingsCompression, "Compressionlh5", "lh&5");
-  SettingsHeaderLevel = SettingsMenu->addMenu(QStringLiteral("&Header Level"));
+  SettingsHeaderLevel = SettingsMenu->addMenu(tr("&Header Level"));
   SettingsHeaderLevel->setObjectName(QStringLiteral("SettingsHeaderLevel"));
   HeaderLevel2 = item(SettingsHeaderLevel, "HeaderLevel2", "&2");
   HeaderLevel1 = item(SettingsHeaderLevel, "HeaderLevel1", "&1");
   HeaderLevel0 = item(SettingsHeaderLevel, "HeaderLevel0", "&0");
   buildNamesMenu();
   separator(SettingsMenu, "UntitledSeparator");
-  SettingsSavefullpath = item(SettingsMenu, "SettingsSavefullpath", "Save &full path to files");
+  SettingsSavefullpath = item(SettingsMenu, "SettingsSavefullpath", QT_TR_NOOP("Save &full path to files"));
   separator(SettingsMenu, "UntitledSeparator0");
-  SettingsShowDetails = item(SettingsMenu, "SettingsShowDetails", "Show &Details");
+  SettingsShowDetails = item(SettingsMenu, "SettingsShowDetails", QT_TR_NOOP("Show &Details"));
   SettingsSavefullpath->setCheckable(true);
   // One method and one level at a time: exclusive groups, which Linux
   // styles draw as radio marks. setmenubar still sets each mark.
@@ -260,18 +260,18 @@ void OrvoMain::buildMenuBar()
     }
   }
 
-  ToolsMenu = menu(MainMenuBar, "ToolsMenu", "&Tools");
-  ToolsConverttoZipItem = item(ToolsMenu, "ToolsConverttoZip", "Convert to &Zip");
-  ToolsConverttoLHaItem = item(ToolsMenu, "ToolsConverttoLHa", "Convert to &LHa");
+  ToolsMenu = menu(MainMenuBar, "ToolsMenu", QT_TR_NOOP("&Tools"));
+  ToolsConverttoZipItem = item(ToolsMenu, "ToolsConverttoZip", QT_TR_NOOP("Convert to &Zip"));
+  ToolsConverttoLHaItem = item(ToolsMenu, "ToolsConverttoLHa", QT_TR_NOOP("Convert to &LHa"));
   // Nothing to convert until an archive is open (the timer keeps it so).
   ToolsConverttoZipItem->setEnabled(false);
 
-  WindowMenu = menu(MainMenuBar, "WindowMenu", "&Window");
+  WindowMenu = menu(MainMenuBar, "WindowMenu", QT_TR_NOOP("&Window"));
   // The window commands that the original platform puts here by itself.
-  item(WindowMenu, "WindowMinimize", "Mi&nimize", QKeySequence(Qt::CTRL | Qt::Key_M));
-  item(WindowMenu, "WindowZoom", "&Zoom");
-  HelpMenu = menu(MainMenuBar, "HelpMenu", "&Help");
-  About = item(HelpMenu, "About", "&About Orvo");
+  item(WindowMenu, "WindowMinimize", QT_TR_NOOP("Mi&nimize"), QKeySequence(Qt::CTRL | Qt::Key_M));
+  item(WindowMenu, "WindowZoom", QT_TR_NOOP("&Zoom"));
+  HelpMenu = menu(MainMenuBar, "HelpMenu", QT_TR_NOOP("&Help"));
+  About = item(HelpMenu, "About", QT_TR_NOOP("&About Orvo"));
   About->setMenuRole(QAction::AboutRole);
 }
 

@@ -118,7 +118,7 @@ static void startAdd(OrvoMain &w, const QStringList &items,
   for (auto &f : files)
     job->keep(std::move(f));
   job->setExpectedEntries(entries);
-  w.runJob(job, QStringLiteral("Not everything could be added to the archive."), std::move(done));
+  w.runJob(job, OrvoMain::tr("Not everything could be added to the archive."), std::move(done));
 }
 
 void OrvoMain::bbNew_Pressed()
@@ -187,7 +187,7 @@ void OrvoMain::lbViewer_DropObject(const QMimeData *mime)
     return;
   if (!fileExists(archive)) {
     // The files have nowhere to go: say what to do rather than nothing.
-    lbStatus->setText(QStringLiteral(
+    lbStatus->setText(tr(
         "No archive is open: open an archive or make a new one, then drop the files on its list."));
     return;
   }

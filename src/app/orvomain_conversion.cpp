@@ -23,7 +23,7 @@
 bool OrvoMain::conversionRefused() {
   const bool busy = jobActive();
   if (busy)
-    lbStatus->setText(QStringLiteral("Please wait until the running job has finished"));
+    lbStatus->setText(tr("Please wait until the running job has finished"));
   return busy;
 }
 
@@ -85,7 +85,7 @@ void OrvoMain::thZippit_Run() {
   job->setExpectedEntries(lbViewer->rowCount());
   zippit = 1;
   connect(job, &ToolJob::finished, this, [this] { zippit = 0; });
-  runConversion(job, QStringLiteral("Converting to ZIP failed."), [](const QString &) {});
+  runConversion(job, tr("Converting to ZIP failed."), [](const QString &) {});
 }
 
 bool OrvoMain::ToolsConverttoLHa() {
@@ -101,7 +101,7 @@ bool OrvoMain::ToolsConverttoLHa() {
 
 void OrvoMain::thLHAit_Run() {
   auto *job = new conversion::ZipToLhaJob(platform.shell, lha, zipfolder, platform.folders.temporary());
-  runConversion(job, QStringLiteral("Converting to LHA failed."), [this](const QString &written) {
+  runConversion(job, tr("Converting to LHA failed."), [this](const QString &written) {
     // The new archive becomes the open one; the tick after the job lists it.
     archive = written;
   });

@@ -33,7 +33,7 @@ void OrvoMain::bbDelete_Pressed()
   job->keep(std::move(names));
   job->setExpectedEntries(sel.entries);
   const int remembered = sel.lastRow;
-  runJob(job, QStringLiteral("The entries could not be deleted."),
+  runJob(job, tr("The entries could not be deleted."),
          [this, job, remembered](const JobResult &result) {
     // Update the list now rather than at the next tick, so the selection can
     // be made.

@@ -45,7 +45,7 @@ std::unique_ptr<QMimeData> OrvoMain::dragOutData()
   const qint64 size = lbViewer->cellTextAt(rrow, 1).trimmed().toLongLong(&ok);
   const QString entry = lbViewer->cellTextAt(rrow, 0);
   if (ok && size > kDragLimit) {
-    lbStatus->setText(QStringLiteral("%1 is too large to drag out (over %2 bytes): use Extract")
+    lbStatus->setText(tr("%1 is too large to drag out (over %2 bytes): use Extract")
                           .arg(entry)
                           .arg(kDragLimit));
     return nullptr;
@@ -68,7 +68,7 @@ std::unique_ptr<QMimeData> OrvoMain::dragOutData()
   if (run.exitCode != 0 || !QFileInfo::exists(file)) {
     // No modal dialog while a drag begins: the status line says why.
     const JobResult r = resultOfRun(run.exitCode, run.output);
-    lbStatus->setText(r.messages.isEmpty() ? QStringLiteral("%1 could not be extracted").arg(entry)
+    lbStatus->setText(r.messages.isEmpty() ? tr("%1 could not be extracted").arg(entry)
                                            : r.messages.first());
     return nullptr;
   }
@@ -112,13 +112,13 @@ void OrvoMain::lbViewer_DoublePressed()
   if (run.exitCode == 0 && status::isSkipWarning(run.output)) {
     if (platform.dialogs.askOverwrite(leaf) == OverwriteAnswer::Skip) {
       lbStatus->setText(
-          QStringLiteral("%1 was not opened: a file of that name is on the Desktop").arg(leaf));
+          tr("%1 was not opened: a file of that name is on the Desktop").arg(leaf));
       return;
     }
     run = platform.shell.runSync(commands::extractHere(lha, desktop, archive, entry, true));
   }
   if (run.exitCode != 0) {
-    platform.dialogs.reportFailure(QStringLiteral("%1 could not be extracted.").arg(entry),
+    platform.dialogs.reportFailure(tr("%1 could not be extracted.").arg(entry),
                                    resultOfRun(run.exitCode, run.output).details());
     return;
   }

@@ -28,5 +28,5 @@ void OrvoMain::bbExtract_Pressed()
   auto *job = new ExtractJob(platform.shell, lha, archive, dest, sel.names,
                              platform.folders.temporary());
   job->setExpectedEntries(sel.entries);
-  runJob(job, QStringLiteral("Not everything could be extracted."));
+  runJob(job, tr("Not everything could be extracted."));
 }

@@ -154,7 +154,7 @@ void OrvoMain::showNothingOpen()
   archive.clear();
   listModel->clear();
   setWindowTitle(QStringLiteral("Orvo"));
-  lbStatus->setText(QStringLiteral("No archive is open."));
+  lbStatus->setText(tr("No archive is open."));
   updateCommands();
 }
 
@@ -174,7 +174,7 @@ void OrvoMain::bbStop_Pressed()
   if (!job_ || job_->isStopping())
     return;
   job_->stop();
-  stat = QStringLiteral("Stopping...");
+  stat = tr("Stopping...");
   tmUIupdate_Action();
 }
 
@@ -202,7 +202,7 @@ bool OrvoMain::ArchiveTest_Action()
   if (jobActive() || archive.isEmpty() || !QFileInfo::exists(archive))
     return true;
   runJob(new CommandsJob(platform.shell, {commands::test(lha, archive)}),
-         QStringLiteral("The archive test found problems."), [this](const JobResult &r) {
+         tr("The archive test found problems."), [this](const JobResult &r) {
            // Testing changes nothing: no listing, the result stays in view.
            threadhasended = false;
            QString text = lastToolLine_;

@@ -30,8 +30,8 @@ void OrvoMain::setmenubar()
   SettingsSavefullpath->setChecked(fullpath);
   NamesUtf8->setChecked(nameencoding == NameEncoding::utf8);
   NamesShiftJis->setChecked(nameencoding == NameEncoding::shiftJis);
-  SettingsShowDetails->setText(details ? QStringLiteral("Hide &Details")
-                                       : QStringLiteral("Show &Details"));
+  SettingsShowDetails->setText(details ? tr("Hide &Details")
+                                       : tr("Show &Details"));
 }
 
 bool OrvoMain::Compressionlh7_Action() { comp = CompressionMethod::lh7; setmenubar(); return true; }
@@ -50,7 +50,7 @@ bool OrvoMain::SettingsSavefullpath_Action()
 
 bool OrvoMain::SettingsShowDetails_Action()
 {
-  details = words(SettingsShowDetails->text()) == QLatin1String("Show Details");
+  details = words(SettingsShowDetails->text()) == words(tr("Show &Details"));
   setmenubar();
   setheaders();
   return true;
@@ -82,13 +82,13 @@ void OrvoMain::updateEditMenu()
 // exclusive group (radio marks).
 void OrvoMain::buildNamesMenu()
 {
-  SettingsNames = SettingsMenu->addMenu(QStringLiteral("&Names in new archives"));
+  SettingsNames = SettingsMenu->addMenu(tr("&Names in new archives"));
   SettingsNames->setObjectName(QStringLiteral("SettingsNames"));
   auto *group = new QActionGroup(SettingsNames);
   group->setExclusive(true);
   NamesUtf8 = SettingsNames->addAction(QStringLiteral("&UTF-8"));
   NamesUtf8->setObjectName(QStringLiteral("NamesUtf8"));
-  NamesShiftJis = SettingsNames->addAction(QStringLiteral("&Shift_JIS (Japanese Windows)"));
+  NamesShiftJis = SettingsNames->addAction(tr("&Shift_JIS (Japanese Windows)"));
   NamesShiftJis->setObjectName(QStringLiteral("NamesShiftJis"));
   for (QAction *a : {NamesUtf8, NamesShiftJis}) {
     a->setCheckable(true);

@@ -27,17 +27,17 @@ struct Refusal {
 Refusal refusalOf(const QString &path)
 {
   const QFileInfo info(path);
-  const QString notAnArchive = QStringLiteral("%1 is not an LHA archive").arg(info.fileName());
+  const QString notAnArchive = OrvoMain::tr("%1 is not an LHA archive").arg(info.fileName());
   if (!info.exists())
-    return {notAnArchive, QStringLiteral("There is no file at %1.").arg(path), true};
+    return {notAnArchive, OrvoMain::tr("There is no file at %1.").arg(path), true};
   if (info.isDir())
-    return {notAnArchive, QStringLiteral("%1 is a folder.").arg(path)};
+    return {notAnArchive, OrvoMain::tr("%1 is a folder.").arg(path)};
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly))
-    return {QStringLiteral("%1 could not be opened.").arg(info.fileName()),
+    return {OrvoMain::tr("%1 could not be opened.").arg(info.fileName()),
             QStringLiteral("%1: %2").arg(path, f.errorString())};
   if (!lhafile::isLhaArchive(path))
-    return {notAnArchive, QStringLiteral("%1 does not hold an LHA archive header.").arg(path)};
+    return {notAnArchive, OrvoMain::tr("%1 does not hold an LHA archive header.").arg(path)};
   return {};
 }
 
@@ -130,7 +130,7 @@ void OrvoMain::listOpenedArchive()
   if (r.succeeded())
     return;
   const QString heading =
-      QStringLiteral("%1 is damaged: the list shows what could be read before the damage.").arg(name);
+      tr("%1 is damaged: the list shows what could be read before the damage.").arg(name);
   // Without a totals line of its own, the status line would keep the totals
   // of the archive open before.
   if (!lastListingWhole_)

@@ -41,7 +41,7 @@ void OrvoMain::Opening()
   const settings::Values v = settings::read(settingsFile(), prefs, &movedAside);
   // The defaults stand in for an unreadable file; say where it was kept.
   if (!movedAside.isEmpty())
-    lbStatus->setText(QStringLiteral("The settings file could not be read and was moved to ") +
+    lbStatus->setText(tr("The settings file could not be read and was moved to ") +
                       movedAside);
   comp = v.comp;
   headerlevel = v.headerlevel;

@@ -1,5 +1,6 @@
 #include "conversion/conversionpaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,11 +56,11 @@ QString targetBeside(const QString &source, const QString &extension) {
 
 QString makeConversionFolder(const QString &temporaryRoot, const QString &base, QString *error) {
   if (temporaryRoot.isEmpty()) {
-    *error = QStringLiteral("No temporary folder is available");
+    *error = QCoreApplication::translate("Orvo", "No temporary folder is available");
     return {};
   }
   if (!QDir().mkpath(temporaryRoot)) {
-    *error = QStringLiteral("Cannot create the temporary folder \"%1\"").arg(temporaryRoot);
+    *error = QCoreApplication::translate("Orvo", "Cannot create the temporary folder \"%1\"").arg(temporaryRoot);
     return {};
   }
   // A name of bounded length: the base name only helps a person who looks.
@@ -69,7 +70,7 @@ QString makeConversionFolder(const QString &temporaryRoot, const QString &base, 
     label = QStringLiteral("conversion");
   QTemporaryDir dir(QDir(temporaryRoot).filePath(label + QStringLiteral("-XXXXXX")));
   if (!dir.isValid()) {
-    *error = QStringLiteral("Cannot create a folder in \"%1\": %2").arg(temporaryRoot, dir.errorString());
+    *error = QCoreApplication::translate("Orvo", "Cannot create a folder in \"%1\": %2").arg(temporaryRoot, dir.errorString());
     return {};
   }
   dir.setAutoRemove(false);
@@ -97,7 +98,7 @@ bool removeConversionFolder(const QString &folder, QString *error) {
   restoreOwnerRights(folder);
   if (QDir(folder).removeRecursively())
     return true;
-  *error = QStringLiteral("Cannot remove the temporary folder \"%1\"").arg(folder);
+  *error = QCoreApplication::translate("Orvo", "Cannot remove the temporary folder \"%1\"").arg(folder);
   return false;
 }
 

@@ -5,6 +5,7 @@
 #include "listing/commands.h"
 #include "namesfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,18 +64,18 @@ void LhaToZipJob::runEnded(int exitCode) {
   names_.reset();
   const QString name = QFileInfo(archive_).fileName();
   if (exitCode != 0 && saysDamaged(result_.messages)) {
-    failWith(QStringLiteral("%1 is damaged; no ZIP file was written").arg(name), exitCode);
+    failWith(QCoreApplication::translate("Orvo", "%1 is damaged; no ZIP file was written").arg(name), exitCode);
     return;
   }
   const QString missing = firstMissingEntry();
   if (!missing.isEmpty()) {
-    failWith(QStringLiteral("\"%1\" could not be extracted from the archive; no ZIP file was written")
+    failWith(QCoreApplication::translate("Orvo", "\"%1\" could not be extracted from the archive; no ZIP file was written")
                  .arg(missing),
              exitCode);
     return;
   }
   if (exitCode != 0) {
-    failWith(QStringLiteral("%1 could not be read to its end; no ZIP file was written").arg(name),
+    failWith(QCoreApplication::translate("Orvo", "%1 could not be read to its end; no ZIP file was written").arg(name),
              exitCode);
     return;
   }
@@ -86,7 +87,7 @@ void LhaToZipJob::runEnded(int exitCode) {
     return StepResult{QString::fromStdString(r.error),
                       QFile::decodeName(QByteArray::fromStdString(r.written.string()))};
   });
-  emit status(QStringLiteral("Zipping..."));
+  emit status(QCoreApplication::translate("Orvo", "Zipping..."));
 }
 
 void LhaToZipJob::stepEnded(const StepResult &result) {

@@ -5,6 +5,7 @@
 #include "listing/commands.h"
 #include "namesfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,7 +37,7 @@ StepResult unpack(const QString &zip, const QString &folder, const ZipToLhaJob::
   const std::uint64_t reserve = ZipToLhaJob::kReserveBytes;
   const std::uint64_t usable = room > reserve ? room - reserve : 0;
   if (declared.bytes > usable)
-    return {QStringLiteral("%1 unpacks to %2, but the temporary folder's disk has only %3 free; "
+    return {QCoreApplication::translate("Orvo", "%1 unpacks to %2, but the temporary folder's disk has only %3 free; "
                            "nothing was converted")
                 .arg(name, sizeText(declared.bytes), sizeText(usable)),
             {}};
@@ -46,7 +47,7 @@ StepResult unpack(const QString &zip, const QString &folder, const ZipToLhaJob::
   options.reserve = reserve;
   const oc::ZipResult r = oc::unzipFile(localPath(zip), localPath(folder), options);
   if (r.diskFull)
-    return {QStringLiteral("The temporary folder's disk became full while %1 was unpacked; what was "
+    return {QCoreApplication::translate("Orvo", "The temporary folder's disk became full while %1 was unpacked; what was "
                            "unpacked has been removed and nothing was converted")
                 .arg(name),
             {}};
@@ -68,7 +69,7 @@ ZipToLhaJob::~ZipToLhaJob() {
 
 void ZipToLhaJob::convert() {
   if (!QFileInfo(zip_).isFile()) {
-    failWith(QStringLiteral("The ZIP file \"%1\" does not exist").arg(zip_));
+    failWith(QCoreApplication::translate("Orvo", "The ZIP file \"%1\" does not exist").arg(zip_));
     return;
   }
   if (makeFolder(baseName(QFileInfo(zip_).fileName())).isEmpty())
@@ -76,7 +77,7 @@ void ZipToLhaJob::convert() {
   startStep([zip = zip_, folder = folder_, probe = probe_](const std::atomic<bool> &stop) {
     return unpack(zip, folder, probe, stop);
   });
-  emit status(QStringLiteral("Unzipping..."));
+  emit status(QCoreApplication::translate("Orvo", "Unzipping..."));
 }
 
 QString ZipToLhaJob::partialName() const {
@@ -109,7 +110,7 @@ void ZipToLhaJob::stepEnded(const StepResult &result) {
       QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                               QDir::Name);
   if (items.isEmpty()) {
-    failWith(QStringLiteral("The ZIP file \"%1\" holds nothing to convert").arg(zip_));
+    failWith(QCoreApplication::translate("Orvo", "The ZIP file \"%1\" holds nothing to convert").arg(zip_));
     return;
   }
   names_ = namesFile(items);
@@ -117,17 +118,17 @@ void ZipToLhaJob::stepEnded(const StepResult &result) {
     return;
   partial_ = partialName();
   if (partial_.isEmpty()) {
-    failWith(QStringLiteral("Cannot write a new file in \"%1\"").arg(QFileInfo(target()).absolutePath()));
+    failWith(QCoreApplication::translate("Orvo", "Cannot write a new file in \"%1\"").arg(QFileInfo(target()).absolutePath()));
     return;
   }
-  run(commands::addNamesFrom(lha_, CompressionMethod::lh7, HeaderLevel::level2, partial_, folder_,
+  run(commands::addNamesFrom(lha_, CompressionMethod::lh7, HeaderLevel::level2, NameEncoding::utf8, partial_, folder_,
                              names_->path()));
 }
 
 void ZipToLhaJob::runEnded(int exitCode) {
   names_.reset();
   if (exitCode != 0) {
-    failWith(QStringLiteral("%1 could not be converted to an LHA archive")
+    failWith(QCoreApplication::translate("Orvo", "%1 could not be converted to an LHA archive")
                  .arg(QFileInfo(zip_).fileName()),
              exitCode);
     return;

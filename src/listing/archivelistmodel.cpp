@@ -97,10 +97,10 @@ void ArchiveListModel::setDetails(bool details)
 
 QStringList ArchiveListModel::headings(bool details)
 {
-  QStringList h{QStringLiteral("Name"),   QStringLiteral("Size"), QStringLiteral("Packed"),
-                QStringLiteral("Ratio"),  QStringLiteral("Method"), QStringLiteral("CRC"),
-                QStringLiteral("Date")};
-  if (details) h << QStringLiteral("Permission") << QStringLiteral("UID") << QStringLiteral("GID");
+  QStringList h{tr("Name"),   tr("Size"), tr("Packed"),
+                tr("Ratio"),  tr("Method"), tr("CRC"),
+                tr("Date")};
+  if (details) h << tr("Permission") << tr("UID") << tr("GID");
   return h;
 }
 

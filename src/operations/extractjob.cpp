@@ -1,5 +1,7 @@
 #include "extractjob.h"
 
+#include <QCoreApplication>
+
 #include "listing/commands.h"
 #include "namesfile.h"
 
@@ -78,7 +80,7 @@ void ExtractJob::runEnded(int exitCode)
 void ExtractJob::askNext()
 {
   if (asked_ < skipped_.size()) {
-    emit status(QStringLiteral("Overwrite?"));
+    emit status(QCoreApplication::translate("Orvo", "Overwrite?"));
     ask(skipped_.at(asked_));
     return;
   }
@@ -115,7 +117,7 @@ void ExtractJob::runForced()
   }
   // The questions are over: the status line says what happens now rather
   // than "Overwrite?" until the tool's first line.
-  emit status(chosen_.size() == 1 ? QStringLiteral("Overwriting %1").arg(chosen_.first())
-                                  : QStringLiteral("Overwriting %1 files").arg(chosen_.size()));
+  emit status(chosen_.size() == 1 ? QCoreApplication::translate("Orvo", "Overwriting %1").arg(chosen_.first())
+                                  : QCoreApplication::translate("Orvo", "Overwriting %1 files").arg(chosen_.size()));
   runWith(chosen_, true);
 }

@@ -1,12 +1,14 @@
 #include "jobresult.h"
 
+#include <QCoreApplication>
+
 QString JobResult::details() const
 {
   if (messages.isEmpty())
-    return QStringLiteral("lha64 ended with status %1.").arg(exitStatus);
+    return QCoreApplication::translate("Orvo", "lha64 ended with status %1.").arg(exitStatus);
   QStringList shown = messages.mid(0, kShownMessages);
   if (messages.size() > kShownMessages)
-    shown << QStringLiteral("... and %1 more.").arg(messages.size() - kShownMessages);
+    shown << QCoreApplication::translate("Orvo", "... and %1 more.").arg(messages.size() - kShownMessages);
   return shown.join(QLatin1Char('\n'));
 }
 

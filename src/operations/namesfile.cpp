@@ -1,5 +1,6 @@
 #include "namesfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 QByteArray namesFileBytes(const QStringList &names)
@@ -18,7 +19,7 @@ std::unique_ptr<NamesFile> NamesFile::create(const QString &folder, const QStrin
   std::unique_ptr<NamesFile> f(new NamesFile);
   if (folder.isEmpty() || !QDir().mkpath(folder)) {
     if (error)
-      *error = QStringLiteral("Cannot create the temporary folder \"%1\"").arg(folder);
+      *error = QCoreApplication::translate("Orvo", "Cannot create the temporary folder \"%1\"").arg(folder);
     return nullptr;
   }
   // QTemporaryFile creates the file with owner read and write only.
@@ -26,7 +27,7 @@ std::unique_ptr<NamesFile> NamesFile::create(const QString &folder, const QStrin
   const QByteArray bytes = namesFileBytes(names);
   if (!f->file_.open() || f->file_.write(bytes) != bytes.size() || !f->file_.flush()) {
     if (error)
-      *error = QStringLiteral("Cannot write the list of names in \"%1\": %2")
+      *error = QCoreApplication::translate("Orvo", "Cannot write the list of names in \"%1\": %2")
                    .arg(folder, f->file_.errorString());
     return nullptr;
   }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -34,7 +35,7 @@ std::unique_ptr<QMessageBox> baseQuestion(const QString &message)
 
 QStringList lhaNameFilters()
 {
-  return {QStringLiteral("LHA archives (*.lzh *.lha *.lhz)"), QStringLiteral("All Files (*)")};
+  return {QCoreApplication::translate("Orvo", "LHA archives (*.lzh *.lha *.lhz)"), QCoreApplication::translate("Orvo", "All Files (*)")};
 }
 
 void addPrompt(QFileDialog &d, const QString &text)
@@ -51,7 +52,7 @@ void addPrompt(QFileDialog &d, const QString &text)
 
 std::unique_ptr<QFileDialog> makeOpenArchiveDialog(const QString &startFolder)
 {
-  auto d = baseFileDialog(QStringLiteral("Select archive"), startFolder);
+  auto d = baseFileDialog(QCoreApplication::translate("Orvo", "Select archive"), startFolder);
   d->setFileMode(QFileDialog::ExistingFile);
   d->setAcceptMode(QFileDialog::AcceptOpen);
   // An archive with another name (no extension, a download's .bin) is still
@@ -63,36 +64,36 @@ std::unique_ptr<QFileDialog> makeOpenArchiveDialog(const QString &startFolder)
 
 std::unique_ptr<QFileDialog> makeOpenFilesDialog(const QString &startFolder)
 {
-  auto d = baseFileDialog(QStringLiteral("Select Files"), startFolder);
+  auto d = baseFileDialog(QCoreApplication::translate("Orvo", "Select Files"), startFolder);
   d->setFileMode(QFileDialog::ExistingFiles);
   d->setAcceptMode(QFileDialog::AcceptOpen);
-  d->setLabelText(QFileDialog::Accept, QStringLiteral("Select Files to Add"));
-  d->setLabelText(QFileDialog::Reject, QStringLiteral("Cancel"));
-  d->setLabelText(QFileDialog::LookIn, QStringLiteral("Select one or more files"));
+  d->setLabelText(QFileDialog::Accept, QCoreApplication::translate("Orvo", "Select Files to Add"));
+  d->setLabelText(QFileDialog::Reject, QCoreApplication::translate("Orvo", "Cancel"));
+  d->setLabelText(QFileDialog::LookIn, QCoreApplication::translate("Orvo", "Select one or more files"));
   d->selectFile(QString());
   return d;
 }
 
 std::unique_ptr<QFileDialog> makeOpenZipDialog(const QString &startFolder)
 {
-  auto d = baseFileDialog(QStringLiteral("Select zip file"), startFolder);
+  auto d = baseFileDialog(QCoreApplication::translate("Orvo", "Select zip file"), startFolder);
   d->setFileMode(QFileDialog::ExistingFile);
   d->setAcceptMode(QFileDialog::AcceptOpen);
-  d->setNameFilter(QStringLiteral("application/zip (*.zip)"));
+  d->setNameFilter(QCoreApplication::translate("Orvo", "application/zip (*.zip)"));
   return d;
 }
 
 std::unique_ptr<QFileDialog> makeSaveArchiveDialog(const QString &startFolder,
                                                    const QString &suggestedName)
 {
-  auto d = baseFileDialog(QStringLiteral("New archive"), startFolder);
+  auto d = baseFileDialog(QCoreApplication::translate("Orvo", "New archive"), startFolder);
   d->setFileMode(QFileDialog::AnyFile);
   d->setAcceptMode(QFileDialog::AcceptSave);
-  d->setLabelText(QFileDialog::Reject, QStringLiteral("Cancel"));
+  d->setLabelText(QFileDialog::Reject, QCoreApplication::translate("Orvo", "Cancel"));
   d->setNameFilters(lhaNameFilters());
   // The prompt gets a line of its own under the dialog's controls: as the
   // label of the folder box it squeezed the box to a sliver.
-  addPrompt(*d, QStringLiteral("Select a name and location for the new archive"));
+  addPrompt(*d, QCoreApplication::translate("Orvo", "Select a name and location for the new archive"));
   // Picking an existing archive adds to it; nothing is replaced, so there is
   // nothing to confirm.
   d->setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -102,30 +103,30 @@ std::unique_ptr<QFileDialog> makeSaveArchiveDialog(const QString &startFolder,
 
 std::unique_ptr<QFileDialog> makeChooseFolderDialog(const QString &startFolder)
 {
-  auto d = baseFileDialog(QStringLiteral("Select folder to extract to"), startFolder);
+  auto d = baseFileDialog(QCoreApplication::translate("Orvo", "Select folder to extract to"), startFolder);
   d->setFileMode(QFileDialog::Directory);
   d->setOption(QFileDialog::ShowDirsOnly, true);
-  d->setLabelText(QFileDialog::Accept, QStringLiteral("Select"));
-  d->setLabelText(QFileDialog::LookIn, QStringLiteral("Select folder to extract to"));
+  d->setLabelText(QFileDialog::Accept, QCoreApplication::translate("Orvo", "Select"));
+  d->setLabelText(QFileDialog::LookIn, QCoreApplication::translate("Orvo", "Select folder to extract to"));
   return d;
 }
 
 std::unique_ptr<QFileDialog> makeOpenFolderDialog(const QString &startFolder)
 {
-  auto d = baseFileDialog(QStringLiteral("Select Folder to Add"), startFolder);
+  auto d = baseFileDialog(QCoreApplication::translate("Orvo", "Select Folder to Add"), startFolder);
   d->setFileMode(QFileDialog::Directory);
   d->setOption(QFileDialog::ShowDirsOnly, true);
   d->setAcceptMode(QFileDialog::AcceptOpen);
-  d->setLabelText(QFileDialog::Accept, QStringLiteral("Add Folder"));
-  d->setLabelText(QFileDialog::Reject, QStringLiteral("Cancel"));
+  d->setLabelText(QFileDialog::Accept, QCoreApplication::translate("Orvo", "Add Folder"));
+  d->setLabelText(QFileDialog::Reject, QCoreApplication::translate("Orvo", "Cancel"));
   return d;
 }
 
 std::unique_ptr<QMessageBox> makeDeleteConfirmation()
 {
-  auto box = baseQuestion(QStringLiteral("Are you sure you want to delete these files from the archive?"));
-  QPushButton *cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::AcceptRole);
-  box->addButton(QStringLiteral("Delete"), QMessageBox::RejectRole);
+  auto box = baseQuestion(QCoreApplication::translate("Orvo", "Are you sure you want to delete these files from the archive?"));
+  QPushButton *cancel = box->addButton(QCoreApplication::translate("Orvo", "Cancel"), QMessageBox::AcceptRole);
+  box->addButton(QCoreApplication::translate("Orvo", "Delete"), QMessageBox::RejectRole);
   box->setDefaultButton(cancel);
   // Escape means "leave it": it must never be the destructive answer.
   box->setEscapeButton(cancel);
@@ -141,10 +142,10 @@ bool deleteConfirmed(const QMessageBox &box, const QAbstractButton *clicked)
 
 std::unique_ptr<QMessageBox> makeOverwriteQuestion(const QString &name)
 {
-  auto box = baseQuestion(QStringLiteral("File exists! Overwrite?\n") + name);
-  QPushButton *overwrite = box->addButton(QStringLiteral("Overwrite"), QMessageBox::AcceptRole);
-  box->addButton(QStringLiteral("Overwrite all"), QMessageBox::ActionRole);
-  QPushButton *skip = box->addButton(QStringLiteral("Skip"), QMessageBox::RejectRole);
+  auto box = baseQuestion(QCoreApplication::translate("Orvo", "File exists! Overwrite?\n") + name);
+  QPushButton *overwrite = box->addButton(QCoreApplication::translate("Orvo", "Overwrite"), QMessageBox::AcceptRole);
+  box->addButton(QCoreApplication::translate("Orvo", "Overwrite all"), QMessageBox::ActionRole);
+  QPushButton *skip = box->addButton(QCoreApplication::translate("Orvo", "Skip"), QMessageBox::RejectRole);
   box->setDefaultButton(overwrite);
   box->setEscapeButton(skip);
   return box;
@@ -152,10 +153,10 @@ std::unique_ptr<QMessageBox> makeOverwriteQuestion(const QString &name)
 
 std::unique_ptr<QMessageBox> makeReplaceQuestion(const QString &fileName)
 {
-  auto box = baseQuestion(QStringLiteral("%1 already exists.").arg(fileName));
-  box->addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
-  QPushButton *keepBoth = box->addButton(QStringLiteral("Keep Both"), QMessageBox::AcceptRole);
-  QPushButton *cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+  auto box = baseQuestion(QCoreApplication::translate("Orvo", "%1 already exists.").arg(fileName));
+  box->addButton(QCoreApplication::translate("Orvo", "Replace"), QMessageBox::DestructiveRole);
+  QPushButton *keepBoth = box->addButton(QCoreApplication::translate("Orvo", "Keep Both"), QMessageBox::AcceptRole);
+  QPushButton *cancel = box->addButton(QCoreApplication::translate("Orvo", "Cancel"), QMessageBox::RejectRole);
   box->setDefaultButton(keepBoth);
   box->setEscapeButton(cancel);
   return box;
@@ -175,9 +176,9 @@ ExistingFileAnswer replaceAnswer(const QMessageBox &box, const QAbstractButton *
 
 std::unique_ptr<QMessageBox> makeStopAndQuitQuestion()
 {
-  auto box = baseQuestion(QStringLiteral("A job is running. Stop it and quit?"));
-  QPushButton *cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-  box->addButton(QStringLiteral("Stop and Quit"), QMessageBox::AcceptRole);
+  auto box = baseQuestion(QCoreApplication::translate("Orvo", "A job is running. Stop it and quit?"));
+  QPushButton *cancel = box->addButton(QCoreApplication::translate("Orvo", "Cancel"), QMessageBox::RejectRole);
+  box->addButton(QCoreApplication::translate("Orvo", "Stop and Quit"), QMessageBox::AcceptRole);
   box->setDefaultButton(cancel);
   box->setEscapeButton(cancel);
   return box;
@@ -189,7 +190,7 @@ std::unique_ptr<QMessageBox> makeFailureReport(const QString &heading, const QSt
   box->setIcon(QMessageBox::Warning);
   box->setInformativeText(details);
   box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  QPushButton *close = box->addButton(QStringLiteral("Close"), QMessageBox::AcceptRole);
+  QPushButton *close = box->addButton(QCoreApplication::translate("Orvo", "Close"), QMessageBox::AcceptRole);
   box->setDefaultButton(close);
   box->setEscapeButton(close);
   // Ctrl+C puts the whole report on the clipboard, to be passed on as it is

@@ -1,0 +1,619 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP">
+<context>
+    <name>ArchiveListModel</name>
+    <message>
+        <source>Name</source>
+        <translation>名前</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>Packed</source>
+        <translation>圧縮後</translation>
+    </message>
+    <message>
+        <source>Ratio</source>
+        <translation>圧縮率</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>方式</translation>
+    </message>
+    <message>
+        <source>CRC</source>
+        <translation>CRC</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>日時</translation>
+    </message>
+    <message>
+        <source>Permission</source>
+        <translation>パーミッション</translation>
+    </message>
+    <message>
+        <source>UID</source>
+        <translation>UID</translation>
+    </message>
+    <message>
+        <source>GID</source>
+        <translation>GID</translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveView</name>
+    <message>
+        <source>Archive entries</source>
+        <translation>アーカイブの項目</translation>
+    </message>
+</context>
+<context>
+    <name>BatchRun</name>
+    <message>
+        <source>Extracting %1 (%2 of %3)</source>
+        <translation>%1 を展開しています（%2 / %3）</translation>
+    </message>
+    <message>
+        <source>There is no such file.</source>
+        <translation>そのようなファイルはありません。</translation>
+    </message>
+    <message>
+        <source>The archive cannot be read: it is damaged or not an LHA archive.
+</source>
+        <translation>アーカイブを読み込めません。壊れているか、LHA アーカイブではありません。
+</translation>
+    </message>
+    <message>
+        <source>The archive is damaged; the entries before the damage are extracted.
+</source>
+        <translation>アーカイブが壊れています。壊れた箇所より前の項目を展開します。
+</translation>
+    </message>
+    <message>
+        <source>Cannot write into the folder %1.</source>
+        <translation>フォルダ %1 に書き込めません。</translation>
+    </message>
+    <message>
+        <source>Cannot write into the folder %1: %2</source>
+        <translation>フォルダ %1 に書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>Adding to %1</source>
+        <translation>%1 に追加しています</translation>
+    </message>
+</context>
+<context>
+    <name>BatchWindow</name>
+    <message>
+        <source>Stop</source>
+        <translation>中止</translation>
+    </message>
+    <message>
+        <source>Stopping...</source>
+        <translation>中止しています...</translation>
+    </message>
+</context>
+<context>
+    <name>Orvo</name>
+    <message>
+        <source>Stopped.</source>
+        <translation>中止しました。</translation>
+    </message>
+    <message>
+        <source>Not everything could be extracted.</source>
+        <translation>一部のファイルを展開できませんでした。</translation>
+    </message>
+    <message>
+        <source>Not everything could be added to the archive.</source>
+        <translation>一部のファイルをアーカイブに追加できませんでした。</translation>
+    </message>
+    <message>
+        <source>LHA archives (*.lzh *.lha *.lhz)</source>
+        <translation>LHA アーカイブ (*.lzh *.lha *.lhz)</translation>
+    </message>
+    <message>
+        <source>All Files (*)</source>
+        <translation>すべてのファイル (*)</translation>
+    </message>
+    <message>
+        <source>Select archive</source>
+        <translation>アーカイブを選択</translation>
+    </message>
+    <message>
+        <source>Select Files</source>
+        <translation>ファイルを選択</translation>
+    </message>
+    <message>
+        <source>Select Files to Add</source>
+        <translation>追加するファイルを選択</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Select one or more files</source>
+        <translation>ファイルを 1 つ以上選択してください</translation>
+    </message>
+    <message>
+        <source>Select zip file</source>
+        <translation>ZIP ファイルを選択</translation>
+    </message>
+    <message>
+        <source>application/zip (*.zip)</source>
+        <translation>ZIP ファイル (*.zip)</translation>
+    </message>
+    <message>
+        <source>New archive</source>
+        <translation>新規アーカイブ</translation>
+    </message>
+    <message>
+        <source>Select a name and location for the new archive</source>
+        <translation>新しいアーカイブの名前と保存場所を選択してください</translation>
+    </message>
+    <message>
+        <source>Select folder to extract to</source>
+        <translation>展開先のフォルダを選択</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>選択</translation>
+    </message>
+    <message>
+        <source>Select Folder to Add</source>
+        <translation>追加するフォルダを選択</translation>
+    </message>
+    <message>
+        <source>Add Folder</source>
+        <translation>フォルダを追加</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete these files from the archive?</source>
+        <translation>これらのファイルをアーカイブから削除してもよろしいですか？</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>File exists! Overwrite?
+</source>
+        <translation>ファイルが既に存在します。上書きしますか？
+</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>上書き</translation>
+    </message>
+    <message>
+        <source>Overwrite all</source>
+        <translation>すべて上書き</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>スキップ</translation>
+    </message>
+    <message>
+        <source>%1 already exists.</source>
+        <translation>%1 は既に存在します。</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>置き換える</translation>
+    </message>
+    <message>
+        <source>Keep Both</source>
+        <translation>両方とも残す</translation>
+    </message>
+    <message>
+        <source>A job is running. Stop it and quit?</source>
+        <translation>処理を実行中です。中止して終了しますか？</translation>
+    </message>
+    <message>
+        <source>Stop and Quit</source>
+        <translation>中止して終了</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>Overwrite?</source>
+        <translation>上書きしますか？</translation>
+    </message>
+    <message>
+        <source>Overwriting %1</source>
+        <translation>%1 を上書きしています</translation>
+    </message>
+    <message>
+        <source>Overwriting %1 files</source>
+        <translation>%1 個のファイルを上書きしています</translation>
+    </message>
+    <message>
+        <source>lha64 ended with status %1.</source>
+        <translation>lha64 が終了コード %1 で終了しました。</translation>
+    </message>
+    <message>
+        <source>... and %1 more.</source>
+        <translation>...ほか %1 件。</translation>
+    </message>
+    <message>
+        <source>Cannot create the temporary folder &quot;%1&quot;</source>
+        <translation>一時フォルダ「%1」を作成できません</translation>
+    </message>
+    <message>
+        <source>Cannot write the list of names in &quot;%1&quot;: %2</source>
+        <translation>「%1」に名前の一覧を書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>No temporary folder is available</source>
+        <translation>使用できる一時フォルダがありません</translation>
+    </message>
+    <message>
+        <source>Cannot create a folder in &quot;%1&quot;: %2</source>
+        <translation>「%1」にフォルダを作成できません: %2</translation>
+    </message>
+    <message>
+        <source>Cannot remove the temporary folder &quot;%1&quot;</source>
+        <translation>一時フォルダ「%1」を削除できません</translation>
+    </message>
+    <message>
+        <source>%1 is damaged; no ZIP file was written</source>
+        <translation>%1 は壊れています。ZIP ファイルは作成されませんでした</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be extracted from the archive; no ZIP file was written</source>
+        <translation>「%1」をアーカイブから展開できませんでした。ZIP ファイルは作成されませんでした</translation>
+    </message>
+    <message>
+        <source>%1 could not be read to its end; no ZIP file was written</source>
+        <translation>%1 を最後まで読み込めませんでした。ZIP ファイルは作成されませんでした</translation>
+    </message>
+    <message>
+        <source>Zipping...</source>
+        <translation>ZIP に圧縮しています...</translation>
+    </message>
+    <message>
+        <source>%1 unpacks to %2, but the temporary folder&apos;s disk has only %3 free; nothing was converted</source>
+        <translation>%1 は展開すると %2 になりますが、一時フォルダのディスクの空きは %3 しかありません。何も変換されませんでした</translation>
+    </message>
+    <message>
+        <source>The temporary folder&apos;s disk became full while %1 was unpacked; what was unpacked has been removed and nothing was converted</source>
+        <translation>%1 の展開中に一時フォルダのディスクがいっぱいになりました。展開したものは削除し、何も変換されませんでした</translation>
+    </message>
+    <message>
+        <source>The ZIP file &quot;%1&quot; does not exist</source>
+        <translation>ZIP ファイル「%1」は存在しません</translation>
+    </message>
+    <message>
+        <source>Unzipping...</source>
+        <translation>ZIP を展開しています...</translation>
+    </message>
+    <message>
+        <source>The ZIP file &quot;%1&quot; holds nothing to convert</source>
+        <translation>ZIP ファイル「%1」には変換するものがありません</translation>
+    </message>
+    <message>
+        <source>Cannot write a new file in &quot;%1&quot;</source>
+        <translation>「%1」に新しいファイルを書き込めません</translation>
+    </message>
+    <message>
+        <source>%1 could not be converted to an LHA archive</source>
+        <translation>%1 を LHA アーカイブに変換できませんでした</translation>
+    </message>
+    <message>
+        <source>Cannot move %1 to %2: %3</source>
+        <translation>%1 を %2 に移動できません: %3</translation>
+    </message>
+    <message>
+        <source>No free name for %1 in %2</source>
+        <translation>%2 に %1 の空いている名前がありません</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoAbout</name>
+    <message>
+        <source>About Orvo</source>
+        <translation>Orvo について</translation>
+    </message>
+    <message>
+        <source>Copyright © 2026 the Orvo developers.
+Archives are read and written by lha64, Orvo&apos;s own LHA archiver, which ships with it.
+Icons and artwork made for Orvo.</source>
+        <translation>Copyright © 2026 the Orvo developers.
+アーカイブの読み書きは、Orvo に同梱された専用の LHA アーカイバ lha64 が行います。
+アイコンとアートワークは Orvo のために作成されたものです。</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>バージョン</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>Version %1.%2.%3</source>
+        <translation>バージョン %1.%2.%3</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoMain</name>
+    <message>
+        <source>Open archive</source>
+        <translation>アーカイブを開く</translation>
+    </message>
+    <message>
+        <source>Choose an LHA archive and list its entries</source>
+        <translation>LHA アーカイブを選んで項目を一覧表示します</translation>
+    </message>
+    <message>
+        <source>New archive</source>
+        <translation>新規アーカイブ</translation>
+    </message>
+    <message>
+        <source>Name a new LHA archive, then choose the files to put in it</source>
+        <translation>新しい LHA アーカイブに名前を付け、入れるファイルを選びます</translation>
+    </message>
+    <message>
+        <source>Add file to archive</source>
+        <translation>アーカイブにファイルを追加</translation>
+    </message>
+    <message>
+        <source>Choose files to add to the open archive</source>
+        <translation>開いているアーカイブに追加するファイルを選びます</translation>
+    </message>
+    <message>
+        <source>Delete files from archive</source>
+        <translation>アーカイブからファイルを削除</translation>
+    </message>
+    <message>
+        <source>Delete the selected entries from the open archive, after asking</source>
+        <translation>確認のうえ、選択した項目を開いているアーカイブから削除します</translation>
+    </message>
+    <message>
+        <source>Extract file from archive</source>
+        <translation>アーカイブからファイルを展開</translation>
+    </message>
+    <message>
+        <source>Extract the selected entries into a chosen folder</source>
+        <translation>選択した項目を指定したフォルダに展開します</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>中止</translation>
+    </message>
+    <message>
+        <source>Stop the running job; the archive stays as it was</source>
+        <translation>実行中の処理を中止します。アーカイブは元のままです</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>進行状況</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>ファイル(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;New...</source>
+        <translation>新規(&amp;N)...</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>開く(&amp;O)...</translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>最近使ったファイルを開く(&amp;R)</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>終了(&amp;Q)</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>編集(&amp;E)</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>元に戻す(&amp;U)</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>切り取り(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>コピー(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>貼り付け(&amp;P)</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>削除(&amp;D)</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>すべて選択(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;Archive</source>
+        <translation>アーカイブ(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;Add Files...</source>
+        <translation>ファイルを追加(&amp;A)...</translation>
+    </message>
+    <message>
+        <source>Add F&amp;older…</source>
+        <translation>フォルダを追加(&amp;O)…</translation>
+    </message>
+    <message>
+        <source>&amp;Extract...</source>
+        <translation>展開(&amp;E)...</translation>
+    </message>
+    <message>
+        <source>&amp;Test Archive</source>
+        <translation>アーカイブをテスト(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Stop</source>
+        <translation>中止(&amp;S)</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>設定(&amp;S)</translation>
+    </message>
+    <message>
+        <source>&amp;Compression</source>
+        <translation>圧縮方式(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;Header Level</source>
+        <translation>ヘッダレベル(&amp;H)</translation>
+    </message>
+    <message>
+        <source>Save &amp;full path to files</source>
+        <translation>ファイルのフルパスを保存(&amp;F)</translation>
+    </message>
+    <message>
+        <source>Show &amp;Details</source>
+        <translation>詳細を表示(&amp;D)</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>ツール(&amp;T)</translation>
+    </message>
+    <message>
+        <source>Convert to &amp;Zip</source>
+        <translation>ZIP に変換(&amp;Z)</translation>
+    </message>
+    <message>
+        <source>Convert to &amp;LHa</source>
+        <translation>LHA に変換(&amp;L)</translation>
+    </message>
+    <message>
+        <source>&amp;Window</source>
+        <translation>ウインドウ(&amp;W)</translation>
+    </message>
+    <message>
+        <source>Mi&amp;nimize</source>
+        <translation>最小化(&amp;N)</translation>
+    </message>
+    <message>
+        <source>&amp;Zoom</source>
+        <translation>拡大/縮小(&amp;Z)</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>ヘルプ(&amp;H)</translation>
+    </message>
+    <message>
+        <source>&amp;About Orvo</source>
+        <translation>Orvo について(&amp;A)</translation>
+    </message>
+    <message>
+        <source>Not everything could be added to the archive.</source>
+        <translation>一部のファイルをアーカイブに追加できませんでした。</translation>
+    </message>
+    <message>
+        <source>No archive is open: open an archive or make a new one, then drop the files on its list.</source>
+        <translation>アーカイブが開かれていません。アーカイブを開くか新しく作成してから、その一覧にファイルをドロップしてください。</translation>
+    </message>
+    <message>
+        <source>Please wait until the running job has finished</source>
+        <translation>実行中の処理が終わるまでお待ちください</translation>
+    </message>
+    <message>
+        <source>Converting to ZIP failed.</source>
+        <translation>ZIP への変換に失敗しました。</translation>
+    </message>
+    <message>
+        <source>Converting to LHA failed.</source>
+        <translation>LHA への変換に失敗しました。</translation>
+    </message>
+    <message>
+        <source>The entries could not be deleted.</source>
+        <translation>項目を削除できませんでした。</translation>
+    </message>
+    <message>
+        <source>%1 is too large to drag out (over %2 bytes): use Extract</source>
+        <translation>%1 は大きすぎてドラッグで取り出せません（%2 バイト超）。展開を使ってください</translation>
+    </message>
+    <message>
+        <source>%1 could not be extracted</source>
+        <translation>%1 を展開できませんでした</translation>
+    </message>
+    <message>
+        <source>%1 was not opened: a file of that name is on the Desktop</source>
+        <translation>%1 を開きませんでした。同じ名前のファイルがデスクトップにあります</translation>
+    </message>
+    <message>
+        <source>%1 could not be extracted.</source>
+        <translation>%1 を展開できませんでした。</translation>
+    </message>
+    <message>
+        <source>Not everything could be extracted.</source>
+        <translation>一部のファイルを展開できませんでした。</translation>
+    </message>
+    <message>
+        <source>No archive is open.</source>
+        <translation>アーカイブが開かれていません。</translation>
+    </message>
+    <message>
+        <source>Stopping...</source>
+        <translation>中止しています...</translation>
+    </message>
+    <message>
+        <source>The archive test found problems.</source>
+        <translation>アーカイブのテストで問題が見つかりました。</translation>
+    </message>
+    <message>
+        <source>Hide &amp;Details</source>
+        <translation>詳細を隠す(&amp;D)</translation>
+    </message>
+    <message>
+        <source>&amp;Names in new archives</source>
+        <translation>新しいアーカイブのファイル名(&amp;N)</translation>
+    </message>
+    <message>
+        <source>&amp;Shift_JIS (Japanese Windows)</source>
+        <translation>&amp;Shift_JIS（日本語版 Windows）</translation>
+    </message>
+    <message>
+        <source>%1 is not an LHA archive</source>
+        <translation>%1 は LHA アーカイブではありません</translation>
+    </message>
+    <message>
+        <source>There is no file at %1.</source>
+        <translation>%1 にファイルがありません。</translation>
+    </message>
+    <message>
+        <source>%1 is a folder.</source>
+        <translation>%1 はフォルダです。</translation>
+    </message>
+    <message>
+        <source>%1 could not be opened.</source>
+        <translation>%1 を開けませんでした。</translation>
+    </message>
+    <message>
+        <source>%1 does not hold an LHA archive header.</source>
+        <translation>%1 には LHA アーカイブのヘッダがありません。</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: the list shows what could be read before the damage.</source>
+        <translation>%1 は壊れています。一覧には壊れた箇所より前に読み込めた項目を表示しています。</translation>
+    </message>
+    <message>
+        <source>The settings file could not be read and was moved to </source>
+        <translation>設定ファイルを読み込めなかったため、次の場所に移動しました: </translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,164 @@
+// The window under a Japanese locale, offscreen with scripted dialogs and the
+// real lha64: the translators main installs give Japanese menus, buttons and
+// column headings (each menu keeps an access key of its own per item), Qt's
+// own texts come in Japanese too, and the status line keeps its untranslated
+// start-up text and totals, whose format users and tests rely on.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
+
+#include "archivefixture.h"
+#include "archiveview.h"
+#include "lha64path.h"
+#include "orvomain.h"
+#include "qtshellrunner.h"
+#include "translations.h"
+#include "windowenv.h"
+
+namespace {
+
+using Env = WindowEnv<QtShellRunner>;
+
+QString accessKey(const QString &caption)
+{
+  const QKeySequence k = QKeySequence::mnemonic(caption);
+  return k.isEmpty() ? QString() : k.toString().section(QLatin1Char('+'), -1).toUpper();
+}
+
+QStringList headings(ArchiveView *v)
+{
+  QStringList out;
+  for (int c = 0; c < v->model()->columnCount(); ++c)
+    out << v->model()->headerData(c, Qt::Horizontal).toString();
+  return out;
+}
+
+}  // namespace
+
+class TestJapanese : public QObject {
+  Q_OBJECT
+private slots:
+  void initTestCase();
+  void menuBarAndButtonsSpeakJapanese();
+  void menuItemsAreJapanese_data();
+  void menuItemsAreJapanese();
+  void detailsCaptionTogglesInJapanese();
+  void statusTextsKeepTheirFormat();
+};
+
+void TestJapanese::initTestCase()
+{
+  // What LANG=ja_JP.UTF-8 gives main: a Japanese default locale.
+  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+  QVERIFY(translations::install(*qApp, QLocale()));
+}
+
+void TestJapanese::menuBarAndButtonsSpeakJapanese()
+{
+  Env env;
+  OrvoMain &w = env.start();
+  QStringList menus, keys;
+  for (QAction *a : w.MainMenuBar->actions()) {
+    menus << a->text();
+    keys << accessKey(a->text());
+  }
+  QCOMPARE(menus, (QStringList{"ファイル(&F)", "編集(&E)", "アーカイブ(&A)", "設定(&S)",
+                               "ツール(&T)", "ウインドウ(&W)", "ヘルプ(&H)"}));
+  // The access keys stay those of the English menus.
+  QCOMPARE(keys, (QStringList{"F", "E", "A", "S", "T", "W", "H"}));
+  for (QMenu *m : w.MainMenuBar->findChildren<QMenu *>()) {
+    if (m == w.FileOpenRecent || m->objectName().isEmpty())
+      continue;
+    QStringList seen;
+    for (QAction *a : m->actions()) {
+      if (a->isSeparator())
+        continue;
+      const QString key = accessKey(a->text());
+      QVERIFY2(!key.isEmpty(), qPrintable(m->objectName() + ": " + a->text()));
+      QVERIFY2(!seen.contains(key), qPrintable(m->objectName() + ": " + key + " twice"));
+      seen << key;
+    }
+  }
+  QCOMPARE(w.bbOpen->toolTip(), QStringLiteral("アーカイブを開く"));
+  QCOMPARE(w.bbExtract->toolTip(), QStringLiteral("アーカイブからファイルを展開"));
+  QCOMPARE(headings(w.lbViewer),
+           (QStringList{"名前", "サイズ", "圧縮後", "圧縮率", "方式", "CRC", "日時"}));
+  // Qt's own texts (the standard dialogs' buttons) are Japanese as well.
+  QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+}
+
+void TestJapanese::menuItemsAreJapanese_data()
+{
+  QTest::addColumn<QString>("item");
+  QTest::addColumn<QString>("caption");
+  QTest::newRow("File > Open") << "FileOpen" << "開く(&O)...";
+  QTest::newRow("File > New") << "FileNew" << "新規(&N)...";
+  QTest::newRow("Archive > Add Files") << "ArchiveAdd" << "ファイルを追加(&A)...";
+  QTest::newRow("Archive > Extract") << "ArchiveExtract" << "展開(&E)...";
+  QTest::newRow("Archive > Delete") << "ArchiveDelete" << "削除(&D)";
+  QTest::newRow("Settings > Show Details") << "SettingsShowDetails" << "詳細を表示(&D)";
+  QTest::newRow("Tools > Convert to Zip") << "ToolsConverttoZip" << "ZIP に変換(&Z)";
+  QTest::newRow("Help > About") << "About" << "Orvo について(&A)";
+}
+
+void TestJapanese::menuItemsAreJapanese()
+{
+  QFETCH(QString, item);
+  QFETCH(QString, caption);
+  Env env;
+  OrvoMain &w = env.start();
+  auto *action = w.findChild<QAction *>(item);
+  QVERIFY2(action, qPrintable(item));
+  QCOMPARE(action->text(), caption);
+}
+
+void TestJapanese::detailsCaptionTogglesInJapanese()
+{
+  // The item's caption says what it will do; with a translated caption it
+  // must still show, then hide, the detail columns.
+  Env env;
+  OrvoMain &w = env.start();
+  QCOMPARE(w.lbViewer->model()->columnCount(), 7);
+  w.SettingsShowDetails->trigger();
+  QCOMPARE(w.SettingsShowDetails->text(), QStringLiteral("詳細を隠す(&D)"));
+  QCOMPARE(w.lbViewer->model()->columnCount(), 10);
+  w.SettingsShowDetails->trigger();
+  QCOMPARE(w.SettingsShowDetails->text(), QStringLiteral("詳細を表示(&D)"));
+  QCOMPARE(w.lbViewer->model()->columnCount(), 7);
+}
+
+void TestJapanese::statusTextsKeepTheirFormat()
+{
+  ORVO_REQUIRE_LHA64();
+  Env env;
+  OrvoMain &w = env.start();
+  QCOMPARE(w.lbStatus->text(), OrvoMain::startupStatusText());
+  QVERIFY2(w.lbStatus->text().startsWith(QStringLiteral("Orvo v")), qPrintable(w.lbStatus->text()));
+  QVERIFY2(w.lbStatus->text().endsWith(QStringLiteral("LHa v1.14i")), qPrintable(w.lbStatus->text()));
+
+  const QString folder = env.folders.makeFolder(QStringLiteral("書類"));
+  const QString archive = fixture::makeArchive(folder, QStringLiteral("日本語.lzh"),
+      {{QStringLiteral("説明書.txt"), QByteArray(300, 'a')},
+       {QStringLiteral("画像.png"), QByteArray("not really a picture")}});
+  QVERIFY(!archive.isEmpty());
+  env.dialogs.answerOpenArchive(archive);
+  QTest::mouseClick(w.bbOpen, Qt::LeftButton);
+  QTRY_COMPARE(w.lbViewer->rowCount(), 2);
+  QCOMPARE(env.dialogs.failures, QStringList());
+  QStringList names{w.lbViewer->cellTextAt(0, 0), w.lbViewer->cellTextAt(1, 0)};
+  names.sort();
+  QCOMPARE(names, (QStringList{"画像.png", "説明書.txt"}));
+  // The totals: English words, sizes in bytes, the ratio, the newest date.
+  static const QRegularExpression totals(QStringLiteral(
+      R"(^2 files    Size: 320  Packed: \d+   \d+\.\d%    Modified: \d{4}-\d\d-\d\d.*$)"));
+  QVERIFY2(totals.match(w.lbStatus->text()).hasMatch(), qPrintable(w.lbStatus->text()));
+}
+
+QTEST_MAIN(TestJapanese)
+#include "tst_japanese.moc"
