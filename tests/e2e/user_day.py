@@ -255,13 +255,16 @@ class Day:
         self.x.keys("End")
         time.sleep(0.3)
 
-    def menu(self, *keys):
-        """Opens the File menu with its mnemonic and walks on with arrow keys
-        (Edit and Archive lie between File and Settings)."""
-        self.x.keys("alt+f")
+    def menu(self, bar_key, *keys):
+        """Opens a menu of the menu bar with its access key (alt+s for
+        Settings) and picks items by theirs: every menu and item has one, so
+        a new item elsewhere in a menu changes nothing here."""
+        self.x.keys(bar_key)
+        time.sleep(0.4)
+        for key in keys:
+            self.x.keys(key)
+            time.sleep(0.4)
         time.sleep(0.3)
-        self.x.keys(*keys)
-        time.sleep(0.5)
 
     def type_into_dialog(self, title, text):
         """Types a full path into the focused name field of a Qt file dialog
@@ -415,16 +418,18 @@ class Day:
     def step_settings(self, win):
         log("3. choose lh5, header level 1 and the detailed list in the Settings menu")
         self.x.focus(win)
-        # File -> Edit -> Settings; Compression is active, Right opens it at lh7.
-        self.menu("Right", "Right", "Right", "Right", "Down", "Down")
-        self.shot("menu-compression-lh5")
-        self.x.keys("Return")
-        self.menu("Right", "Right", "Right", "Down", "Right", "Down")
-        self.shot("menu-header-level-1")
-        self.x.keys("Return")
-        self.menu("Right", "Right", "Right", "Down", "Down", "Down")
-        self.shot("menu-show-details")
-        self.x.keys("Return")
+        # Settings > Compression > lh5, Header Level > 1, Show Details.
+        self.menu("alt+s", "c")
+        self.shot("menu-compression")
+        self.x.keys("5")
+        time.sleep(0.5)
+        self.menu("alt+s", "h")
+        self.shot("menu-header-level")
+        self.x.keys("1")
+        time.sleep(0.5)
+        self.menu("alt+s")
+        self.shot("menu-settings")
+        self.x.keys("d")
         self.x.wait_settled(win)
         self.shot("details")
 
@@ -474,11 +479,9 @@ class Day:
     def step_convert(self, win):
         log("6. convert to ZIP from the Tools menu")
         self.x.focus(win)
-        # Settings opens on its Compression submenu; two Downs reach a plain
-        # item, from which Right moves on to Tools ("Convert to Zip" first).
-        self.menu("Right", "Right", "Right", "Down", "Down", "Right")
+        self.menu("alt+t")
         self.shot("menu-convert-to-zip")
-        self.x.keys("Return")
+        self.x.keys("z")  # Convert to Zip
         wait_until("Day.zip listing every entry",
                    lambda: self.bsdtar_names(self.zip) == self.expected, JOB_TIMEOUT)
         for name, text in self.contents.items():
@@ -495,6 +498,33 @@ class Day:
         check(self.x.name(win) == "Orvo - Day.lzh",
               "after the conversion the title reads %r" % self.x.name(win))
         self.shot("converted")
+
+    def step_convert_beside_zip(self, win):
+        log("6b. convert to ZIP again: Day.zip is there, so Orvo asks first")
+        with open(self.zip, "rb") as f:
+            before = f.read()
+        self.x.focus(win)
+        self.menu("alt+t")
+        self.x.keys("z")
+        question = self.x.wait_window(self.orvo.pid, r"Orvo", WINDOW_TIMEOUT)
+        self.x.focus(question)
+        self.x.wait_settled(question)
+        self.shot("zip-exists-question")
+        self.x.keys("ctrl+c")
+        text = wait_until("the question's text on the clipboard (Ctrl+C)",
+                          lambda: "already exists" in self.clipboard() and self.clipboard(),
+                          WINDOW_TIMEOUT)
+        check("Day.zip already exists." in text and "Keep Both" in text,
+              "the question before writing over Day.zip reads:\n" + text)
+        self.x.keys("Return")  # "Keep Both", the default
+        self.x.wait_window_gone(self.orvo.pid, question, WINDOW_TIMEOUT)
+        second = os.path.join(self.archives, "Day (2).zip")
+        wait_until("Day (2).zip listing every entry",
+                   lambda: self.bsdtar_names(second) == self.expected, JOB_TIMEOUT)
+        with open(self.zip, "rb") as f:
+            check(f.read() == before, "Keep Both changed the Day.zip that was there")
+        self.x.wait_settled(win)
+        self.shot("converted-beside")
 
     def step_new_archive(self, win):
         log("7. make a new archive Notes.lzh holding new-note.txt")
@@ -537,7 +567,7 @@ class Day:
         self.shot("reopened-from-recent")
         # The check marks read back from the settings file.
         self.x.focus(win)
-        self.menu("Right", "Right", "Right", "Right")
+        self.menu("alt+s", "c")
         self.shot("restored-compression")
         self.x.keys("Escape", "Escape", "Escape")
         self.x.wait_settled(win)
@@ -613,6 +643,7 @@ class Day:
                 self.step_add(win)
                 self.step_delete(win)
                 self.step_convert(win)
+                self.step_convert_beside_zip(win)
                 self.step_new_archive(win)
                 log("8. close the window")
                 self.close_orvo(win)
