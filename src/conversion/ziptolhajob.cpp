@@ -121,8 +121,9 @@ void ZipToLhaJob::stepEnded(const StepResult &result) {
     failWith(QCoreApplication::translate("Orvo", "Cannot write a new file in \"%1\"").arg(QFileInfo(target()).absolutePath()));
     return;
   }
-  run(commands::addNamesFrom(lha_, CompressionMethod::lh7, HeaderLevel::level2, NameEncoding::utf8, partial_, folder_,
-                             names_->path()));
+  // A ZIP's names are UTF-8 already: they are written as they are.
+  run(commands::addNamesFrom(lha_, CompressionMethod::lh7, HeaderLevel::level2, NameEncoding::utf8,
+                             partial_, folder_, names_->path()));
 }
 
 void ZipToLhaJob::runEnded(int exitCode) {
