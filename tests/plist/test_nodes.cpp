@@ -2,6 +2,7 @@
 // error reports, the cursor, dates, number patterns and letter case of keys.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 
 #include "plist/plistdocument.h"
@@ -130,6 +131,21 @@ struct NumberCase {
   double real;
 };
 
+// The case's text spelled for a test name: "3.9" is text_3_point_9, "-1e400"
+// text_minus_1e400, "" empty.
+std::string spelled(const std::string &text) {
+  std::string out;
+  for (char c : text) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      out += c;
+      continue;
+    }
+    if (!out.empty() && out.back() != '_') out += '_';
+    out += c == '.' ? "point_" : c == '-' ? "minus_" : c == '+' ? "plus_" : "space_";
+  }
+  return out.empty() ? "empty" : "text_" + out;
+}
+
 class NumberReading : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(NumberReading, ValueTextReadsAsNumber) {
@@ -148,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"9223372036854775807", INT64_MAX, 9223372036854775807.0},
                       NumberCase{"99999999999999999999", INT64_MAX, 1e20},
                       NumberCase{"-1e400", INT64_MIN, -1.7976931348623157e308},
-                      NumberCase{"nan", 0, 0}, NumberCase{"inf", 0, 0}, NumberCase{".5", 0, 0.5}));
+                      NumberCase{"nan", 0, 0}, NumberCase{"inf", 0, 0}, NumberCase{".5", 0, 0.5}),
+    [](const auto &test) { return spelled(test.param.text); });
 
 TEST(Nodes, DefaultsComeBackAsThePatternLeavesThem) {
   Doc d;
