@@ -29,7 +29,7 @@ struct Answerer {
   ToolJob &job;
   QList<OverwriteAnswer> answers;
   QStringList asked;
-  explicit Answerer(ToolJob &j, QList<OverwriteAnswer> a) : job(j), answers(std::move(a))
+  explicit Answerer(ToolJob &j, QList<OverwriteAnswer> script) : job(j), answers(std::move(script))
   {
     QObject::connect(&job, &ToolJob::question, &job, [this](const QString &name) {
       asked << name;

@@ -254,7 +254,7 @@ void TestWindowAtScale::batchOverwriteAsksOncePerExistingFile()
 
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
   const QByteArray old = "the user's own file\n";
-  for (const QString &n : {"f0001.txt", "f0003.txt", "f0004.txt", "f0008.txt"})
+  for (const char *n : {"f0001.txt", "f0003.txt", "f0004.txt", "f0008.txt"})
     QVERIFY(writeFile(out + QLatin1Char('/') + n, old));
   QStringList askedAbout;
   env.dialogs.whileOpen = [&](FakeDialogs::Kind k) {
