@@ -239,7 +239,7 @@ void TestDesktopUse::deleteKeyAsksLikeTheButton()
                                                {{QStringLiteral("keep.txt"), "k"}, {QStringLiteral("gone.txt"), "g"}});
   QVERIFY(!archive.isEmpty());
   w.documentOpened(archive);
-  const int row = names(w.lbViewer).indexOf(QStringLiteral("gone.txt"));
+  const int row = static_cast<int>(names(w.lbViewer).indexOf(QStringLiteral("gone.txt")));
   QVERIFY(row >= 0);
   w.lbViewer->setSelectedRow(row);
 

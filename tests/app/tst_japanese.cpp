@@ -138,7 +138,8 @@ void TestJapanese::statusTextsKeepTheirFormat()
   ORVO_REQUIRE_LHA64();
   Env env;
   OrvoMain &w = env.start();
-  QCOMPARE(w.lbStatus->text(), OrvoMain::startupStatusText());
+  // The start-up text is the same in every language: version, blanks, credit.
+  QCOMPARE(w.lbStatus->text(), QStringLiteral("Orvo v1.0.0 x64") + QString(156, u' ') + QStringLiteral("LHa v1.14i"));
   QVERIFY2(w.lbStatus->text().startsWith(QStringLiteral("Orvo v")), qPrintable(w.lbStatus->text()));
   QVERIFY2(w.lbStatus->text().endsWith(QStringLiteral("LHa v1.14i")), qPrintable(w.lbStatus->text()));
 

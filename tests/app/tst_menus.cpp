@@ -236,7 +236,7 @@ void TestMenus::editDeleteDeletesTheSelectionAsTheDeleteKeyDoes()
   QTRY_COMPARE(w.lbViewer->rowCount(), 3);
   QList<int> rows;
   for (const QString &n : {QStringLiteral("gone 1.txt"), QStringLiteral("gone 2.txt")})
-    rows << names(w.lbViewer).indexOf(n);
+    rows << static_cast<int>(names(w.lbViewer).indexOf(n));
   windowtest::selectRows(w, rows);
 
   // Edit's Delete item is the Delete key's action.

@@ -45,9 +45,11 @@ TEST_P(PlaceFile, GoesWhereTheAnswerSaysAndNeverOverAnotherFile) {
   EXPECT_EQ(r.placed, dir.path() / c.placed);
   EXPECT_EQ(readFile(dir.path() / c.placed), "new");
   EXPECT_FALSE(fs::exists(partial));
-  for (const std::string &name : c.existing)
-    if (name != c.placed && name.back() != '/')
+  for (const std::string &name : c.existing) {
+    if (name != c.placed && name.back() != '/') {
       EXPECT_EQ(readFile(dir.path() / name), "old") << name;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"KeepBothPastAFolder", {"Data.zip/"}, oc::Placement::KeepBoth, "Data (2).zip"},
         PlaceCase{"ReplaceFile", {"Data.zip", "Data (2).zip"}, oc::Placement::Replace, "Data.zip"},
         PlaceCase{"ReplaceRefusesAFolder", {"Data.zip/"}, oc::Placement::Replace, ""}),
-    [](const auto &info) { return info.param.label; });
+    [](const auto &test) { return test.param.label; });
 
 TEST(NumberedName, NumberGoesBeforeTheExtension) {
   EXPECT_EQ(oc::numberedName("/a/Data.zip", 2), fs::path("/a/Data (2).zip"));
@@ -73,7 +75,7 @@ fs::path threeFileZip(const TempDir &dir) {
   const fs::path src = dir.path() / "src";
   writeTree(src, {{"a.bin", Kind::File, pseudoRandomBytes(3 << 20, 1)},
                   {"b.bin", Kind::File, pseudoRandomBytes(3 << 20, 2)},
-                  {"sub", Kind::Dir},
+                  {"sub", Kind::Dir, {}},
                   {"sub/c.bin", Kind::File, pseudoRandomBytes(3 << 20, 3)}});
   const fs::path zip = dir.path() / "three.zip";
   EXPECT_TRUE(oc::zipFolder(src, zip).ok());
