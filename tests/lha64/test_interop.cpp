@@ -142,7 +142,7 @@ TEST_P(ChunkedInterop, MultiChunkMemberExtractedByEveryReader) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, ChunkedInterop, ::testing::Values("-o5", "-o6", "-o7"),
-                         [](const auto &info) { return std::string(info.param + 1); });
+                         [](const auto &test) { return std::string(test.param + 1); });
 
 // Archives written by jlha, committed once under data/jlha (jlha 'aLoM'
 // forms, L the header level, M the method), extract identically.

@@ -81,7 +81,7 @@ const Case CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ChunkedEncode, ::testing::ValuesIn(CASES),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
 // The packed limit holds however many chunks are in flight.
 TEST(ChunkedEncodeLimit, TooBigOnAnyThreadCount) {

@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CopyPlace{"one_before_the_chunk_limit", lzh::OutputWindow::CHUNK - 1},
                       CopyPlace{"seventeen_before_the_chunk_limit", lzh::OutputWindow::CHUNK - 17},
                       CopyPlace{"at_the_chunk_limit", lzh::OutputWindow::CHUNK}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &test) { return std::string(test.param.name); });
 
 // --- Literal runs at block ends --------------------------------------------------
 
