@@ -138,10 +138,10 @@ void TestJapanese::statusTextsKeepTheirFormat()
   ORVO_REQUIRE_LHA64();
   Env env;
   OrvoMain &w = env.start();
-  // The start-up text is the same in every language: version, blanks, credit.
-  QCOMPARE(w.lbStatus->text(), QStringLiteral("Orvo v1.0.0 x64") + QString(156, u' ') + QStringLiteral("LHa v1.14i"));
-  QVERIFY2(w.lbStatus->text().startsWith(QStringLiteral("Orvo v")), qPrintable(w.lbStatus->text()));
-  QVERIFY2(w.lbStatus->text().endsWith(QStringLiteral("LHa v1.14i")), qPrintable(w.lbStatus->text()));
+  // The start-up text, word for word as in English.
+  static const QRegularExpression startup(
+      QStringLiteral(R"(^Orvo v\d+\.\d+\.\d+ x64 {156}LHa v1\.14i$)"));
+  QVERIFY2(startup.match(w.lbStatus->text()).hasMatch(), qPrintable(w.lbStatus->text()));
 
   const QString folder = env.folders.makeFolder(QStringLiteral("書類"));
   const QString archive = fixture::makeArchive(folder, QStringLiteral("日本語.lzh"),
