@@ -43,17 +43,15 @@ int runWindow(const QStringList &files, Platform &platform, QtDialogs &dialogs)
 
   QObject::connect(&instance, &SingleInstance::filesReceived, &window,
                    [&window](const QStringList &handed) {
-                     for (const QString &f : handed) window.documentOpened(f);
                      window.show();
                      window.raise();
                      window.activateWindow();
+                     window.documentsOpened(handed);
                    },
                    Qt::QueuedConnection);
   closeOnTerminationSignals(&window);
   window.show();
-  QTimer::singleShot(0, &window, [&window, files] {
-    for (const QString &f : files) window.documentOpened(f);
-  });
+  QTimer::singleShot(0, &window, [&window, files] { window.documentsOpened(files); });
   return QApplication::exec();
 }
 

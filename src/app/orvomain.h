@@ -136,6 +136,7 @@ public:
   // open; a missing one also leaves the recent list. False when refused.
   bool openArchiveAt(const QString &path);
   void documentOpened(const QString &path);  // a file handed over by the desktop
+  void documentsOpened(const QStringList &paths);  // several at once: archives first
   void bbOpen_Pressed();
   // lha -vv archive → parseList (standard output only); the result says
   // whether the tool could read the archive to its end (a damaged one lists

@@ -90,6 +90,23 @@ bool OrvoMain::openArchiveAt(const QString &path)
   return true;
 }
 
+void OrvoMain::documentsOpened(const QStringList &paths)
+{
+  // Several files at once (a selection in the file manager, a command line):
+  // the archives are opened in their order first, and only then are the
+  // others refused, so that a message waiting for its answer never holds back
+  // an archive handed over with it.
+  QStringList refused;
+  for (const QString &path : paths) {
+    if (path.isEmpty()) continue;
+    if (refusalOf(QFileInfo(path).absoluteFilePath()).heading.isEmpty())
+      documentOpened(path);
+    else
+      refused << path;
+  }
+  for (const QString &path : refused) documentOpened(path);
+}
+
 void OrvoMain::documentOpened(const QString &path)
 {
   if (path.isEmpty()) return;

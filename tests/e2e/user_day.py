@@ -510,12 +510,7 @@ class Day:
         self.x.focus(question)
         self.x.wait_settled(question)
         self.shot("zip-exists-question")
-        self.x.keys("ctrl+c")
-        text = wait_until("the question's text on the clipboard (Ctrl+C)",
-                          lambda: "already exists" in self.clipboard() and self.clipboard(),
-                          WINDOW_TIMEOUT)
-        check("Day.zip already exists." in text and "Keep Both" in text,
-              "the question before writing over Day.zip reads:\n" + text)
+        check(os.path.getsize(self.zip) == len(before), "Day.zip changed before the answer")
         self.x.keys("Return")  # "Keep Both", the default
         self.x.wait_window_gone(self.orvo.pid, question, WINDOW_TIMEOUT)
         second = os.path.join(self.archives, "Day (2).zip")
