@@ -56,9 +56,7 @@ private:
   std::FILE *f_;
 };
 
-double now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 lzh::Method method(const char *tag) {
   lzh::Method m;
@@ -180,8 +178,8 @@ int huge(const char *tag, std::uint64_t mib, const char *tmpPath) {
   getrusage(RUSAGE_SELF, &ru);
   const bool good = d.result == lzh::Result::ok && d.crc == e.crc && check.same && d.written == total;
   std::printf("huge: %llu bytes -> %llu packed; encode %.1f s, decode %.1f s; %s; peak RSS %ld KiB\n",
-              static_cast<unsigned long long>(e.original), static_cast<unsigned long long>(e.packed), t1 - t0,
-              t2 - t1, good ? "round trip exact" : "ROUND TRIP FAILED", ru.ru_maxrss);
+              static_cast<unsigned long long>(e.original), static_cast<unsigned long long>(e.packed), t1 - t0, t2 - t1,
+              good ? "round trip exact" : "ROUND TRIP FAILED", ru.ru_maxrss);
   return good ? 0 : 1;
 }
 
@@ -218,8 +216,8 @@ int main(int argc, char **argv) {
     FileSource src(in);
     FileSink sink(nullptr);
     const double t0 = now();
-    const lzh::DecodeResult r =
-        lzh::decode(method(argv[2]), src, static_cast<std::uint64_t>(packed), std::strtoull(argv[3], nullptr, 10), sink);
+    const lzh::DecodeResult r = lzh::decode(method(argv[2]), src, static_cast<std::uint64_t>(packed),
+                                            std::strtoull(argv[3], nullptr, 10), sink);
     const double t1 = now();
     if (r.result != lzh::Result::ok) return fail(r.result);
     std::printf("seconds=%.4f in=%ld out=%llu\n", t1 - t0, packed, static_cast<unsigned long long>(r.written));

@@ -8,8 +8,7 @@
 
 #include <cstdio>
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
   if (argc != 4) {
     std::fprintf(stderr, "usage: orvo_icon_render INPUT.svg OUTPUT.png SIZE\n");
     return 2;

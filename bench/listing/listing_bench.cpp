@@ -19,14 +19,16 @@
 
 namespace {
 
-QString makeListing(int n)
-{
+QString makeListing(int n) {
   QString t;
   t.reserve(qsizetype(n) * 120);
   t += QStringLiteral("PERMISSION      UID/GID     PACKED       SIZE  RATIO METHOD CRC  STAMP               LEVEL\n");
   t += QString(76, u'-') + u'\n';
   quint64 seed = 12345;
-  auto next = [&seed] { seed = seed * 6364136223846793005ULL + 1442695040888963407ULL; return seed >> 33; };
+  auto next = [&seed] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return seed >> 33;
+  };
   qint64 total = 0, packed = 0;
   for (int i = 0; i < n; ++i) {
     const qint64 size = qint64(next() % 5000000);
@@ -35,12 +37,16 @@ QString makeListing(int n)
     packed += pk;
     t += QStringLiteral("folder %1/sub folder/file name %2.dat\n").arg(i % 97).arg(i);
     t += QStringLiteral("-rw-r--r--      1000/1000 %1 %2 %3% -lh7- %4 2024-03-07 09:05:00 lv2\n")
-             .arg(pk, 10).arg(size, 10)
+             .arg(pk, 10)
+             .arg(size, 10)
              .arg(size ? 100.0 * double(pk) / double(size) : 0.0, 5, 'f', 1)
              .arg(next() & 0xffff, 4, 16, QLatin1Char('0'));
   }
   t += QString(76, u'-') + u'\n';
-  t += QStringLiteral("Total %1 files %2 %3 %4% 2024-03-07 09:05:00\n").arg(n).arg(packed).arg(total)
+  t += QStringLiteral("Total %1 files %2 %3 %4% 2024-03-07 09:05:00\n")
+           .arg(n)
+           .arg(packed)
+           .arg(total)
            .arg(100.0 * double(packed) / double(total), 0, 'f', 1);
   return t;
 }
@@ -48,16 +54,14 @@ QString makeListing(int n)
 // The peer's proxy: reads the number out of the text at every comparison.
 class TextNumberProxy : public QSortFilterProxyModel {
 protected:
-  bool lessThan(const QModelIndex &a, const QModelIndex &b) const override
-  {
+  bool lessThan(const QModelIndex &a, const QModelIndex &b) const override {
     if (a.column() >= 1 && a.column() <= 3)
       return listing::leadingNumber(a.data().toString()) < listing::leadingNumber(b.data().toString());
     return QSortFilterProxyModel::lessThan(a, b);
   }
 };
 
-double ms(QElapsedTimer &t)
-{
+double ms(QElapsedTimer &t) {
   const double v = double(t.nsecsElapsed()) / 1e6;
   t.restart();
   return v;
@@ -65,8 +69,7 @@ double ms(QElapsedTimer &t)
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
@@ -95,8 +98,8 @@ int main(int argc, char **argv)
   const double sortName = ms(t);
 
   if (qEnvironmentVariableIsSet("LISTING_BENCH_ORVO_ONLY")) {
-    std::printf("parse %.1f ms, fill %.1f ms, sort by Size %.1f ms, by Name %.1f ms\n", parse, fill,
-                sortSize, sortName);
+    std::printf("parse %.1f ms, fill %.1f ms, sort by Size %.1f ms, by Name %.1f ms\n", parse, fill, sortSize,
+                sortName);
     return 0;
   }
 

@@ -47,8 +47,7 @@ public:
   ExistingFileAnswer askReplace(const QString &) override { return ExistingFileAnswer::Replace; }
   bool confirmStopAndQuit() override { return true; }
   // A failed job makes the measurement meaningless: say so beside the figures.
-  void reportFailure(const QString &heading, const QString &details) override
-  {
+  void reportFailure(const QString &heading, const QString &details) override {
     std::fprintf(stderr, "window reported: %s\n%s\n", qPrintable(heading), qPrintable(details));
   }
   void showAbout() override {}
@@ -56,8 +55,7 @@ public:
 
 class BenchFolders final : public SpecialFolders {
 public:
-  explicit BenchFolders(QString root, QString resources)
-      : root_(std::move(root)), resources_(std::move(resources)) {}
+  explicit BenchFolders(QString root, QString resources) : root_(std::move(root)), resources_(std::move(resources)) {}
   QString resources() const override { return resources_; }
   QString preferences() const override { return root_ + QStringLiteral("/config"); }
   QString desktop() const override { return root_ + QStringLiteral("/Desktop"); }
@@ -74,8 +72,7 @@ public:
   int started = 0;
   ShellResult runSync(const QString &c) override { return real.runSync(c); }
   ShellResult runSyncApart(const QString &c) override { return real.runSyncApart(c); }
-  ShellProcess *start(const QString &c, QObject *parent) override
-  {
+  ShellProcess *start(const QString &c, QObject *parent) override {
     ++started;
     return real.start(c, parent);
   }
@@ -83,36 +80,29 @@ public:
 
 double seconds(QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9; }
 
-double runTimed(const QString &program, const QStringList &args, const QString &cwd = {})
-{
+double runTimed(const QString &program, const QStringList &args, const QString &cwd = {}) {
   QProcess p;
-  if (!cwd.isEmpty())
-    p.setWorkingDirectory(cwd);
+  if (!cwd.isEmpty()) p.setWorkingDirectory(cwd);
   p.setProcessChannelMode(QProcess::MergedChannels);
   QElapsedTimer t;
   t.start();
   p.start(program, args);
   p.waitForFinished(-1);
   const double s = seconds(t);
-  if (p.exitCode() != 0)
-    std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAll().constData());
+  if (p.exitCode() != 0) std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAll().constData());
   return s;
 }
 
 // Lets the window's job run to its end and the listing after it. While the
 // job runs only the window's own 500 ms timer ticks; once it has ended the
 // tick that lists the archive is made at once rather than up to 500 ms later.
-void finishJob(OrvoMain &w)
-{
+void finishJob(OrvoMain &w) {
   while (w.jobActive() || w.threadhasended || w.zippit == 1) {
     // Sleeps until something happens (tool output, the timer, the end):
     // a busy loop here would take a core from the tool.
-    if (w.runningJob())
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    else
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (!w.runningJob())
-      w.tmUIupdate_Action();
+    if (w.runningJob()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    else QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!w.runningJob()) w.tmUIupdate_Action();
   }
 }
 
@@ -120,8 +110,7 @@ void removeTree(const QString &path) { QDir(path).removeRecursively(); }
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int entries = argc > 1 ? std::atoi(argv[1]) : 20000;
@@ -136,7 +125,8 @@ int main(int argc, char **argv)
   QDir().mkpath(src);
   QStringList names;
   for (int i = 0; i < entries; ++i) {
-    const QString name = QStringLiteral("d%1/file%2.txt").arg(i % 50, 2, 10, QLatin1Char('0')).arg(i, 5, 10, QLatin1Char('0'));
+    const QString name =
+        QStringLiteral("d%1/file%2.txt").arg(i % 50, 2, 10, QLatin1Char('0')).arg(i, 5, 10, QLatin1Char('0'));
     QDir().mkpath(QFileInfo(src + u'/' + name).path());
     QFile f(src + u'/' + name);
     f.open(QIODevice::WriteOnly);
@@ -150,8 +140,7 @@ int main(int argc, char **argv)
   {
     QFile f(namesFile);
     f.open(QIODevice::WriteOnly);
-    for (const QString &n : names)
-      f.write(n.toUtf8() + '\0');
+    for (const QString &n : names) f.write(n.toUtf8() + '\0');
   }
   const QString pristine = root + QStringLiteral("/Pristine.lzh");
   QFile::copy(archive, pristine);
@@ -173,8 +162,7 @@ int main(int argc, char **argv)
   // The machine may be shared: each measurement is taken in several rounds,
   // the tool and the window in turn, and the fastest of each counts.
   const int rounds = 3;
-  double toolExtract = 1e9, toolNamed = 1e9, windowExtract = 1e9, toolDelete = 1e9, windowDelete = 1e9,
-         relist = 1e9;
+  double toolExtract = 1e9, toolNamed = 1e9, windowExtract = 1e9, toolDelete = 1e9, windowDelete = 1e9, relist = 1e9;
   const QString copy = root + QStringLiteral("/Copy.lzh");
   const QString toolCopy = root + QStringLiteral("/ToolCopy.lzh");
   QElapsedTimer t;
@@ -268,7 +256,8 @@ int main(int argc, char **argv)
   const double toolX = runTimed(lha64, {QStringLiteral("-x"), QStringLiteral("-w=") + tree, copy});
   const double toolZip = runTimed(QStringLiteral("bsdtar"),
                                   {QStringLiteral("--format"), QStringLiteral("zip"), QStringLiteral("-cf"),
-                                   root + QStringLiteral("/tool.zip"), QStringLiteral(".")}, tree);
+                                   root + QStringLiteral("/tool.zip"), QStringLiteral(".")},
+                                  tree);
   removeTree(tree);
   t.restart();
   w.ToolsConverttoZip();
@@ -277,10 +266,10 @@ int main(int argc, char **argv)
   const bool zipWritten = QFileInfo(root + QStringLiteral("/Copy.zip")).size() > 0;
 
   std::printf("%-14s %10s %10s %8s %s\n", "operation", "window s", "tool s", "ratio", "target");
-  std::printf("%-14s %10.2f %10.2f %8.2f %s\n", "extract all", windowExtract, toolExtract,
-              windowExtract / toolExtract, "<= 1.5");
-  std::printf("%-14s %10.2f %10.2f %8.2f %s\n", "  (tool, named)", windowExtract, toolNamed,
-              windowExtract / toolNamed, "the same run with --names-from");
+  std::printf("%-14s %10.2f %10.2f %8.2f %s\n", "extract all", windowExtract, toolExtract, windowExtract / toolExtract,
+              "<= 1.5");
+  std::printf("%-14s %10.2f %10.2f %8.2f %s\n", "  (tool, named)", windowExtract, toolNamed, windowExtract / toolNamed,
+              "the same run with --names-from");
   std::printf("%-14s %10.2f %10.2f %8.2f %s (a new listing would add %.2f s)\n", "delete 1,000", windowDelete,
               toolDelete, windowDelete / toolDelete, "<= 1.5", relist);
   std::printf("%-14s %10.2f %10.2f %8.2f %s (%d run%s of the tool)\n", "drop 1,000", windowDrop, toolAdd,

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include <QDragEnterEvent>
-#include <QItemSelectionModel>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -14,8 +14,7 @@
 #include "archivelistmodel.h"
 
 ArchiveView::ArchiveView(ArchiveListModel *model, QWidget *parent)
-    : QTreeView(parent), model_(model), proxy_(new ArchiveSortProxy(this))
-{
+    : QTreeView(parent), model_(model), proxy_(new ArchiveSortProxy(this)) {
   proxy_->setSourceModel(model_);
   proxy_->setSortRole(ArchiveListModel::SortKeyRole);
   proxy_->setDynamicSortFilter(false);
@@ -49,49 +48,37 @@ ArchiveView::ArchiveView(ArchiveListModel *model, QWidget *parent)
   connect(header(), &QHeaderView::sectionResized, this, &ArchiveView::sectionResizedByUser);
 }
 
-int ArchiveView::rowCount() const
-{
-  return proxy_->rowCount();
-}
+int ArchiveView::rowCount() const { return proxy_->rowCount(); }
 
-QString ArchiveView::cellTextAt(int row, int column) const
-{
+QString ArchiveView::cellTextAt(int row, int column) const {
   const QModelIndex i = proxy_->index(row, column);
   return i.isValid() ? i.data(Qt::DisplayRole).toString() : QString();
 }
 
-bool ArchiveView::rowSelectedAt(int row) const
-{
+bool ArchiveView::rowSelectedAt(int row) const {
   if (row < 0 || row >= rowCount()) return false;
   return selectionModel()->isRowSelected(row, QModelIndex());
 }
 
-QList<int> ArchiveView::selectedRowIndexes() const
-{
+QList<int> ArchiveView::selectedRowIndexes() const {
   QList<int> rows;
   for (const QItemSelectionRange &range : selectionModel()->selection())
-    for (int r = range.top(); r <= range.bottom(); ++r)
-      rows << r;
+    for (int r = range.top(); r <= range.bottom(); ++r) rows << r;
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   return rows;
 }
 
-int ArchiveView::selectedRowCount() const
-{
-  return int(selectionModel()->selectedRows().size());
-}
+int ArchiveView::selectedRowCount() const { return int(selectionModel()->selectedRows().size()); }
 
-int ArchiveView::selectedRowIndex() const
-{
+int ArchiveView::selectedRowIndex() const {
   const int n = rowCount();
   for (int r = 0; r < n; ++r)
     if (selectionModel()->isRowSelected(r, QModelIndex())) return r;
   return -1;
 }
 
-void ArchiveView::setSelectedRow(int row)
-{
+void ArchiveView::setSelectedRow(int row) {
   selectionModel()->clearSelection();
   if (row < 0 || row >= rowCount()) return;
   const QModelIndex i = proxy_->index(row, 0);
@@ -100,20 +87,17 @@ void ArchiveView::setSelectedRow(int row)
   scrollTo(i);
 }
 
-int ArchiveView::rowFromXY(int x, int y) const
-{
+int ArchiveView::rowFromXY(int x, int y) const {
   const QModelIndex i = indexAt(QPoint(x, y));
   return i.isValid() ? i.row() : -1;
 }
 
-void ArchiveView::setColumnPercentages(const QList<double> &percent)
-{
+void ArchiveView::setColumnPercentages(const QList<double> &percent) {
   percent_ = percent;
   applyPercentages();
 }
 
-void ArchiveView::applyPercentages()
-{
+void ArchiveView::applyPercentages() {
   const int width = viewport()->width();
   if (width <= 0) return;
   applying_ = true;
@@ -122,28 +106,24 @@ void ArchiveView::applyPercentages()
   applying_ = false;
 }
 
-void ArchiveView::sectionResizedByUser(int logical, int, int newSize)
-{
+void ArchiveView::sectionResizedByUser(int logical, int, int newSize) {
   if (applying_ || logical < 0 || logical >= percent_.size()) return;
   const int width = viewport()->width();
   if (width > 0) percent_[logical] = 100.0 * newSize / width;
 }
 
-void ArchiveView::resizeEvent(QResizeEvent *event)
-{
+void ArchiveView::resizeEvent(QResizeEvent *event) {
   QTreeView::resizeEvent(event);
   applyPercentages();
 }
 
-void ArchiveView::mousePressEvent(QMouseEvent *event)
-{
+void ArchiveView::mousePressEvent(QMouseEvent *event) {
   const QPoint p = event->position().toPoint();
   emit pressedAt(p.x(), p.y());
   QTreeView::mousePressEvent(event);
 }
 
-void ArchiveView::keyPressEvent(QKeyEvent *event)
-{
+void ArchiveView::keyPressEvent(QKeyEvent *event) {
   const int key = event->key();
   const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
   if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
@@ -162,14 +142,12 @@ void ArchiveView::keyPressEvent(QKeyEvent *event)
   QTreeView::keyPressEvent(event);
 }
 
-void ArchiveView::startDrag(Qt::DropActions)
-{
+void ArchiveView::startDrag(Qt::DropActions) {
   // The window makes the drag itself (it extracts the entry first).
   emit dragRequested(currentIndex().row());
 }
 
-void ArchiveView::dragEnterEvent(QDragEnterEvent *event)
-{
+void ArchiveView::dragEnterEvent(QDragEnterEvent *event) {
   // Anything from elsewhere (the handler takes the files it carries); a drag
   // that starts in this list is a drag out, never a drop.
   if (event->source() != this) {
@@ -180,8 +158,7 @@ void ArchiveView::dragEnterEvent(QDragEnterEvent *event)
   }
 }
 
-void ArchiveView::dragMoveEvent(QDragMoveEvent *event)
-{
+void ArchiveView::dragMoveEvent(QDragMoveEvent *event) {
   if (event->source() != this) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
@@ -190,8 +167,7 @@ void ArchiveView::dragMoveEvent(QDragMoveEvent *event)
   }
 }
 
-void ArchiveView::dropEvent(QDropEvent *event)
-{
+void ArchiveView::dropEvent(QDropEvent *event) {
   if (event->source() == this) {
     event->ignore();
     return;

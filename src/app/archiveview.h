@@ -29,9 +29,9 @@ public:
   // The selected rows, top to bottom; read from the selection's ranges, so a
   // selection of thousands of rows costs no more than walking it once.
   QList<int> selectedRowIndexes() const;
-  int selectedRowIndex() const;          // the first selected row, or -1
-  void setSelectedRow(int row);          // selects only this row (-1: none)
-  int rowFromXY(int x, int y) const;     // viewport coordinates
+  int selectedRowIndex() const;       // the first selected row, or -1
+  void setSelectedRow(int row);       // selects only this row (-1: none)
+  int rowFromXY(int x, int y) const;  // viewport coordinates
 
   // Column widths as percentages of the list's width, in column order. They
   // are applied now and again whenever the list is resized; a column the
@@ -41,9 +41,9 @@ public:
 
 signals:
   // Each is emitted before the list's own handling.
-  void pressedAt(int x, int y);            // a mouse press, viewport coordinates
-  void dragRequested(int row);             // replaces Qt's drag: the window makes it
-  void dropped(const QMimeData *data);     // files dropped from elsewhere
+  void pressedAt(int x, int y);         // a mouse press, viewport coordinates
+  void dragRequested(int row);          // replaces Qt's drag: the window makes it
+  void dropped(const QMimeData *data);  // files dropped from elsewhere
   // Keyboard forms of the list's gestures: Return or Enter opens the current
   // entry as a double-click would, Delete asks to delete the selection.
   void openKeyPressed(int row);

@@ -12,49 +12,43 @@ const QString kExtract = QStringLiteral("extract");
 const QString kCompress = QStringLiteral("compress");
 const QString kAddTo = QStringLiteral("add-to");
 
-void describe(QCommandLineParser &p)
-{
-  p.setApplicationDescription(QStringLiteral(
-      "Orvo opens, creates, fills and extracts LHA (LZH) archives.\n"
-      "Without an option it opens the window and the archives named; a window\n"
-      "that is already open takes them instead.\n"
-      "\n"
-      "The batch modes below work without the window: a small progress window\n"
-      "with Stop shows how far they are, a failure is reported in words, and the\n"
-      "exit status is 1 when anything failed or was stopped. Extraction never\n"
-      "overwrites: an archive holding one top-level entry gives that entry, one\n"
-      "holding more gives a folder named after the archive, and a name that is\n"
-      "taken becomes \"NAME (2)\", \"NAME (3)\" and so on."));
+void describe(QCommandLineParser &p) {
+  p.setApplicationDescription(
+      QStringLiteral("Orvo opens, creates, fills and extracts LHA (LZH) archives.\n"
+                     "Without an option it opens the window and the archives named; a window\n"
+                     "that is already open takes them instead.\n"
+                     "\n"
+                     "The batch modes below work without the window: a small progress window\n"
+                     "with Stop shows how far they are, a failure is reported in words, and the\n"
+                     "exit status is 1 when anything failed or was stopped. Extraction never\n"
+                     "overwrites: an archive holding one top-level entry gives that entry, one\n"
+                     "holding more gives a folder named after the archive, and a name that is\n"
+                     "taken becomes \"NAME (2)\", \"NAME (3)\" and so on."));
   p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   p.addOption({kExtractHere, QStringLiteral("Extract each ARCHIVE beside itself.")});
-  p.addOption({kExtractTo, QStringLiteral("Extract each ARCHIVE into the folder DIR."),
-               QStringLiteral("DIR")});
-  p.addOption({kExtract,
-               QStringLiteral("Ask for a folder, then extract each ARCHIVE into it.")});
-  p.addOption({kCompress,
-               QStringLiteral("Ask for the name and folder of a new archive (NAME.lzh beside "
-                              "the first FILE; a single folder gives its own name) and add "
-                              "the FILEs to it, with the method, header level and name "
-                              "encoding of the settings. Without FILEs, asks for them first.")});
-  p.addOption({kAddTo, QStringLiteral("Add the FILEs to ARCHIVE without asking (a missing "
-                                      "ARCHIVE is created)."),
+  p.addOption({kExtractTo, QStringLiteral("Extract each ARCHIVE into the folder DIR."), QStringLiteral("DIR")});
+  p.addOption({kExtract, QStringLiteral("Ask for a folder, then extract each ARCHIVE into it.")});
+  p.addOption({kCompress, QStringLiteral("Ask for the name and folder of a new archive (NAME.lzh beside "
+                                         "the first FILE; a single folder gives its own name) and add "
+                                         "the FILEs to it, with the method, header level and name "
+                                         "encoding of the settings. Without FILEs, asks for them first.")});
+  p.addOption({kAddTo,
+               QStringLiteral("Add the FILEs to ARCHIVE without asking (a missing "
+                              "ARCHIVE is created)."),
                QStringLiteral("ARCHIVE")});
   p.addHelpOption();
   p.addVersionOption();
-  p.addPositionalArgument(QStringLiteral("FILE"),
-                          QStringLiteral("Archives to open or extract, or files to add."),
+  p.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Archives to open or extract, or files to add."),
                           QStringLiteral("[FILE...]"));
 }
 
-QString absolute(const QString &workingFolder, const QString &path)
-{
+QString absolute(const QString &workingFolder, const QString &path) {
   return QDir::cleanPath(QDir(workingFolder).absoluteFilePath(path));
 }
 
 }  // namespace
 
-Request parse(const QStringList &arguments, const QString &workingFolder)
-{
+Request parse(const QStringList &arguments, const QString &workingFolder) {
   QCommandLineParser p;
   describe(p);
   Request r;
@@ -71,15 +65,16 @@ Request parse(const QStringList &arguments, const QString &workingFolder)
     r.mode = Mode::Version;
     return r;
   }
-  for (const QString &f : p.positionalArguments())
-    r.files << absolute(workingFolder, f);
+  for (const QString &f : p.positionalArguments()) r.files << absolute(workingFolder, f);
 
   struct Choice {
     const QString &name;
     Mode mode;
   };
-  const Choice choices[] = {{kExtractHere, Mode::ExtractHere}, {kExtractTo, Mode::ExtractTo},
-                            {kExtract, Mode::Extract},         {kCompress, Mode::Compress},
+  const Choice choices[] = {{kExtractHere, Mode::ExtractHere},
+                            {kExtractTo, Mode::ExtractTo},
+                            {kExtract, Mode::Extract},
+                            {kCompress, Mode::Compress},
                             {kAddTo, Mode::AddTo}};
   QStringList chosen;
   for (const Choice &c : choices) {
@@ -93,24 +88,20 @@ Request parse(const QStringList &arguments, const QString &workingFolder)
     r.error = QStringLiteral("Only one of %1 can be given.").arg(chosen.join(QStringLiteral(", ")));
     return r;
   }
-  if (r.mode == Mode::ExtractTo)
-    r.target = absolute(workingFolder, p.value(kExtractTo));
-  if (r.mode == Mode::AddTo)
-    r.target = absolute(workingFolder, p.value(kAddTo));
+  if (r.mode == Mode::ExtractTo) r.target = absolute(workingFolder, p.value(kExtractTo));
+  if (r.mode == Mode::AddTo) r.target = absolute(workingFolder, p.value(kAddTo));
 
-  const bool needsFiles = r.mode == Mode::ExtractHere || r.mode == Mode::ExtractTo ||
-                          r.mode == Mode::Extract || r.mode == Mode::AddTo;
+  const bool needsFiles =
+      r.mode == Mode::ExtractHere || r.mode == Mode::ExtractTo || r.mode == Mode::Extract || r.mode == Mode::AddTo;
   if (needsFiles && r.files.isEmpty()) {
     r.error = QStringLiteral("%1 needs at least one %2.")
-                  .arg(chosen.first(), r.mode == Mode::AddTo ? QStringLiteral("FILE")
-                                                             : QStringLiteral("ARCHIVE"));
+                  .arg(chosen.first(), r.mode == Mode::AddTo ? QStringLiteral("FILE") : QStringLiteral("ARCHIVE"));
     r.mode = Mode::Help;
   }
   return r;
 }
 
-QString helpText()
-{
+QString helpText() {
   QCommandLineParser p;
   describe(p);
   return p.helpText();

@@ -13,15 +13,11 @@
 
 namespace {
 
-void printError(const QString &text)
-{
-  std::fprintf(stderr, "orvo: %s\n", qPrintable(text));
-}
+void printError(const QString &text) { std::fprintf(stderr, "orvo: %s\n", qPrintable(text)); }
 
 // Runs `begin` on a fresh BatchRun with its window shown, until it ends.
 int runWithWindow(Platform &platform, const BatchSettings &settings, const QString &heading,
-                  const std::function<void(BatchRun &)> &begin)
-{
+                  const std::function<void(BatchRun &)> &begin) {
   BatchRun run(platform.shell, settings.lha, platform.folders.temporary());
   BatchWindow window(run);
   QEventLoop loop;
@@ -30,8 +26,7 @@ int runWithWindow(Platform &platform, const BatchSettings &settings, const QStri
   window.show();
   loop.exec();
   window.hide();
-  for (const QString &made : run.made())
-    std::printf("%s\n", qPrintable(made));
+  for (const QString &made : run.made()) std::printf("%s\n", qPrintable(made));
   std::fflush(stdout);
   if (!run.failures().isEmpty()) {
     const QString details = run.failures().join(QStringLiteral("\n\n"));
@@ -43,16 +38,12 @@ int runWithWindow(Platform &platform, const BatchSettings &settings, const QStri
   return run.succeeded() ? 0 : 1;
 }
 
-int extract(const batch::Request &r, Platform &platform, const BatchSettings &settings,
-            const QString &folder)
-{
+int extract(const batch::Request &r, Platform &platform, const BatchSettings &settings, const QString &folder) {
   return runWithWindow(platform, settings, QCoreApplication::translate("Orvo", "Not everything could be extracted."),
                        [&](BatchRun &run) { run.extract(r.files, folder); });
 }
 
-int add(Platform &platform, const BatchSettings &settings, const QString &archive,
-        const QStringList &files)
-{
+int add(Platform &platform, const BatchSettings &settings, const QString &archive, const QStringList &files) {
   return runWithWindow(platform, settings,
                        QCoreApplication::translate("Orvo", "Not everything could be added to the archive."),
                        [&](BatchRun &run) {
@@ -68,53 +59,39 @@ int add(Platform &platform, const BatchSettings &settings, const QString &archiv
 
 }  // namespace
 
-QString suggestedArchive(const QStringList &files)
-{
+QString suggestedArchive(const QStringList &files) {
   const QFileInfo first(files.value(0));
   const QString folder = first.absolutePath();
   QString name;
-  if (files.size() == 1)
-    name = first.isDir() ? first.fileName() : freename::archiveStem(first.filePath());
-  else
-    name = QFileInfo(folder).fileName();
-  if (name.isEmpty())
-    name = QStringLiteral("Archive");
+  if (files.size() == 1) name = first.isDir() ? first.fileName() : freename::archiveStem(first.filePath());
+  else name = QFileInfo(folder).fileName();
+  if (name.isEmpty()) name = QStringLiteral("Archive");
   return QDir(folder).filePath(freename::firstFree(folder, name + QStringLiteral(".lzh"), false));
 }
 
-int runBatchMode(const batch::Request &r, Platform &platform, const BatchSettings &settings)
-{
+int runBatchMode(const batch::Request &r, Platform &platform, const BatchSettings &settings) {
   switch (r.mode) {
-  case batch::Mode::ExtractHere:
-    return extract(r, platform, settings, QString());
-  case batch::Mode::ExtractTo:
-    return extract(r, platform, settings, r.target);
-  case batch::Mode::Extract: {
-    const QString folder =
-        platform.dialogs.chooseFolder(QFileInfo(r.files.first()).absolutePath());
-    if (folder.isEmpty())
-      return 1;
-    return extract(r, platform, settings, QFileInfo(folder).absoluteFilePath());
-  }
-  case batch::Mode::Compress: {
-    QStringList files = r.files;
-    if (files.isEmpty())
-      files = platform.dialogs.openFiles(platform.folders.desktop());
-    if (files.isEmpty())
-      return 1;
-    const QString suggested = suggestedArchive(files);
-    const QString archive = platform.dialogs.saveArchive(QFileInfo(suggested).absolutePath(),
-                                                         QFileInfo(suggested).fileName());
-    if (archive.isEmpty())
-      return 1;
-    return add(platform, settings, QFileInfo(archive).absoluteFilePath(), files);
-  }
-  case batch::Mode::AddTo:
-    return add(platform, settings, r.target, r.files);
-  case batch::Mode::Window:
-  case batch::Mode::Help:
-  case batch::Mode::Version:
-    break;
+    case batch::Mode::ExtractHere: return extract(r, platform, settings, QString());
+    case batch::Mode::ExtractTo: return extract(r, platform, settings, r.target);
+    case batch::Mode::Extract: {
+      const QString folder = platform.dialogs.chooseFolder(QFileInfo(r.files.first()).absolutePath());
+      if (folder.isEmpty()) return 1;
+      return extract(r, platform, settings, QFileInfo(folder).absoluteFilePath());
+    }
+    case batch::Mode::Compress: {
+      QStringList files = r.files;
+      if (files.isEmpty()) files = platform.dialogs.openFiles(platform.folders.desktop());
+      if (files.isEmpty()) return 1;
+      const QString suggested = suggestedArchive(files);
+      const QString archive =
+          platform.dialogs.saveArchive(QFileInfo(suggested).absolutePath(), QFileInfo(suggested).fileName());
+      if (archive.isEmpty()) return 1;
+      return add(platform, settings, QFileInfo(archive).absoluteFilePath(), files);
+    }
+    case batch::Mode::AddTo: return add(platform, settings, r.target, r.files);
+    case batch::Mode::Window:
+    case batch::Mode::Help:
+    case batch::Mode::Version: break;
   }
   return 2;
 }

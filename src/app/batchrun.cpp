@@ -13,15 +13,11 @@
 
 namespace {
 
-QString nameOf(const QString &path)
-{
-  return QFileInfo(path).fileName();
-}
+QString nameOf(const QString &path) { return QFileInfo(path).fileName(); }
 
 // QTemporaryDir makes its folder 0700; a folder the user keeps gets the
 // mode a new folder of theirs would have.
-void giveUsualMode(const QString &folder)
-{
+void giveUsualMode(const QString &folder) {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   ::chmod(QFile::encodeName(folder).constData(), 0777 & ~mask);
@@ -30,88 +26,66 @@ void giveUsualMode(const QString &folder)
 }  // namespace
 
 BatchRun::BatchRun(ShellRunner &shell, QString lha, QString privateFolder, QObject *parent)
-    : QObject(parent), shell_(shell), lha_(std::move(lha)), private_(std::move(privateFolder))
-{
-}
+    : QObject(parent), shell_(shell), lha_(std::move(lha)), private_(std::move(privateFolder)) {}
 
-BatchRun::~BatchRun()
-{
-  delete job_.data();
-}
+BatchRun::~BatchRun() { delete job_.data(); }
 
-void BatchRun::startJob(ToolJob *job, std::function<void(const JobResult &)> done)
-{
+void BatchRun::startJob(ToolJob *job, std::function<void(const JobResult &)> done) {
   job->setParent(this);
   job_ = job;
   connect(job, &ToolJob::status, this, &BatchRun::status);
   connect(job, &ToolJob::progress, this, [this](int permille) {
-    if (!archives_.isEmpty())
-      permille = int((index_ * 1000 + permille) / archives_.size());
+    if (!archives_.isEmpty()) permille = int((index_ * 1000 + permille) / archives_.size());
     emit progress(permille);
   });
   connect(job, &ToolJob::finished, this, [this, job, done = std::move(done)](const JobResult &r) {
     job->deleteLater();
-    if (job_ == job)
-      job_ = nullptr;
-    if (r.stopped)
-      stopped_ = true;
+    if (job_ == job) job_ = nullptr;
+    if (r.stopped) stopped_ = true;
     done(r);
   });
   job->start();
 }
 
-void BatchRun::stop()
-{
-  if (!running_)
-    return;
+void BatchRun::stop() {
+  if (!running_) return;
   stopped_ = true;
-  if (job_)
-    job_->stop();
+  if (job_) job_->stop();
 }
 
-void BatchRun::failed(const QString &archive, const QString &details)
-{
+void BatchRun::failed(const QString &archive, const QString &details) {
   // One paragraph an archive: a second failure of the same archive (its
   // extraction after a damaged listing) adds only the lines not said yet.
   if (lastFailed_ == archive && !failures_.isEmpty()) {
     QString &paragraph = failures_.last();
     for (const QString &line : details.split(u'\n', Qt::SkipEmptyParts))
-      if (!paragraph.contains(line))
-        paragraph += u'\n' + line;
+      if (!paragraph.contains(line)) paragraph += u'\n' + line;
     return;
   }
   lastFailed_ = archive;
   failures_ << nameOf(archive) + QStringLiteral(":\n") + details;
 }
 
-void BatchRun::end()
-{
+void BatchRun::end() {
   unpack_.reset();
   running_ = false;
   QTimer::singleShot(0, this, &BatchRun::finished);
 }
 
-void BatchRun::extract(const QStringList &archives, const QString &folder)
-{
+void BatchRun::extract(const QStringList &archives, const QString &folder) {
   archives_ = archives;
   folder_ = folder;
   index_ = -1;
   running_ = true;
-  if (!archives_.isEmpty())
-    emit step(extractingText(0));  // a window shown next has its title at once
+  if (!archives_.isEmpty()) emit step(extractingText(0));  // a window shown next has its title at once
   QTimer::singleShot(0, this, &BatchRun::nextArchive);
 }
 
-QString BatchRun::extractingText(qsizetype index) const
-{
-  return tr("Extracting %1 (%2 of %3)")
-      .arg(nameOf(archives_.at(index)))
-      .arg(index + 1)
-      .arg(archives_.size());
+QString BatchRun::extractingText(qsizetype index) const {
+  return tr("Extracting %1 (%2 of %3)").arg(nameOf(archives_.at(index))).arg(index + 1).arg(archives_.size());
 }
 
-void BatchRun::nextArchive()
-{
+void BatchRun::nextArchive() {
   ++index_;
   if (stopped_ || index_ >= archives_.size()) {
     end();
@@ -127,28 +101,23 @@ void BatchRun::nextArchive()
     return;
   }
   auto *job = new ListJob(shell_, lha_, archive);
-  startJob(job, [this, job, archive, folder](const JobResult &r) {
-    listed(archive, folder, r, job->text());
-  });
+  startJob(job, [this, job, archive, folder](const JobResult &r) { listed(archive, folder, r, job->text()); });
 }
 
 void BatchRun::listed(const QString &archive, const QString &folder, const JobResult &result,
-                      const QString &listingText)
-{
+                      const QString &listingText) {
   if (result.stopped) {
     end();
     return;
   }
   QStringList names;
-  for (const listing::Row &row : listing::parse(listingText, false).rows)
-    names << row.cells.value(listing::Name);
+  for (const listing::Row &row : listing::parse(listingText, false).rows) names << row.cells.value(listing::Name);
   // A damaged archive lists its entries up to the damage: those are still
   // extracted, and the damage is reported in the tool's words.
   if (!result.succeeded())
-    failed(archive, (names.isEmpty()
-                         ? tr("The archive cannot be read: it is damaged or not an "
+    failed(archive, (names.isEmpty() ? tr("The archive cannot be read: it is damaged or not an "
                                           "LHA archive.\n")
-                         : tr("The archive is damaged; the entries before the "
+                                     : tr("The archive is damaged; the entries before the "
                                           "damage are extracted.\n")) +
                         result.details());
   if (names.isEmpty()) {
@@ -162,8 +131,7 @@ void BatchRun::listed(const QString &archive, const QString &folder, const JobRe
   }
   unpack_ = std::make_unique<QTemporaryDir>(QDir(folder).filePath(QStringLiteral(".orvo-XXXXXX")));
   if (!unpack_->isValid()) {
-    failed(archive, tr("Cannot write into the folder %1: %2")
-                        .arg(folder, unpack_->errorString()));
+    failed(archive, tr("Cannot write into the folder %1: %2").arg(folder, unpack_->errorString()));
     unpack_.reset();
     nextArchive();
     return;
@@ -173,51 +141,39 @@ void BatchRun::listed(const QString &archive, const QString &folder, const JobRe
   // Only a whole listing tells how many top-level entries there are; what
   // comes out of a damaged archive goes into a folder of its own.
   const QStringList tops = result.succeeded() ? freename::topLevelNames(names) : QStringList();
-  startJob(job, [this, archive, folder, tops](const JobResult &r) {
-    extracted(archive, folder, tops, r);
-  });
+  startJob(job, [this, archive, folder, tops](const JobResult &r) { extracted(archive, folder, tops, r); });
 }
 
 void BatchRun::extracted(const QString &archive, const QString &folder, const QStringList &tops,
-                         const JobResult &result)
-{
+                         const JobResult &result) {
   if (result.stopped) {
     end();  // what the stopped run wrote goes with the private folder
     return;
   }
   placeExtracted(archive, folder, tops);
-  if (!result.succeeded())
-    failed(archive, result.details());
+  if (!result.succeeded()) failed(archive, result.details());
   unpack_.reset();
   nextArchive();
 }
 
-void BatchRun::placeExtracted(const QString &archive, const QString &folder,
-                              const QStringList &tops)
-{
+void BatchRun::placeExtracted(const QString &archive, const QString &folder, const QStringList &tops) {
   const QString unpacked = unpack_->path();
-  const QStringList children = QDir(unpacked).entryList(
-      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  if (children.isEmpty())
-    return;
+  const QStringList children =
+      QDir(unpacked).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  if (children.isEmpty()) return;
   QString error, placed;
   if (tops.size() == 1 && children.size() == 1) {
-    placed = freename::moveToFreeName(QDir(unpacked).filePath(children.first()), folder,
-                                      children.first(), &error);
+    placed = freename::moveToFreeName(QDir(unpacked).filePath(children.first()), folder, children.first(), &error);
   } else {
     giveUsualMode(unpacked);
     placed = freename::moveToFreeName(unpacked, folder, freename::archiveStem(archive), &error);
-    if (!placed.isEmpty())
-      unpack_->setAutoRemove(false);
+    if (!placed.isEmpty()) unpack_->setAutoRemove(false);
   }
-  if (placed.isEmpty())
-    failed(archive, error);
-  else
-    made_ << placed;
+  if (placed.isEmpty()) failed(archive, error);
+  else made_ << placed;
 }
 
-void BatchRun::add(AddRequest request)
-{
+void BatchRun::add(AddRequest request) {
   running_ = true;
   request.lha = lha_;
   request.privateFolder = private_;
@@ -225,8 +181,7 @@ void BatchRun::add(AddRequest request)
   // The add job leaves out what is not there; the user hears of it.
   for (const QString &item : request.items) {
     const QFileInfo info(item);
-    if (!info.exists() && !info.isSymLink())
-      failed(item, tr("There is no such file."));
+    if (!info.exists() && !info.isSymLink()) failed(item, tr("There is no such file."));
   }
   QString error;
   std::unique_ptr<CommandsJob> job = makeAddJob(shell_, request, &error);
@@ -237,10 +192,8 @@ void BatchRun::add(AddRequest request)
   }
   const QString archive = request.archive;
   startJob(job.release(), [this, archive](const JobResult &r) {
-    if (!r.succeeded() && !r.stopped)
-      failed(archive, r.details());
-    if (QFileInfo(archive).isFile())
-      made_ << archive;
+    if (!r.succeeded() && !r.stopped) failed(archive, r.details());
+    if (QFileInfo(archive).isFile()) made_ << archive;
     end();
   });
 }

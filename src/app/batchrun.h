@@ -48,18 +48,16 @@ public:
   const QStringList &made() const { return made_; }
 
 signals:
-  void step(const QString &what);     // "Extracting Photos.lzh (1 of 3)"
-  void status(const QString &line);   // the tool's latest line
-  void progress(int permille);        // of the whole run; -1 while unknown
+  void step(const QString &what);    // "Extracting Photos.lzh (1 of 3)"
+  void status(const QString &line);  // the tool's latest line
+  void progress(int permille);       // of the whole run; -1 while unknown
   void finished();
 
 private:
   void nextArchive();
   QString extractingText(qsizetype index) const;
-  void listed(const QString &archive, const QString &folder, const JobResult &result,
-              const QString &listingText);
-  void extracted(const QString &archive, const QString &folder, const QStringList &tops,
-                 const JobResult &result);
+  void listed(const QString &archive, const QString &folder, const JobResult &result, const QString &listingText);
+  void extracted(const QString &archive, const QString &folder, const QStringList &tops, const JobResult &result);
   void placeExtracted(const QString &archive, const QString &folder, const QStringList &tops);
   void startJob(ToolJob *job, std::function<void(const JobResult &)> done);
   void failed(const QString &archive, const QString &details);

@@ -9,9 +9,12 @@
 #include <QVBoxLayout>
 
 BatchWindow::BatchWindow(BatchRun &run, QWidget *parent)
-    : QWidget(parent), run_(run), step_(new QLabel(this)), status_(new QLabel(this)),
-      bar_(new QProgressBar(this)), stop_(new QPushButton(tr("Stop"), this))
-{
+    : QWidget(parent),
+      run_(run),
+      step_(new QLabel(this)),
+      status_(new QLabel(this)),
+      bar_(new QProgressBar(this)),
+      stop_(new QPushButton(tr("Stop"), this)) {
   setWindowTitle(QStringLiteral("Orvo"));
   setMinimumWidth(420);
   // A long name in the tool's line must not widen the window.
@@ -32,27 +35,21 @@ BatchWindow::BatchWindow(BatchRun &run, QWidget *parent)
     step_->setText(what);
     setWindowTitle(what + QStringLiteral(" - Orvo"));
   });
-  connect(&run, &BatchRun::status, status_, [this](const QString &line) {
-    status_->setText(line.trimmed());
-  });
+  connect(&run, &BatchRun::status, status_, [this](const QString &line) { status_->setText(line.trimmed()); });
   connect(&run, &BatchRun::progress, bar_, [this](int permille) {
-    if (permille >= 0)
-      bar_->setValue(permille);
+    if (permille >= 0) bar_->setValue(permille);
   });
   connect(stop_, &QPushButton::clicked, this, &BatchWindow::stopPressed);
 }
 
-void BatchWindow::stopPressed()
-{
-  if (!run_.isRunning())
-    return;
+void BatchWindow::stopPressed() {
+  if (!run_.isRunning()) return;
   run_.stop();
   stop_->setEnabled(false);
   status_->setText(tr("Stopping..."));
 }
 
-void BatchWindow::closeEvent(QCloseEvent *event)
-{
+void BatchWindow::closeEvent(QCloseEvent *event) {
   if (run_.isRunning()) {
     stopPressed();
     event->ignore();  // the window goes when the run has ended

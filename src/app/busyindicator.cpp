@@ -7,8 +7,7 @@ namespace {
 constexpr int kSpokes = 12;
 }
 
-BusyIndicator::BusyIndicator(QWidget *parent) : QWidget(parent)
-{
+BusyIndicator::BusyIndicator(QWidget *parent) : QWidget(parent) {
   timer_.setInterval(80);
   connect(&timer_, &QTimer::timeout, this, [this] {
     step_ = (step_ + 1) % kSpokes;
@@ -16,20 +15,17 @@ BusyIndicator::BusyIndicator(QWidget *parent) : QWidget(parent)
   });
 }
 
-void BusyIndicator::showEvent(QShowEvent *event)
-{
+void BusyIndicator::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   timer_.start();
 }
 
-void BusyIndicator::hideEvent(QHideEvent *event)
-{
+void BusyIndicator::hideEvent(QHideEvent *event) {
   timer_.stop();
   QWidget::hideEvent(event);
 }
 
-void BusyIndicator::paintEvent(QPaintEvent *)
-{
+void BusyIndicator::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QPointF c(width() / 2.0, height() / 2.0);
@@ -37,7 +33,7 @@ void BusyIndicator::paintEvent(QPaintEvent *)
   const double inner = outer * 0.45;
   QColor colour = palette().color(QPalette::WindowText);
   for (int i = 0; i < kSpokes; ++i) {
-    const int age = (step_ - i + kSpokes) % kSpokes;  // 0: the newest spoke
+    const int age = (step_ - i + kSpokes) % kSpokes;                              // 0: the newest spoke
     colour.setAlphaF(static_cast<float>(1.0 - 0.8 * age / double(kSpokes - 1)));  // Qt 6 takes a float
     p.setPen(QPen(colour, 2.6, Qt::SolidLine, Qt::RoundCap));
     const double a = 2.0 * M_PI * i / kSpokes;

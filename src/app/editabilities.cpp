@@ -12,14 +12,12 @@
 
 namespace {
 
-bool clipboardHasText()
-{
+bool clipboardHasText() {
   const QMimeData *data = QApplication::clipboard()->mimeData();
   return data && data->hasText();
 }
 
-EditAbilities ofLineEdit(const QLineEdit &e)
-{
+EditAbilities ofLineEdit(const QLineEdit &e) {
   // A password field never gives its text away.
   const bool shown = e.echoMode() == QLineEdit::Normal;
   const bool writable = !e.isReadOnly();
@@ -33,8 +31,7 @@ EditAbilities ofLineEdit(const QLineEdit &e)
 }
 
 template <class TextEdit>
-EditAbilities ofTextEdit(const TextEdit &e)
-{
+EditAbilities ofTextEdit(const TextEdit &e) {
   const bool writable = !e.isReadOnly();
   EditAbilities a;
   a.undo = writable && e.document()->isUndoAvailable();
@@ -47,16 +44,11 @@ EditAbilities ofTextEdit(const TextEdit &e)
 
 }  // namespace
 
-EditAbilities editAbilitiesOf(const QWidget *w)
-{
-  if (const auto *e = qobject_cast<const QLineEdit *>(w))
-    return ofLineEdit(*e);
-  if (const auto *c = qobject_cast<const QComboBox *>(w); c && c->lineEdit())
-    return ofLineEdit(*c->lineEdit());
-  if (const auto *e = qobject_cast<const QTextEdit *>(w))
-    return ofTextEdit(*e);
-  if (const auto *e = qobject_cast<const QPlainTextEdit *>(w))
-    return ofTextEdit(*e);
+EditAbilities editAbilitiesOf(const QWidget *w) {
+  if (const auto *e = qobject_cast<const QLineEdit *>(w)) return ofLineEdit(*e);
+  if (const auto *c = qobject_cast<const QComboBox *>(w); c && c->lineEdit()) return ofLineEdit(*c->lineEdit());
+  if (const auto *e = qobject_cast<const QTextEdit *>(w)) return ofTextEdit(*e);
+  if (const auto *e = qobject_cast<const QPlainTextEdit *>(w)) return ofTextEdit(*e);
   EditAbilities a;
   // A list selects all of its rows; it has nothing to undo, cut, copy or paste.
   if (const auto *v = qobject_cast<const QAbstractItemView *>(w))

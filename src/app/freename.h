@@ -16,8 +16,7 @@ QString candidate(const QString &name, int n, bool isFolder);
 // free there and returns the path it now has, or an empty string with the
 // reason in *error. The rename itself refuses an existing target, so a file
 // that appears meanwhile is never replaced. Both must be on one file system.
-QString moveToFreeName(const QString &from, const QString &folder, const QString &name,
-                       QString *error);
+QString moveToFreeName(const QString &from, const QString &folder, const QString &name, QString *error);
 
 // The first candidate of `name` that does not exist in `folder`.
 QString firstFree(const QString &folder, const QString &name, bool isFolder);

@@ -27,8 +27,7 @@ namespace {
 
 // The window: the files named at start open in it, or go to the window of
 // an Orvo that is already running.
-int runWindow(const QStringList &files, Platform &platform, QtDialogs &dialogs)
-{
+int runWindow(const QStringList &files, Platform &platform, QtDialogs &dialogs) {
   SingleInstance instance(SingleInstance::defaultFolder(), SingleInstance::defaultName());
   if (!instance.listen() && instance.send(files)) return 0;
 
@@ -41,14 +40,15 @@ int runWindow(const QStringList &files, Platform &platform, QtDialogs &dialogs)
     about.exec();
   });
 
-  QObject::connect(&instance, &SingleInstance::filesReceived, &window,
-                   [&window](const QStringList &handed) {
-                     window.show();
-                     window.raise();
-                     window.activateWindow();
-                     window.documentsOpened(handed);
-                   },
-                   Qt::QueuedConnection);
+  QObject::connect(
+      &instance, &SingleInstance::filesReceived, &window,
+      [&window](const QStringList &handed) {
+        window.show();
+        window.raise();
+        window.activateWindow();
+        window.documentsOpened(handed);
+      },
+      Qt::QueuedConnection);
   closeOnTerminationSignals(&window);
   window.show();
   QTimer::singleShot(0, &window, [&window, files] { window.documentsOpened(files); });
@@ -57,11 +57,9 @@ int runWindow(const QStringList &files, Platform &platform, QtDialogs &dialogs)
 
 // The settings a batch mode takes from the window's settings file: the
 // method, header level and name encoding of new entries.
-BatchSettings batchSettings(const SpecialFolders &folders)
-{
+BatchSettings batchSettings(const SpecialFolders &folders) {
   settings::Document prefs;
-  const settings::Values v =
-      settings::read(QDir(folders.preferences()).filePath(settings::fileName()), prefs);
+  const settings::Values v = settings::read(QDir(folders.preferences()).filePath(settings::fileName()), prefs);
   BatchSettings s;
   s.lha = commands::shellPath(QDir(folders.resources()).filePath(QStringLiteral("lha64")));
   s.method = v.comp;
@@ -72,43 +70,35 @@ BatchSettings batchSettings(const SpecialFolders &folders)
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
   QApplication app(argc, argv);
   // QApplication takes the locale from the environment; names need UTF-8.
-  if (!QByteArray(std::setlocale(LC_CTYPE, nullptr)).toUpper().contains("UTF"))
-    std::setlocale(LC_CTYPE, "C.UTF-8");
+  if (!QByteArray(std::setlocale(LC_CTYPE, nullptr)).toUpper().contains("UTF")) std::setlocale(LC_CTYPE, "C.UTF-8");
   QApplication::setApplicationName(QStringLiteral("Orvo"));
   QApplication::setOrganizationDomain(QStringLiteral("orvo.org"));
-  QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
-                                          .arg(appversion::major)
-                                          .arg(appversion::minor)
-                                          .arg(appversion::nonRelease));
+  QApplication::setApplicationVersion(
+      QStringLiteral("%1.%2.%3").arg(appversion::major).arg(appversion::minor).arg(appversion::nonRelease));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(appversion::identifier));
   // The window and the batch modes speak the language of the user's locale.
   translations::install(app, QLocale());
 
   const batch::Request request = batch::parse(QApplication::arguments(), QDir::currentPath());
   switch (request.mode) {
-  case batch::Mode::Help:
-    if (!request.error.isEmpty()) {
-      std::fprintf(stderr, "orvo: %s\nTry 'orvo --help'.\n", qPrintable(request.error));
-      return 2;
-    }
-    std::fputs(qPrintable(batch::helpText()), stdout);
-    return 0;
-  case batch::Mode::Version:
-    std::printf("orvo %s\n", qPrintable(QApplication::applicationVersion()));
-    return 0;
-  default:
-    break;
+    case batch::Mode::Help:
+      if (!request.error.isEmpty()) {
+        std::fprintf(stderr, "orvo: %s\nTry 'orvo --help'.\n", qPrintable(request.error));
+        return 2;
+      }
+      std::fputs(qPrintable(batch::helpText()), stdout);
+      return 0;
+    case batch::Mode::Version: std::printf("orvo %s\n", qPrintable(QApplication::applicationVersion())); return 0;
+    default: break;
   }
 
   QtDialogs dialogs;
   QtSpecialFolders folders;
   QtShellRunner shell;
   Platform platform{dialogs, folders, shell};
-  if (request.mode == batch::Mode::Window)
-    return runWindow(request.files, platform, dialogs);
+  if (request.mode == batch::Mode::Window) return runWindow(request.files, platform, dialogs);
   return runBatchMode(request, platform, batchSettings(folders));
 }

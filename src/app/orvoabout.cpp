@@ -10,8 +10,7 @@
 #include "appversion.h"
 #include "pictures.h"
 
-OrvoAbout::OrvoAbout(QWidget *parent) : QDialog(parent)
-{
+OrvoAbout::OrvoAbout(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("OrvoAbout"));
   setWindowTitle(tr("About Orvo"));
   setFixedSize(275, 214);
@@ -37,10 +36,10 @@ OrvoAbout::OrvoAbout(QWidget *parent) : QDialog(parent)
   lCopyr->setFont(small);
   lCopyr->setWordWrap(true);
   lCopyr->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  lCopyr->setText(tr(
-      "Copyright \u00a9 2026 the Orvo developers.\n"
-      "Archives are read and written by lha64, Orvo's own LHA archiver, "
-      "which ships with it.\nIcons and artwork made for Orvo."));
+  lCopyr->setText(
+      tr("Copyright \u00a9 2026 the Orvo developers.\n"
+         "Archives are read and written by lha64, Orvo's own LHA archiver, "
+         "which ships with it.\nIcons and artwork made for Orvo."));
 
   lVersion = new QLabel(tr("Version"), this);
   lVersion->setObjectName(QStringLiteral("lVersion"));
@@ -68,28 +67,21 @@ OrvoAbout::OrvoAbout(QWidget *parent) : QDialog(parent)
   bbClose->raise();
 }
 
-QString OrvoAbout::versionText()
-{
-  return tr("Version %1.%2.%3")
-      .arg(appversion::major)
-      .arg(appversion::minor)
-      .arg(appversion::nonRelease);
+QString OrvoAbout::versionText() {
+  return tr("Version %1.%2.%3").arg(appversion::major).arg(appversion::minor).arg(appversion::nonRelease);
 }
 
-void OrvoAbout::showEvent(QShowEvent *event)
-{
+void OrvoAbout::showEvent(QShowEvent *event) {
   lVersion->setText(versionText());  // current at every showing
   QDialog::showEvent(event);
 }
 
-void OrvoAbout::keyPressEvent(QKeyEvent *event)
-{
+void OrvoAbout::keyPressEvent(QKeyEvent *event) {
   event->accept();
   reject();
 }
 
-bool OrvoAbout::eventFilter(QObject *watched, QEvent *event)
-{
+bool OrvoAbout::eventFilter(QObject *watched, QEvent *event) {
   if (watched == cvExit && event->type() == QEvent::MouseButtonPress) {
     reject();
     return true;

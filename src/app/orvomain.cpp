@@ -33,8 +33,7 @@ public:
   explicit WindowPane(OrvoMain *w) : QWidget(w), w_(w) {}
 
 protected:
-  void resizeEvent(QResizeEvent *) override
-  {
+  void resizeEvent(QResizeEvent *) override {
     const int W = width(), H = height();
     // Anchored left, top, right, bottom: stretches both ways.
     w_->lbViewer->setGeometry(0, 64, W, qMax(0, H - 64 - 20));
@@ -52,9 +51,8 @@ private:
   OrvoMain *w_;
 };
 
-QToolButton *makeButton(QWidget *parent, const char *name, const char *picture,
-                        const char *tooltip, const char *description, int left)
-{
+QToolButton *makeButton(QWidget *parent, const char *name, const char *picture, const char *tooltip,
+                        const char *description, int left) {
   auto *b = new QToolButton(parent);
   b->setObjectName(QLatin1String(name));
   b->setIcon(pictures::icon(QLatin1String(picture)));
@@ -70,13 +68,11 @@ QToolButton *makeButton(QWidget *parent, const char *name, const char *picture,
 
 }  // namespace
 
-OrvoMain::OrvoMain(Platform &p, QWidget *parent) : QMainWindow(parent), platform(p)
-{
+OrvoMain::OrvoMain(Platform &p, QWidget *parent) : QMainWindow(parent), platform(p) {
   setObjectName(QStringLiteral("OrvoMain"));
   setWindowTitle(QStringLiteral("Orvo"));
   // The installed theme icon when there is one, else the built-in picture.
-  setWindowIcon(QIcon::fromTheme(QStringLiteral("org.orvo.Orvo"),
-                                 pictures::icon(QStringLiteral("archive_lha_48x48"))));
+  setWindowIcon(QIcon::fromTheme(QStringLiteral("org.orvo.Orvo"), pictures::icon(QStringLiteral("archive_lha_48x48"))));
   buildControls();
   buildMenuBar();
   connectHandlers();
@@ -84,15 +80,13 @@ OrvoMain::OrvoMain(Platform &p, QWidget *parent) : QMainWindow(parent), platform
   updateCommands();  // nothing is open yet: the archive commands wait for one
 }
 
-OrvoMain::~OrvoMain()
-{
+OrvoMain::~OrvoMain() {
   // The controls go after this body, and the focus moves as they go: the
   // Edit items are no longer there to follow it.
   disconnect(focusWatch_);
 }
 
-void OrvoMain::buildControls()
-{
+void OrvoMain::buildControls() {
   auto *pane = new WindowPane(this);
   pane->setObjectName(QStringLiteral("pane"));
   pane->setMinimumSize(750, 440);
@@ -110,8 +104,9 @@ void OrvoMain::buildControls()
                      QT_TRANSLATE_NOOP("OrvoMain", "Name a new LHA archive, then choose the files to put in it"), 0);
   bbAdd = makeButton(pane, "bbAdd", "ark_addfile48", QT_TRANSLATE_NOOP("OrvoMain", "Add file to archive"),
                      QT_TRANSLATE_NOOP("OrvoMain", "Choose files to add to the open archive"), 108);
-  bbDelete = makeButton(pane, "bbDelete", "ark_delete48", QT_TRANSLATE_NOOP("OrvoMain", "Delete files from archive"),
-                        QT_TRANSLATE_NOOP("OrvoMain", "Delete the selected entries from the open archive, after asking"), 270);
+  bbDelete =
+      makeButton(pane, "bbDelete", "ark_delete48", QT_TRANSLATE_NOOP("OrvoMain", "Delete files from archive"),
+                 QT_TRANSLATE_NOOP("OrvoMain", "Delete the selected entries from the open archive, after asking"), 270);
   bbExtract = makeButton(pane, "bbExtract", "ark_extract48", QT_TRANSLATE_NOOP("OrvoMain", "Extract file from archive"),
                          QT_TRANSLATE_NOOP("OrvoMain", "Extract the selected entries into a chosen folder"), 162);
 
@@ -173,8 +168,7 @@ void OrvoMain::buildControls()
   lbViewer->setFocus();
 }
 
-void OrvoMain::buildMenuBar()
-{
+void OrvoMain::buildMenuBar() {
   MainMenuBar = menuBar();
   MainMenuBar->setObjectName(QStringLiteral("MainMenuBar"));
 
@@ -189,9 +183,7 @@ void OrvoMain::buildMenuBar()
     if (!key.isEmpty()) a->setShortcut(key);
     return a;
   };
-  auto separator = [](QMenu *m, const char *name) {
-    m->addSeparator()->setObjectName(QLatin1String(name));
-  };
+  auto separator = [](QMenu *m, const char *name) { m->addSeparator()->setObjectName(QLatin1String(name)); };
 
   FileMenu = menu(MainMenuBar, "FileMenu", QT_TR_NOOP("&File"));
   FileNew = item(FileMenu, "FileNew", QT_TR_NOOP("&New..."), QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -222,7 +214,8 @@ void OrvoMain::buildMenuBar()
   EditSelectAll = item(EditMenu, "EditSelectAll", QT_TR_NOOP("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A));
 
   ArchiveMenu = menu(MainMenuBar, "ArchiveMenu", QT_TR_NOOP("&Archive"));
-  ArchiveAdd = item(ArchiveMenu, "ArchiveAdd", QT_TR_NOOP("&Add Files..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+  ArchiveAdd =
+      item(ArchiveMenu, "ArchiveAdd", QT_TR_NOOP("&Add Files..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
   ArchiveAddFolder = item(ArchiveMenu, "ArchiveAddFolder", QT_TR_NOOP("Add F&older\u2026"));
   ArchiveExtract = item(ArchiveMenu, "ArchiveExtract", QT_TR_NOOP("&Extract..."), QKeySequence(Qt::CTRL | Qt::Key_E));
   ArchiveMenu->addAction(ArchiveDelete);
@@ -275,8 +268,7 @@ void OrvoMain::buildMenuBar()
   About->setMenuRole(QAction::AboutRole);
 }
 
-void OrvoMain::connectHandlers()
-{
+void OrvoMain::connectHandlers() {
   // The list.
   connect(lbViewer, &ArchiveView::pressedAt, this, [this](int x, int y) { lbViewer_MouseDown(x, y); });
   connect(lbViewer, &ArchiveView::dragRequested, this, [this](int row) { lbViewer_DragRow(row); });
@@ -312,12 +304,9 @@ void OrvoMain::connectHandlers()
   };
   connect(FileNew, &QAction::triggered, this, whenEnabled(bbNew, &OrvoMain::bbNew_Pressed));
   connect(ArchiveAdd, &QAction::triggered, this, whenEnabled(bbAdd, &OrvoMain::bbAdd_Pressed));
-  connect(ArchiveAddFolder, &QAction::triggered, this,
-          whenEnabled(bbAdd, &OrvoMain::ArchiveAddFolder_Action));
-  connect(ArchiveExtract, &QAction::triggered, this,
-          whenEnabled(bbExtract, &OrvoMain::bbExtract_Pressed));
-  connect(ArchiveDelete, &QAction::triggered, this,
-          whenEnabled(bbDelete, &OrvoMain::bbDelete_Pressed));
+  connect(ArchiveAddFolder, &QAction::triggered, this, whenEnabled(bbAdd, &OrvoMain::ArchiveAddFolder_Action));
+  connect(ArchiveExtract, &QAction::triggered, this, whenEnabled(bbExtract, &OrvoMain::bbExtract_Pressed));
+  connect(ArchiveDelete, &QAction::triggered, this, whenEnabled(bbDelete, &OrvoMain::bbDelete_Pressed));
   connect(ArchiveTest, &QAction::triggered, this, [this] { ArchiveTest_Action(); });
   connect(ArchiveStop, &QAction::triggered, this, &OrvoMain::bbStop_Pressed);
 
@@ -340,8 +329,7 @@ void OrvoMain::connectHandlers()
   connect(ToolsConverttoLHaItem, &QAction::triggered, this, [this] { ToolsConverttoLHa(); });
 
   // Quit closes the window the ordinary way, so the settings are written.
-  connect(findChild<QAction *>(QStringLiteral("FileQuit")), &QAction::triggered, this,
-          [this] { close(); });
+  connect(findChild<QAction *>(QStringLiteral("FileQuit")), &QAction::triggered, this, [this] { close(); });
   connect(findChild<QAction *>(QStringLiteral("WindowMinimize")), &QAction::triggered, this,
           [this] { showMinimized(); });
   connect(findChild<QAction *>(QStringLiteral("WindowZoom")), &QAction::triggered, this, [this] {
@@ -371,8 +359,7 @@ void OrvoMain::connectHandlers()
   updateEditMenu();
 }
 
-void OrvoMain::closeEvent(QCloseEvent *event)
-{
+void OrvoMain::closeEvent(QCloseEvent *event) {
   if (job_ && !closed_) {
     // Quitting in the middle of a job: ask first, then stop it cleanly so the
     // tool removes its temporary files and the archive stays as it was.
@@ -389,8 +376,7 @@ void OrvoMain::closeEvent(QCloseEvent *event)
   event->accept();
 }
 
-void OrvoMain::keyPressEvent(QKeyEvent *event)
-{
+void OrvoMain::keyPressEvent(QKeyEvent *event) {
   // Every key that reaches the window itself is taken, so it has no further
   // effect (the list and the menus still see theirs first).
   event->accept();

@@ -11,9 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "jobresult.h"
 #include "orvostate.h"
 #include "platform.h"
-#include "jobresult.h"
 #include "settings.h"
 
 #include <functional>
@@ -43,12 +43,12 @@ public:
   explicit OrvoMain(Platform &platform, QWidget *parent = nullptr);
   ~OrvoMain() override;
 
-  Platform &platform;  // dialogs, special folders, shell runner
+  Platform &platform;        // dialogs, special folders, shell runner
   settings::Document prefs;  // the settings document
 
   // ---- Controls (objectName = the member's name) -------------------------
-  ArchiveView *lbViewer = nullptr;       // the archive list (a QTreeView)
-  ArchiveListModel *listModel = nullptr; // rows made by parseList
+  ArchiveView *lbViewer = nullptr;        // the archive list (a QTreeView)
+  ArchiveListModel *listModel = nullptr;  // rows made by parseList
   QLabel *lbStatus = nullptr;
   QToolButton *bbOpen = nullptr;
   QToolButton *bbNew = nullptr;
@@ -58,32 +58,32 @@ public:
   QLabel *cLogo1 = nullptr;
   QLabel *cLogo2 = nullptr;
   BusyIndicator *pw1 = nullptr;
-  QTimer *tmUIupdate = nullptr;          // 500 ms, repeating, from creation
-  QToolButton *bbStop = nullptr;         // shown while a job runs
-  QProgressBar *pbProgress = nullptr;    // beside the status line while a job runs
+  QTimer *tmUIupdate = nullptr;        // 500 ms, repeating, from creation
+  QToolButton *bbStop = nullptr;       // shown while a job runs
+  QProgressBar *pbProgress = nullptr;  // beside the status line while a job runs
 
   // ---- Menu bar MainMenuBar (objectName = item name) ---------------------
   QMenuBar *MainMenuBar = nullptr;
   QMenu *FileMenu = nullptr;
-  QAction *FileNew = nullptr;                // "New..." (Ctrl+N)
+  QAction *FileNew = nullptr;  // "New..." (Ctrl+N)
   QAction *FileOpen = nullptr;
   QMenu *FileOpenRecent = nullptr;
   QMenu *EditMenu = nullptr;
-  QAction *EditUndo = nullptr, *EditCut = nullptr, *EditCopy = nullptr,
-          *EditPaste = nullptr, *EditClear = nullptr, *EditSelectAll = nullptr;
+  QAction *EditUndo = nullptr, *EditCut = nullptr, *EditCopy = nullptr, *EditPaste = nullptr, *EditClear = nullptr,
+          *EditSelectAll = nullptr;
   QMenu *ArchiveMenu = nullptr;
-  QAction *ArchiveAdd = nullptr;             // Add Files... (Ctrl+Shift+A)
-  QAction *ArchiveAddFolder = nullptr;       // Add Folder… (a folder picker)
-  QAction *ArchiveExtract = nullptr;         // Extract... (Ctrl+E)
-  QAction *ArchiveDelete = nullptr;          // Delete (Del); also Edit > Delete (EditClear)
-  QAction *ArchiveTest = nullptr;            // Test Archive (Ctrl+T)
-  QAction *ArchiveStop = nullptr;            // Stop (Escape)
+  QAction *ArchiveAdd = nullptr;        // Add Files... (Ctrl+Shift+A)
+  QAction *ArchiveAddFolder = nullptr;  // Add Folder… (a folder picker)
+  QAction *ArchiveExtract = nullptr;    // Extract... (Ctrl+E)
+  QAction *ArchiveDelete = nullptr;     // Delete (Del); also Edit > Delete (EditClear)
+  QAction *ArchiveTest = nullptr;       // Test Archive (Ctrl+T)
+  QAction *ArchiveStop = nullptr;       // Stop (Escape)
   QMenu *SettingsMenu = nullptr;
   QMenu *SettingsCompression = nullptr;
   QAction *Compressionlh7 = nullptr, *Compressionlh6 = nullptr, *Compressionlh5 = nullptr;
   QMenu *SettingsHeaderLevel = nullptr;
   QAction *HeaderLevel2 = nullptr, *HeaderLevel1 = nullptr, *HeaderLevel0 = nullptr;
-  QMenu *SettingsNames = nullptr;            // "Names in new archives"
+  QMenu *SettingsNames = nullptr;  // "Names in new archives"
   QAction *NamesUtf8 = nullptr, *NamesShiftJis = nullptr;
   QAction *SettingsSavefullpath = nullptr;
   QAction *SettingsShowDetails = nullptr;
@@ -92,11 +92,11 @@ public:
   QAction *ToolsConverttoLHaItem = nullptr;  // "Convert to LHa"
   QMenu *WindowMenu = nullptr;
   QMenu *HelpMenu = nullptr;
-  QAction *About = nullptr;                  // QAction::AboutRole
+  QAction *About = nullptr;  // QAction::AboutRole
 
   // ---- Start-up, shut-down, settings (src/app) ---------------------------
-  void Closing();   // write settings, deletetemp, quit
-  static QString versionText();           // e.g. "1.0.0x64" (settings file)
+  void Closing();                // write settings, deletetemp, quit
+  static QString versionText();  // e.g. "1.0.0x64" (settings file)
 
   // ---- Menus (src/app) ---------------------------------------------------
   bool FileOpen_Action();
@@ -104,9 +104,9 @@ public:
 private:
   // Start-up, and the settings items' handlers: reached through the window's
   // creation and its menu actions only.
-  void Opening();   // locate lha64, start-up text, read settings, recents
+  void Opening();  // locate lha64, start-up text, read settings, recents
   static QString startupStatusText();
-  QString settingsFile() const;           // <preferences>/org.orvo.Orvo.plist
+  QString settingsFile() const;  // <preferences>/org.orvo.Orvo.plist
   void setmenubar();
   bool Compressionlh7_Action();
   bool Compressionlh6_Action();
@@ -114,7 +114,7 @@ private:
   bool HeaderLevel2_Action();
   bool HeaderLevel1_Action();
   bool HeaderLevel0_Action();
-  void buildNamesMenu();                  // Settings > Names in new archives
+  void buildNamesMenu();  // Settings > Names in new archives
   bool NamesUtf8_Action();
   bool NamesShiftJis_Action();
   bool SettingsSavefullpath_Action();
@@ -135,7 +135,7 @@ public:
   // archive is refused with a message, and the archive open before stays
   // open; a missing one also leaves the recent list. False when refused.
   bool openArchiveAt(const QString &path);
-  void documentOpened(const QString &path);  // a file handed over by the desktop
+  void documentOpened(const QString &path);        // a file handed over by the desktop
   void documentsOpened(const QStringList &paths);  // several at once: archives first
   void bbOpen_Pressed();
   // lha -vv archive → parseList (standard output only); the result says
@@ -158,7 +158,7 @@ public:
   // ---- Operations (src/operations) ---------------------------------------
   void bbNew_Pressed();
   void bbAdd_Pressed();
-  void ArchiveAddFolder_Action();         // one folder, with everything below it
+  void ArchiveAddFolder_Action();  // one folder, with everything below it
   void bbDelete_Pressed();
   void bbExtract_Pressed();
   void lbViewer_DropObject(const QMimeData *data);
@@ -166,7 +166,7 @@ public:
   void lbViewer_DoublePressed();
   void tmUIupdate_Action();
   void deletetemp();
-  void stopJobs();                        // stops the running job at once (no grace)
+  void stopJobs();  // stops the running job at once (no grace)
   // Stop (toolbar, Archive > Stop, Escape): asks the running job to end.
   void bbStop_Pressed();
   // Archive > Test Archive: lha -t, the result in the status line.
@@ -184,23 +184,22 @@ public:
   // before the listing that the next tick makes. When the job fails (and
   // was not stopped) the user is told, under failureHeading, in the tool's
   // words; an empty heading leaves the telling to `done`.
-  bool runJob(ToolJob *job, const QString &failureHeading,
-              std::function<void(const JobResult &)> done = {});
+  bool runJob(ToolJob *job, const QString &failureHeading, std::function<void(const JobResult &)> done = {});
   ToolJob *runningJob() const { return job_; }
   const JobResult &lastResult() const { return lastResult_; }
   // The drag-out's data: extracts the entry of row rrow into a fresh folder
   // inside the private temporary folder and returns text/uri-list naming the
   // file; empty when there is nothing to drag.
   std::unique_ptr<QMimeData> dragOutData();
-  bool inTick_ = false;            // a tick is running (the question may be open)
+  bool inTick_ = false;  // a tick is running (the question may be open)
 
   // ---- Conversion (glue to the jobs of src/conversion) -------------------
   void convert2zip();
   bool ToolsConverttoZip();
   bool ToolsConverttoLHa();
-  void thZippit_Run();                    // starts LHA to ZIP of the open archive
-  void thLHAit_Run();                     // starts ZIP to LHA of the ZIP in zipfolder
-  bool conversionRefused();               // true, with a status text, while a job runs
+  void thZippit_Run();                            // starts LHA to ZIP of the open archive
+  void thLHAit_Run();                             // starts ZIP to LHA of the ZIP in zipfolder
+  bool conversionRefused();                       // true, with a status text, while a job runs
   void conversionFailed(const QString &message);  // status line, after any owed listing
   // Runs a conversion as the window's job: its question about an existing
   // target goes to the Replace / Keep Both / Cancel dialog, a failure is
@@ -213,8 +212,7 @@ protected:
   void keyPressEvent(QKeyEvent *event) override;
 
 private:
-  void jobEnded(ToolJob *job, const JobResult &result,
-                const std::function<void(const JobResult &)> &done);
+  void jobEnded(ToolJob *job, const JobResult &result, const std::function<void(const JobResult &)> &done);
   // Stops the running job (SIGTERM, SIGKILL after the grace) and waits for
   // its end; the event loop runs meanwhile.
   void stopJobAndWait();
@@ -223,8 +221,8 @@ private:
   void openHandedOverWhenIdle();
   ToolJob *job_ = nullptr;
   QString failureHeading_;
-  bool lastListingWhole_ = true;   // the last listing reached its totals line
-  bool commandsAllowed_ = true;    // no job holds the commands back
+  bool lastListingWhole_ = true;  // the last listing reached its totals line
+  bool commandsAllowed_ = true;   // no job holds the commands back
   // Enables the commands: Open and New whenever no job holds them back; the
   // commands that act on an archive only while one is open as well.
   void updateCommands();

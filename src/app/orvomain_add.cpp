@@ -21,15 +21,9 @@
 
 namespace {
 
-bool fileExists(const QString &path)
-{
-  return !path.isEmpty() && QFileInfo::exists(path);
-}
+bool fileExists(const QString &path) { return !path.isEmpty() && QFileInfo::exists(path); }
 
-QString absoluteClean(const QString &path)
-{
-  return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
+QString absoluteClean(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
 // The items of one run: a parent folder and the names inside it, in the
 // order they were given.
@@ -39,8 +33,7 @@ struct AddGroup {
 };
 
 // How many entries adding `path` makes: one, plus everything below a folder.
-qint64 entriesOf(const QString &path)
-{
+qint64 entriesOf(const QString &path) {
   qint64 n = 1;
   if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) {
     QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -55,15 +48,13 @@ qint64 entriesOf(const QString &path)
 
 // Where the Add and New pickers start: the folder the last picked items came
 // from (addpath) while it exists, else the desktop.
-QString addStart(const OrvoMain &w)
-{
+QString addStart(const OrvoMain &w) {
   const QString last = commands::fromShellPath(w.addpath.trimmed());
   return !last.isEmpty() && QFileInfo(last).isDir() ? last : w.platform.folders.desktop();
 }
 
 // Remembers the folder the user picked from: the parent of the first item.
-void rememberAddFolder(OrvoMain &w, const QStringList &picked)
-{
+void rememberAddFolder(OrvoMain &w, const QStringList &picked) {
   if (!picked.isEmpty() && fileExists(picked.first()))
     w.addpath = commands::shellPath(QFileInfo(absoluteClean(picked.first())).path());
 }
@@ -74,25 +65,19 @@ void rememberAddFolder(OrvoMain &w, const QStringList &picked)
 // the order given. The archive itself is left out: adding an archive to
 // itself cannot work. With nothing to add the job still runs (and ends at
 // once), so the archive is listed again as after any add.
-static void startAdd(OrvoMain &w, const QStringList &items,
-                     std::function<void(const JobResult &)> done = {})
-{
+static void startAdd(OrvoMain &w, const QStringList &items, std::function<void(const JobResult &)> done = {}) {
   const QString self = QFileInfo(w.archive).canonicalFilePath();
   std::vector<AddGroup> groups;
   qint64 entries = 0;
   for (const QString &item : items) {
-    if (!fileExists(item))
-      continue;
+    if (!fileExists(item)) continue;
     const QString path = absoluteClean(item);
-    if (!self.isEmpty() && QFileInfo(path).canonicalFilePath() == self)
-      continue;
+    if (!self.isEmpty() && QFileInfo(path).canonicalFilePath() == self) continue;
     const QFileInfo info(path);
     const QString folder = w.fullpath ? QStringLiteral("/") : info.path();
     const QString name = w.fullpath ? path.mid(1) : info.fileName();
-    if (name.isEmpty())
-      continue;  // the root folder itself: no name to store it under
-    auto it = std::find_if(groups.begin(), groups.end(),
-                           [&](const AddGroup &g) { return g.folder == folder; });
+    if (name.isEmpty()) continue;  // the root folder itself: no name to store it under
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const AddGroup &g) { return g.folder == folder; });
     if (it == groups.end()) {
       groups.push_back({folder, {}});
       it = groups.end() - 1;
@@ -110,29 +95,24 @@ static void startAdd(OrvoMain &w, const QStringList &items,
       w.lbStatus->setText(error);
       return;
     }
-    commandTexts << commands::addNamesFrom(w.lha, w.comp, w.headerlevel, w.nameencoding, w.archive,
-                                           g.folder, names->path());
+    commandTexts << commands::addNamesFrom(w.lha, w.comp, w.headerlevel, w.nameencoding, w.archive, g.folder,
+                                           names->path());
     files.push_back(std::move(names));
   }
   auto *job = new CommandsJob(w.platform.shell, commandTexts);
-  for (auto &f : files)
-    job->keep(std::move(f));
+  for (auto &f : files) job->keep(std::move(f));
   job->setExpectedEntries(entries);
   w.runJob(job, OrvoMain::tr("Not everything could be added to the archive."), std::move(done));
 }
 
-void OrvoMain::bbNew_Pressed()
-{
-  if (jobActive())
-    return;
+void OrvoMain::bbNew_Pressed() {
+  if (jobActive()) return;
   QString start = commands::fromShellPath(archivepath.trimmed());
-  if (start.isEmpty() || !QFileInfo::exists(start))
-    start = platform.folders.desktop();
+  if (start.isEmpty() || !QFileInfo::exists(start)) start = platform.folders.desktop();
   // A cancel of either dialog changes nothing: the archive open before stays
   // open, under its own title, and no recent entry is made.
   const QString chosen = platform.dialogs.saveArchive(start, QStringLiteral("Archive.lha"));
-  if (chosen.isEmpty())
-    return;
+  if (chosen.isEmpty()) return;
   const QString titleBefore = windowTitle();
   setWindowTitle(QStringLiteral("Orvo - ") + QFileInfo(chosen).fileName());
   const QStringList files = platform.dialogs.openFiles(addStart(*this));
@@ -146,8 +126,7 @@ void OrvoMain::bbNew_Pressed()
   recentAdd(archive);
   updateCommands();
   startAdd(*this, files, [this, before](const JobResult &) {
-    if (QFileInfo::exists(archive))
-      return;
+    if (QFileInfo::exists(archive)) return;
     // Nothing was written (the add failed or had nothing to add): the new
     // archive does not exist, so it is neither open nor recent.
     recentRemove(archive);
@@ -161,41 +140,32 @@ void OrvoMain::bbNew_Pressed()
   });
 }
 
-void OrvoMain::bbAdd_Pressed()
-{
-  if (jobActive() || !fileExists(archive))
-    return;
+void OrvoMain::bbAdd_Pressed() {
+  if (jobActive() || !fileExists(archive)) return;
   const QStringList files = platform.dialogs.openFiles(addStart(*this));
   rememberAddFolder(*this, files);
   startAdd(*this, files);
 }
 
-void OrvoMain::ArchiveAddFolder_Action()
-{
-  if (jobActive() || !fileExists(archive))
-    return;
+void OrvoMain::ArchiveAddFolder_Action() {
+  if (jobActive() || !fileExists(archive)) return;
   const QString folder = platform.dialogs.openFolder(addStart(*this));
-  if (folder.isEmpty())
-    return;
+  if (folder.isEmpty()) return;
   rememberAddFolder(*this, {folder});
   startAdd(*this, {folder});
 }
 
-void OrvoMain::lbViewer_DropObject(const QMimeData *mime)
-{
-  if (dragblock == 1 || jobActive())
-    return;
+void OrvoMain::lbViewer_DropObject(const QMimeData *mime) {
+  if (dragblock == 1 || jobActive()) return;
   if (!fileExists(archive)) {
     // The files have nowhere to go: say what to do rather than nothing.
-    lbStatus->setText(tr(
-        "No archive is open: open an archive or make a new one, then drop the files on its list."));
+    lbStatus->setText(tr("No archive is open: open an archive or make a new one, then drop the files on its list."));
     return;
   }
   QStringList items;
   if (mime) {
     for (const QUrl &url : mime->urls())
-      if (url.isLocalFile())
-        items << url.toLocalFile();
+      if (url.isLocalFile()) items << url.toLocalFile();
   }
   startAdd(*this, items);
 }

@@ -22,8 +22,7 @@
 
 bool OrvoMain::conversionRefused() {
   const bool busy = jobActive();
-  if (busy)
-    lbStatus->setText(tr("Please wait until the running job has finished"));
+  if (busy) lbStatus->setText(tr("Please wait until the running job has finished"));
   return busy;
 }
 
@@ -45,13 +44,11 @@ void OrvoMain::runConversion(conversion::ConversionJob *job, const QString &fail
       job, &conversion::ConversionJob::targetExists, this,
       [this, guard](const QString &fileName) {
         const ExistingFileAnswer answer = platform.dialogs.askReplace(fileName);
-        if (guard)
-          guard->answerTarget(answer);
+        if (guard) guard->answerTarget(answer);
       },
       Qt::QueuedConnection);
   runJob(job, QString(), [this, guard, failureHeading, done = std::move(done)](const JobResult &r) {
-    if (r.stopped || !guard)
-      return;
+    if (r.stopped || !guard) return;
     if (!r.succeeded()) {
       conversionFailed(guard->failure());
       platform.dialogs.reportFailure(failureHeading, r.details());
@@ -67,21 +64,16 @@ bool OrvoMain::ToolsConverttoZip() {
 }
 
 void OrvoMain::convert2zip() {
-  if (archive.isEmpty() || !QFileInfo(archive).isFile())
-    return;
-  if (lbViewer->rowCount() == 0)
-    return;
-  if (conversionRefused())
-    return;
+  if (archive.isEmpty() || !QFileInfo(archive).isFile()) return;
+  if (lbViewer->rowCount() == 0) return;
+  if (conversionRefused()) return;
   thZippit_Run();
 }
 
 void OrvoMain::thZippit_Run() {
   QStringList names;
-  for (int row = 0; row < lbViewer->rowCount(); ++row)
-    names << lbViewer->cellTextAt(row, 0);
-  auto *job = new conversion::LhaToZipJob(platform.shell, lha, archive, names,
-                                          platform.folders.temporary());
+  for (int row = 0; row < lbViewer->rowCount(); ++row) names << lbViewer->cellTextAt(row, 0);
+  auto *job = new conversion::LhaToZipJob(platform.shell, lha, archive, names, platform.folders.temporary());
   job->setExpectedEntries(lbViewer->rowCount());
   zippit = 1;
   connect(job, &ToolJob::finished, this, [this] { zippit = 0; });
@@ -90,11 +82,9 @@ void OrvoMain::thZippit_Run() {
 
 bool OrvoMain::ToolsConverttoLHa() {
   setWindowTitle(QStringLiteral("Orvo"));
-  if (conversionRefused())
-    return true;
+  if (conversionRefused()) return true;
   zipfolder = platform.dialogs.openZip(platform.folders.desktop());
-  if (zipfolder.isEmpty() || !QFileInfo(zipfolder).isFile())
-    return true;
+  if (zipfolder.isEmpty() || !QFileInfo(zipfolder).isFile()) return true;
   thLHAit_Run();
   return true;
 }

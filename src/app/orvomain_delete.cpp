@@ -6,22 +6,18 @@
 
 #include "archivelistmodel.h"
 #include "archiveview.h"
+#include "deletejob.h"
 #include "listing/commands.h"
 #include "namesfile.h"
 #include "rowselection.h"
-#include "deletejob.h"
 
 #include <QFileInfo>
 #include <QLabel>
 
-void OrvoMain::bbDelete_Pressed()
-{
-  if (jobActive() || archive.isEmpty() || !QFileInfo::exists(archive))
-    return;
-  if (lbViewer->selectedRowCount() == 0)
-    return;
-  if (!platform.dialogs.confirmDelete())
-    return;
+void OrvoMain::bbDelete_Pressed() {
+  if (jobActive() || archive.isEmpty() || !QFileInfo::exists(archive)) return;
+  if (lbViewer->selectedRowCount() == 0) return;
+  if (!platform.dialogs.confirmDelete()) return;
   const RowSelection sel = selectedRows(*lbViewer);
   QString error;
   auto names = NamesFile::create(platform.folders.temporary(), sel.names, &error);
@@ -33,18 +29,14 @@ void OrvoMain::bbDelete_Pressed()
   job->keep(std::move(names));
   job->setExpectedEntries(sel.entries);
   const int remembered = sel.lastRow;
-  runJob(job, tr("The entries could not be deleted."),
-         [this, job, remembered](const JobResult &result) {
+  runJob(job, tr("The entries could not be deleted."), [this, job, remembered](const JobResult &result) {
     // Update the list now rather than at the next tick, so the selection can
     // be made.
     threadhasended = false;
-    const QString totals = result.succeeded() && listModel->removeNames(job->removed())
-                               ? listModel->totals().text()
-                               : QString();
-    if (totals.isEmpty())
-      listArchive();
-    else
-      lbStatus->setText(totals);
+    const QString totals =
+        result.succeeded() && listModel->removeNames(job->removed()) ? listModel->totals().text() : QString();
+    if (totals.isEmpty()) listArchive();
+    else lbStatus->setText(totals);
     const int last = lbViewer->lastRowIndex();
     lbViewer->setSelectedRow(last < remembered ? last : remembered);
   });

@@ -27,40 +27,32 @@ constexpr qint64 kDragLimit = 50000000;  // bytes, as the Size cell shows them
 // The part of an entry's name after its last "/"; empty when that cannot
 // name a file of its own (a folder row ends with "/"). Blanks are kept: they
 // are part of the file's name.
-QString leafName(const QString &entry)
-{
+QString leafName(const QString &entry) {
   const QString leaf = entry.section(QLatin1Char('/'), -1);
-  if (leaf == QLatin1String(".") || leaf == QLatin1String(".."))
-    return {};
+  if (leaf == QLatin1String(".") || leaf == QLatin1String("..")) return {};
   return leaf;
 }
 
 }  // namespace
 
-std::unique_ptr<QMimeData> OrvoMain::dragOutData()
-{
-  if (jobActive() || archive.isEmpty() || rrow < 0 || rrow > lbViewer->lastRowIndex())
-    return nullptr;
+std::unique_ptr<QMimeData> OrvoMain::dragOutData() {
+  if (jobActive() || archive.isEmpty() || rrow < 0 || rrow > lbViewer->lastRowIndex()) return nullptr;
   bool ok = false;
   const qint64 size = lbViewer->cellTextAt(rrow, 1).trimmed().toLongLong(&ok);
   const QString entry = lbViewer->cellTextAt(rrow, 0);
   if (ok && size > kDragLimit) {
-    lbStatus->setText(tr("%1 is too large to drag out (over %2 bytes): use Extract")
-                          .arg(entry)
-                          .arg(kDragLimit));
+    lbStatus->setText(tr("%1 is too large to drag out (over %2 bytes): use Extract").arg(entry).arg(kDragLimit));
     return nullptr;
   }
   const QString leaf = leafName(entry);
   const QString temp = platform.folders.temporary();
-  if (leaf.isEmpty() || temp.isEmpty())
-    return nullptr;
+  if (leaf.isEmpty() || temp.isEmpty()) return nullptr;
   // A fresh folder for each drag inside Orvo's private temporary folder: no
   // earlier file of the same name is dragged by mistake, and nobody else can
   // place a file there. The copy stays until the next archive is opened or
   // Orvo quits (deletetemp), since the target copies it after the drop.
   QTemporaryDir dir(temp + QStringLiteral("/drag-XXXXXX"));
-  if (!dir.isValid())
-    return nullptr;
+  if (!dir.isValid()) return nullptr;
   dir.setAutoRemove(false);
   fdelete << dir.path();
   const ShellResult run = platform.shell.runSync(commands::extractHere(lha, dir.path(), archive, entry));
@@ -68,8 +60,7 @@ std::unique_ptr<QMimeData> OrvoMain::dragOutData()
   if (run.exitCode != 0 || !QFileInfo::exists(file)) {
     // No modal dialog while a drag begins: the status line says why.
     const JobResult r = resultOfRun(run.exitCode, run.output);
-    lbStatus->setText(r.messages.isEmpty() ? tr("%1 could not be extracted").arg(entry)
-                                           : r.messages.first());
+    lbStatus->setText(r.messages.isEmpty() ? tr("%1 could not be extracted").arg(entry) : r.messages.first());
     return nullptr;
   }
   auto mime = std::make_unique<QMimeData>();
@@ -77,15 +68,13 @@ std::unique_ptr<QMimeData> OrvoMain::dragOutData()
   return mime;
 }
 
-bool OrvoMain::lbViewer_DragRow(int)
-{
+bool OrvoMain::lbViewer_DragRow(int) {
   dragblock = 1;
   std::unique_ptr<QMimeData> mime = dragOutData();
   if (mime) {
     auto *drag = new QDrag(lbViewer);
     drag->setMimeData(mime.release());
-    if (cLogo2)
-      drag->setPixmap(cLogo2->pixmap());
+    if (cLogo2) drag->setPixmap(cLogo2->pixmap());
     drag->exec(Qt::CopyAction, Qt::CopyAction);
   }
   dragblock = 0;
@@ -96,23 +85,18 @@ bool OrvoMain::lbViewer_DragRow(int)
 // already there is not opened in its place: the tool leaves it alone and says
 // so, the user is asked as for any extraction, and "Skip" keeps the old file
 // and opens nothing, so what opens is always the entry's own content.
-void OrvoMain::lbViewer_DoublePressed()
-{
-  if (jobActive() || archive.isEmpty() || !QFileInfo::exists(archive))
-    return;
-  if (lbViewer->selectedRowCount() == 0 || rrow < 0 || rrow > lbViewer->lastRowIndex())
-    return;
+void OrvoMain::lbViewer_DoublePressed() {
+  if (jobActive() || archive.isEmpty() || !QFileInfo::exists(archive)) return;
+  if (lbViewer->selectedRowCount() == 0 || rrow < 0 || rrow > lbViewer->lastRowIndex()) return;
   const QString entry = lbViewer->cellTextAt(rrow, 0);
   const QString leaf = leafName(entry);
   const QString desktop = platform.folders.desktop();
-  if (leaf.isEmpty() || desktop.isEmpty())
-    return;
+  if (leaf.isEmpty() || desktop.isEmpty()) return;
   const QString file = desktop + QLatin1Char('/') + leaf;
   ShellResult run = platform.shell.runSync(commands::extractHere(lha, desktop, archive, entry));
   if (run.exitCode == 0 && status::isSkipWarning(run.output)) {
     if (platform.dialogs.askOverwrite(leaf) == OverwriteAnswer::Skip) {
-      lbStatus->setText(
-          tr("%1 was not opened: a file of that name is on the Desktop").arg(leaf));
+      lbStatus->setText(tr("%1 was not opened: a file of that name is on the Desktop").arg(leaf));
       return;
     }
     run = platform.shell.runSync(commands::extractHere(lha, desktop, archive, entry, true));
@@ -122,6 +106,5 @@ void OrvoMain::lbViewer_DoublePressed()
                                    resultOfRun(run.exitCode, run.output).details());
     return;
   }
-  if (QFileInfo::exists(file))
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+  if (QFileInfo::exists(file)) QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }

@@ -10,23 +10,17 @@
 
 #include <QFileInfo>
 
-void OrvoMain::bbExtract_Pressed()
-{
-  if (jobActive() || archive.isEmpty() || !QFileInfo::exists(archive))
-    return;
-  if (lbViewer->selectedRowCount() == 0)
-    return;
+void OrvoMain::bbExtract_Pressed() {
+  if (jobActive() || archive.isEmpty() || !QFileInfo::exists(archive)) return;
+  if (lbViewer->selectedRowCount() == 0) return;
   QString start = commands::fromShellPath(extractpath.trimmed());
-  if (start.isEmpty() || !QFileInfo::exists(start))
-    start = platform.folders.desktop();
+  if (start.isEmpty() || !QFileInfo::exists(start)) start = platform.folders.desktop();
   const QString folder = platform.dialogs.chooseFolder(start);
-  if (folder.isEmpty())
-    return;
+  if (folder.isEmpty()) return;
   const QString dest = QFileInfo(folder).absoluteFilePath();
   extractpath = commands::shellPath(dest);
   const RowSelection sel = selectedRows(*lbViewer);
-  auto *job = new ExtractJob(platform.shell, lha, archive, dest, sel.names,
-                             platform.folders.temporary());
+  auto *job = new ExtractJob(platform.shell, lha, archive, dest, sel.names, platform.folders.temporary());
   job->setExpectedEntries(sel.entries);
   runJob(job, tr("Not everything could be extracted."));
 }

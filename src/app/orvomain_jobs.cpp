@@ -11,25 +11,20 @@
 #include "tickplan.h"
 #include "tooljob.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QToolButton>
 
-bool OrvoMain::jobActive() const
-{
-  return job_ != nullptr || !stat.trimmed().isEmpty();
-}
+bool OrvoMain::jobActive() const { return job_ != nullptr || !stat.trimmed().isEmpty(); }
 
-bool OrvoMain::runJob(ToolJob *job, const QString &failureHeading,
-                      std::function<void(const JobResult &)> done)
-{
+bool OrvoMain::runJob(ToolJob *job, const QString &failureHeading, std::function<void(const JobResult &)> done) {
   if (job_) {
     delete job;
     return false;
@@ -63,11 +58,8 @@ bool OrvoMain::runJob(ToolJob *job, const QString &failureHeading,
   return true;
 }
 
-void OrvoMain::jobEnded(ToolJob *job, const JobResult &result,
-                        const std::function<void(const JobResult &)> &done)
-{
-  if (job != job_)
-    return;
+void OrvoMain::jobEnded(ToolJob *job, const JobResult &result, const std::function<void(const JobResult &)> &done) {
+  if (job != job_) return;
   job_ = nullptr;
   job->deleteLater();
   lastResult_ = result;
@@ -76,19 +68,16 @@ void OrvoMain::jobEnded(ToolJob *job, const JobResult &result,
   progress = -1;
   stat.clear();
   threadhasended = true;
-  if (done)
-    done(result);
+  if (done) done(result);
   tmUIupdate_Action();
   if (!result.succeeded() && !result.stopped && !failureHeading_.isEmpty())
     platform.dialogs.reportFailure(failureHeading_, result.details());
 }
 
-void OrvoMain::tmUIupdate_Action()
-{
+void OrvoMain::tmUIupdate_Action() {
   // The overwrite question runs a nested event loop in which this timer keeps
   // firing; those ticks must not ask a second time or list the archive.
-  if (inTick_)
-    return;
+  if (inTick_) return;
   inTick_ = true;
   const bool running = job_ != nullptr;
   const TickPlan plan = planTick(*this, running);
@@ -101,11 +90,9 @@ void OrvoMain::tmUIupdate_Action()
   commandsAllowed_ = plan.enableCommands;
   updateCommands();
   bbStop->setVisible(job_ != nullptr);
-  if (ArchiveStop)
-    ArchiveStop->setEnabled(job_ != nullptr && !job_->isStopping());
+  if (ArchiveStop) ArchiveStop->setEnabled(job_ != nullptr && !job_->isStopping());
   const bool showBar = job_ != nullptr && progress >= 0;
-  if (progress >= 0)
-    pbProgress->setValue(progress);
+  if (progress >= 0) pbProgress->setValue(progress);
   if (pbProgress->isVisible() != showBar) {
     pbProgress->setVisible(showBar);
     // The status line gives the bar its right end, or takes it back.
@@ -113,44 +100,33 @@ void OrvoMain::tmUIupdate_Action()
     QCoreApplication::sendEvent(centralWidget(), &relayout);
   }
 
-  if (plan.list)
-    listArchive();
-  if (plan.clearEnded)
-    threadhasended = false;
-  if (plan.clearOwresp)
-    owresp = 0;
+  if (plan.list) listArchive();
+  if (plan.clearEnded) threadhasended = false;
+  if (plan.clearOwresp) owresp = 0;
 
   if (plan.ask && job_ && job_->isWaitingForAnswer()) {
     const OverwriteAnswer answer = platform.dialogs.askOverwrite(overwriteName_);
     owresp = int(answer);
     owflag = 0;
-    if (job_)
-      job_->answer(answer);
+    if (job_) job_->answer(answer);
   }
   inTick_ = false;
   openHandedOverWhenIdle();
 }
 
-void OrvoMain::updateCommands()
-{
+void OrvoMain::updateCommands() {
   const bool open = !archive.isEmpty();
-  for (QToolButton *b : {bbNew, bbOpen})
-    b->setEnabled(commandsAllowed_);
-  for (QToolButton *b : {bbAdd, bbDelete, bbExtract})
-    b->setEnabled(commandsAllowed_ && open);
+  for (QToolButton *b : {bbNew, bbOpen}) b->setEnabled(commandsAllowed_);
+  for (QToolButton *b : {bbAdd, bbDelete, bbExtract}) b->setEnabled(commandsAllowed_ && open);
   // The menu commands that start a job or open an archive wait as well.
   for (QAction *a : {FileNew, FileOpen, ToolsConverttoLHaItem})
-    if (a)
-      a->setEnabled(commandsAllowed_);
+    if (a) a->setEnabled(commandsAllowed_);
   for (QAction *a : {ArchiveAdd, ArchiveAddFolder, ArchiveExtract, ArchiveDelete, ArchiveTest, ToolsConverttoZipItem})
-    if (a)
-      a->setEnabled(commandsAllowed_ && open);
-  if (FileOpenRecent)
-    FileOpenRecent->menuAction()->setEnabled(commandsAllowed_);
+    if (a) a->setEnabled(commandsAllowed_ && open);
+  if (FileOpenRecent) FileOpenRecent->menuAction()->setEnabled(commandsAllowed_);
 }
 
-void OrvoMain::showNothingOpen()
-{
+void OrvoMain::showNothingOpen() {
   archive.clear();
   listModel->clear();
   setWindowTitle(QStringLiteral("Orvo"));
@@ -158,10 +134,8 @@ void OrvoMain::showNothingOpen()
   updateCommands();
 }
 
-void OrvoMain::openHandedOverWhenIdle()
-{
-  if (handedOver_.isEmpty() || inTick_ || jobActive() || threadhasended)
-    return;
+void OrvoMain::openHandedOverWhenIdle() {
+  if (handedOver_.isEmpty() || inTick_ || jobActive() || threadhasended) return;
   // Only the latest file handed over is opened: each would replace the one
   // before it anyway.
   const QString path = handedOver_.last();
@@ -169,66 +143,52 @@ void OrvoMain::openHandedOverWhenIdle()
   documentOpened(path);
 }
 
-void OrvoMain::bbStop_Pressed()
-{
-  if (!job_ || job_->isStopping())
-    return;
+void OrvoMain::bbStop_Pressed() {
+  if (!job_ || job_->isStopping()) return;
   job_->stop();
   stat = tr("Stopping...");
   tmUIupdate_Action();
 }
 
-void OrvoMain::stopJobAndWait()
-{
-  if (!job_)
-    return;
+void OrvoMain::stopJobAndWait() {
+  if (!job_) return;
   QEventLoop loop;
   connect(job_, &ToolJob::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
   QTimer::singleShot(ToolJob::kStopGraceMs + 3000, &loop, &QEventLoop::quit);
   job_->stop();
-  if (job_ && job_->isRunning())
-    loop.exec();
+  if (job_ && job_->isRunning()) loop.exec();
   stopJobs();  // whatever did not end in time goes now
 }
 
-void OrvoMain::closeStoppingJob()
-{
+void OrvoMain::closeStoppingJob() {
   quitWithoutAsking_ = true;
   close();
 }
 
-bool OrvoMain::ArchiveTest_Action()
-{
-  if (jobActive() || archive.isEmpty() || !QFileInfo::exists(archive))
-    return true;
-  runJob(new CommandsJob(platform.shell, {commands::test(lha, archive)}),
-         tr("The archive test found problems."), [this](const JobResult &r) {
+bool OrvoMain::ArchiveTest_Action() {
+  if (jobActive() || archive.isEmpty() || !QFileInfo::exists(archive)) return true;
+  runJob(new CommandsJob(platform.shell, {commands::test(lha, archive)}), tr("The archive test found problems."),
+         [this](const JobResult &r) {
            // Testing changes nothing: no listing, the result stays in view.
            threadhasended = false;
            QString text = lastToolLine_;
-           if (!r.succeeded() && !r.messages.isEmpty())
-             text = r.messages.join(QLatin1Char(' '));
+           if (!r.succeeded() && !r.messages.isEmpty()) text = r.messages.join(QLatin1Char(' '));
            lbStatus->setText(text);
          });
   return true;
 }
 
-void OrvoMain::deletetemp()
-{
+void OrvoMain::deletetemp() {
   for (qsizetype i = fdelete.size() - 1; i >= 0; --i) {
     const QString path = fdelete.at(i);
     const QFileInfo info(path);
-    if (path.isEmpty() || (!info.exists() && !info.isSymLink()))
-      continue;
-    const bool removed = info.isDir() && !info.isSymLink() ? QDir(path).removeRecursively()
-                                                           : QFile::remove(path);
-    if (removed)
-      fdelete.removeAt(i);
+    if (path.isEmpty() || (!info.exists() && !info.isSymLink())) continue;
+    const bool removed = info.isDir() && !info.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path);
+    if (removed) fdelete.removeAt(i);
   }
 }
 
-void OrvoMain::stopJobs()
-{
+void OrvoMain::stopJobs() {
   if (job_) {
     ToolJob *job = job_;
     job_ = nullptr;

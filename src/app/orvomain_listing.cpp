@@ -9,8 +9,7 @@
 #include "listing.h"
 #include "orvomain.h"
 
-bool OrvoMain::parseList(const QString &text)
-{
+bool OrvoMain::parseList(const QString &text) {
   listing::Listing l = listing::parse(text, details);
   listModel->setRows(std::move(l.rows));
   if (l.summarySeen) {
@@ -20,29 +19,22 @@ bool OrvoMain::parseList(const QString &text)
   return l.summarySeen;
 }
 
-void OrvoMain::setheaders()
-{
+void OrvoMain::setheaders() {
   listModel->setDetails(details);
-  if (details)
-    lbViewer->setColumnPercentages({23, 12, 12, 7, 7, 7, 12, 10, 5, 5});
-  else
-    lbViewer->setColumnPercentages({31, 15, 15, 8, 8, 8, 15});
+  if (details) lbViewer->setColumnPercentages({23, 12, 12, 7, 7, 7, 12, 10, 5, 5});
+  else lbViewer->setColumnPercentages({31, 15, 15, 8, 8, 8, 15});
 }
 
-bool OrvoMain::lbViewer_RowComparison(int row1, int row2, int column, int &result)
-{
-  return listing::compareCells(lbViewer->cellTextAt(row1, column),
-                               lbViewer->cellTextAt(row2, column), column, result);
+bool OrvoMain::lbViewer_RowComparison(int row1, int row2, int column, int &result) {
+  return listing::compareCells(lbViewer->cellTextAt(row1, column), lbViewer->cellTextAt(row2, column), column, result);
 }
 
-bool OrvoMain::lbViewer_MouseDown(int x, int y)
-{
+bool OrvoMain::lbViewer_MouseDown(int x, int y) {
   rrow = lbViewer->rowFromXY(x, y);
   return false;
 }
 
-void OrvoMain::lbViewer_Opening()
-{
+void OrvoMain::lbViewer_Opening() {
   // Files of any kind may be dropped on the list (lbViewer_DropObject).
   lbViewer->setAcceptDrops(true);
   lbViewer->viewport()->setAcceptDrops(true);

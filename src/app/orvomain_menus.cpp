@@ -1,8 +1,8 @@
 // The settings items of the menu bar, the Edit items' enabling and the About
 // command.
 #include <QAction>
-#include <QApplication>
 #include <QActionGroup>
+#include <QApplication>
 #include <QMenu>
 
 #include "editabilities.h"
@@ -12,15 +12,11 @@
 namespace {
 
 // The caption's words, without the access key's marker.
-QString words(const QString &caption)
-{
-  return QString(caption).remove(QLatin1Char('&'));
-}
+QString words(const QString &caption) { return QString(caption).remove(QLatin1Char('&')); }
 
 }  // namespace
 
-void OrvoMain::setmenubar()
-{
+void OrvoMain::setmenubar() {
   Compressionlh7->setChecked(comp == CompressionMethod::lh7);
   Compressionlh6->setChecked(comp == CompressionMethod::lh6);
   Compressionlh5->setChecked(comp == CompressionMethod::lh5);
@@ -30,45 +26,63 @@ void OrvoMain::setmenubar()
   SettingsSavefullpath->setChecked(fullpath);
   NamesUtf8->setChecked(nameencoding == NameEncoding::utf8);
   NamesShiftJis->setChecked(nameencoding == NameEncoding::shiftJis);
-  SettingsShowDetails->setText(details ? tr("Hide &Details")
-                                       : tr("Show &Details"));
+  SettingsShowDetails->setText(details ? tr("Hide &Details") : tr("Show &Details"));
 }
 
-bool OrvoMain::Compressionlh7_Action() { comp = CompressionMethod::lh7; setmenubar(); return true; }
-bool OrvoMain::Compressionlh6_Action() { comp = CompressionMethod::lh6; setmenubar(); return true; }
-bool OrvoMain::Compressionlh5_Action() { comp = CompressionMethod::lh5; setmenubar(); return true; }
-bool OrvoMain::HeaderLevel2_Action() { headerlevel = HeaderLevel::level2; setmenubar(); return true; }
-bool OrvoMain::HeaderLevel1_Action() { headerlevel = HeaderLevel::level1; setmenubar(); return true; }
-bool OrvoMain::HeaderLevel0_Action() { headerlevel = HeaderLevel::level0; setmenubar(); return true; }
+bool OrvoMain::Compressionlh7_Action() {
+  comp = CompressionMethod::lh7;
+  setmenubar();
+  return true;
+}
+bool OrvoMain::Compressionlh6_Action() {
+  comp = CompressionMethod::lh6;
+  setmenubar();
+  return true;
+}
+bool OrvoMain::Compressionlh5_Action() {
+  comp = CompressionMethod::lh5;
+  setmenubar();
+  return true;
+}
+bool OrvoMain::HeaderLevel2_Action() {
+  headerlevel = HeaderLevel::level2;
+  setmenubar();
+  return true;
+}
+bool OrvoMain::HeaderLevel1_Action() {
+  headerlevel = HeaderLevel::level1;
+  setmenubar();
+  return true;
+}
+bool OrvoMain::HeaderLevel0_Action() {
+  headerlevel = HeaderLevel::level0;
+  setmenubar();
+  return true;
+}
 
-bool OrvoMain::SettingsSavefullpath_Action()
-{
+bool OrvoMain::SettingsSavefullpath_Action() {
   fullpath = !fullpath;
   setmenubar();
   return true;
 }
 
-bool OrvoMain::SettingsShowDetails_Action()
-{
+bool OrvoMain::SettingsShowDetails_Action() {
   details = words(SettingsShowDetails->text()) == words(tr("Show &Details"));
   setmenubar();
   setheaders();
   return true;
 }
 
-bool OrvoMain::About_Action()
-{
+bool OrvoMain::About_Action() {
   platform.dialogs.showAbout();
   return true;
 }
 
-void OrvoMain::updateEditMenu()
-{
+void OrvoMain::updateEditMenu() {
   // The focused widget of the active window; the window's own focus widget
   // while another application is active.
   QWidget *focused = QApplication::focusWidget();
-  if (!focused || focused->window() != this)
-    focused = focusWidget();
+  if (!focused || focused->window() != this) focused = focusWidget();
   const EditAbilities can = editAbilitiesOf(focused);
   EditUndo->setEnabled(can.undo);
   EditCut->setEnabled(can.cut);
@@ -80,8 +94,7 @@ void OrvoMain::updateEditMenu()
 // ---- Settings > Names in new archives ----------------------------------
 // How Add, drops and New encode entry names: one of two, so the items are an
 // exclusive group (radio marks).
-void OrvoMain::buildNamesMenu()
-{
+void OrvoMain::buildNamesMenu() {
   SettingsNames = SettingsMenu->addMenu(tr("&Names in new archives"));
   SettingsNames->setObjectName(QStringLiteral("SettingsNames"));
   auto *group = new QActionGroup(SettingsNames);
@@ -98,5 +111,13 @@ void OrvoMain::buildNamesMenu()
   connect(NamesShiftJis, &QAction::triggered, this, [this] { NamesShiftJis_Action(); });
 }
 
-bool OrvoMain::NamesUtf8_Action() { nameencoding = NameEncoding::utf8; setmenubar(); return true; }
-bool OrvoMain::NamesShiftJis_Action() { nameencoding = NameEncoding::shiftJis; setmenubar(); return true; }
+bool OrvoMain::NamesUtf8_Action() {
+  nameencoding = NameEncoding::utf8;
+  setmenubar();
+  return true;
+}
+bool OrvoMain::NamesShiftJis_Action() {
+  nameencoding = NameEncoding::shiftJis;
+  setmenubar();
+  return true;
+}

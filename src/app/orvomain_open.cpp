@@ -24,14 +24,11 @@ struct Refusal {
   bool missing = false;
 };
 
-Refusal refusalOf(const QString &path)
-{
+Refusal refusalOf(const QString &path) {
   const QFileInfo info(path);
   const QString notAnArchive = OrvoMain::tr("%1 is not an LHA archive").arg(info.fileName());
-  if (!info.exists())
-    return {notAnArchive, OrvoMain::tr("There is no file at %1.").arg(path), true};
-  if (info.isDir())
-    return {notAnArchive, OrvoMain::tr("%1 is a folder.").arg(path)};
+  if (!info.exists()) return {notAnArchive, OrvoMain::tr("There is no file at %1.").arg(path), true};
+  if (info.isDir()) return {notAnArchive, OrvoMain::tr("%1 is a folder.").arg(path)};
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly))
     return {OrvoMain::tr("%1 could not be opened.").arg(info.fileName()),
@@ -43,19 +40,14 @@ Refusal refusalOf(const QString &path)
 
 }  // namespace
 
-void OrvoMain::bbOpen_Pressed()
-{
-  openarchive();
-}
+void OrvoMain::bbOpen_Pressed() { openarchive(); }
 
-bool OrvoMain::FileOpen_Action()
-{
+bool OrvoMain::FileOpen_Action() {
   openarchive();
   return true;
 }
 
-void OrvoMain::openarchive()
-{
+void OrvoMain::openarchive() {
   deletetemp();
 
   // The folder of the archive opened last, when it still exists; else the
@@ -71,13 +63,11 @@ void OrvoMain::openarchive()
   openArchiveAt(QFileInfo(chosen).absoluteFilePath());
 }
 
-bool OrvoMain::openArchiveAt(const QString &path)
-{
+bool OrvoMain::openArchiveAt(const QString &path) {
   deletetemp();
   const Refusal refusal = refusalOf(path);
   if (!refusal.heading.isEmpty()) {
-    if (refusal.missing)
-      recentRemove(path);  // a recent archive that is gone leaves the menu
+    if (refusal.missing) recentRemove(path);  // a recent archive that is gone leaves the menu
     platform.dialogs.reportFailure(refusal.heading, refusal.reason);
     return false;
   }
@@ -90,8 +80,7 @@ bool OrvoMain::openArchiveAt(const QString &path)
   return true;
 }
 
-void OrvoMain::documentsOpened(const QStringList &paths)
-{
+void OrvoMain::documentsOpened(const QStringList &paths) {
   // Several files at once (a selection in the file manager, a command line):
   // the archives are opened in their order first, and only then are the
   // others refused, so that a message waiting for its answer never holds back
@@ -99,16 +88,13 @@ void OrvoMain::documentsOpened(const QStringList &paths)
   QStringList refused;
   for (const QString &path : paths) {
     if (path.isEmpty()) continue;
-    if (refusalOf(QFileInfo(path).absoluteFilePath()).heading.isEmpty())
-      documentOpened(path);
-    else
-      refused << path;
+    if (refusalOf(QFileInfo(path).absoluteFilePath()).heading.isEmpty()) documentOpened(path);
+    else refused << path;
   }
   for (const QString &path : refused) documentOpened(path);
 }
 
-void OrvoMain::documentOpened(const QString &path)
-{
+void OrvoMain::documentOpened(const QString &path) {
   if (path.isEmpty()) return;
   // While a job runs or a question is open the list and the archive stay as
   // they are: the file is opened once the job has ended.
@@ -119,13 +105,9 @@ void OrvoMain::documentOpened(const QString &path)
   openArchiveAt(QFileInfo(path).absoluteFilePath());
 }
 
-void OrvoMain::OpenRecentMenuItem_Action(const QString &path)
-{
-  openArchiveAt(path);
-}
+void OrvoMain::OpenRecentMenuItem_Action(const QString &path) { openArchiveAt(path); }
 
-JobResult OrvoMain::listArchive()
-{
+JobResult OrvoMain::listArchive() {
   if (archive.isEmpty()) return {};
   // The rows come from standard output alone; a damaged archive is listed
   // up to the damage, which the tool reports on standard error and in its
@@ -138,19 +120,15 @@ JobResult OrvoMain::listArchive()
   return result;
 }
 
-void OrvoMain::listOpenedArchive()
-{
+void OrvoMain::listOpenedArchive() {
   const QString name = QFileInfo(archive).fileName();
   // The title names the archive now open, whatever the listing gives.
   setWindowTitle(QStringLiteral("Orvo - ") + name);
   const JobResult r = listArchive();
-  if (r.succeeded())
-    return;
-  const QString heading =
-      tr("%1 is damaged: the list shows what could be read before the damage.").arg(name);
+  if (r.succeeded()) return;
+  const QString heading = tr("%1 is damaged: the list shows what could be read before the damage.").arg(name);
   // Without a totals line of its own, the status line would keep the totals
   // of the archive open before.
-  if (!lastListingWhole_)
-    lbStatus->setText(heading);
+  if (!lastListingWhole_) lbStatus->setText(heading);
   platform.dialogs.reportFailure(heading, r.details());
 }

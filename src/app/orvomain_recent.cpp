@@ -8,8 +8,7 @@
 
 namespace {
 
-QAction *addRecentItem(OrvoMain *w, const QString &caption, const QString &path)
-{
+QAction *addRecentItem(OrvoMain *w, const QString &caption, const QString &path) {
   QAction *a = w->FileOpenRecent->addAction(caption);
   a->setObjectName(QStringLiteral("OpenRecentMenuItem"));
   a->setData(path);
@@ -21,8 +20,7 @@ QAction *addRecentItem(OrvoMain *w, const QString &caption, const QString &path)
 }  // namespace
 
 // The menu offers the recent archives whose files exist.
-static void rebuildRecentMenu(OrvoMain &w)
-{
+static void rebuildRecentMenu(OrvoMain &w) {
   const QList<QAction *> old = w.FileOpenRecent->actions();
   for (qsizetype i = old.size() - 1; i >= 0; --i) {
     w.FileOpenRecent->removeAction(old[i]);
@@ -34,20 +32,17 @@ static void rebuildRecentMenu(OrvoMain &w)
   }
 }
 
-void OrvoMain::recentAdd(const QString &archivePath)
-{
+void OrvoMain::recentAdd(const QString &archivePath) {
   recentlist::add(recents, archivePath);
   rebuildRecentMenu(*this);
 }
 
-void OrvoMain::recentRemove(const QString &archivePath)
-{
+void OrvoMain::recentRemove(const QString &archivePath) {
   recentlist::remove(recents, archivePath);
   rebuildRecentMenu(*this);
 }
 
-void OrvoMain::loadRecentEntries(const QStringList &stored)
-{
+void OrvoMain::loadRecentEntries(const QStringList &stored) {
   for (const QString &entry : stored) {
     const recentlist::Parts p = recentlist::split(entry);
     if (p.path.isEmpty()) continue;  // a blank or unreadable path part

@@ -9,16 +9,11 @@
 #include "orvomain.h"
 #include "settings.h"
 
-QString OrvoMain::versionText()
-{
-  return QStringLiteral("%1.%2.%3x64")
-      .arg(appversion::major)
-      .arg(appversion::minor)
-      .arg(appversion::nonRelease);
+QString OrvoMain::versionText() {
+  return QStringLiteral("%1.%2.%3x64").arg(appversion::major).arg(appversion::minor).arg(appversion::nonRelease);
 }
 
-QString OrvoMain::startupStatusText()
-{
+QString OrvoMain::startupStatusText() {
   return QStringLiteral("Orvo v%1.%2.%3 x64")
              .arg(appversion::major)
              .arg(appversion::minor)
@@ -26,13 +21,9 @@ QString OrvoMain::startupStatusText()
          QString(156, u' ') + QStringLiteral("LHa v1.14i");
 }
 
-QString OrvoMain::settingsFile() const
-{
-  return QDir(platform.folders.preferences()).filePath(settings::fileName());
-}
+QString OrvoMain::settingsFile() const { return QDir(platform.folders.preferences()).filePath(settings::fileName()); }
 
-void OrvoMain::Opening()
-{
+void OrvoMain::Opening() {
   // The archive tool ships beside the executable; nothing checks it here.
   lha = commands::shellPath(QDir(platform.folders.resources()).filePath(QStringLiteral("lha64")));
   lbStatus->setText(startupStatusText());
@@ -41,8 +32,7 @@ void OrvoMain::Opening()
   const settings::Values v = settings::read(settingsFile(), prefs, &movedAside);
   // The defaults stand in for an unreadable file; say where it was kept.
   if (!movedAside.isEmpty())
-    lbStatus->setText(tr("The settings file could not be read and was moved to ") +
-                      movedAside);
+    lbStatus->setText(tr("The settings file could not be read and was moved to ") + movedAside);
   comp = v.comp;
   headerlevel = v.headerlevel;
   nameencoding = v.nameencoding;
@@ -56,8 +46,7 @@ void OrvoMain::Opening()
   setheaders();
 }
 
-void OrvoMain::Closing()
-{
+void OrvoMain::Closing() {
   stopJobs();
   QDir().mkpath(platform.folders.preferences());
   settings::write(settingsFile(), *this, versionText(), prefs);

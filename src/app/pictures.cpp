@@ -8,16 +8,12 @@
 namespace pictures {
 namespace {
 
-QString pathOf(const QString &name)
-{
-  return QStringLiteral(":/pictures/") + name + QStringLiteral(".svg");
-}
+QString pathOf(const QString &name) { return QStringLiteral(":/pictures/") + name + QStringLiteral(".svg"); }
 
-QPixmap render(const QString &name, QSize box, qreal dpr)
-{
+QPixmap render(const QString &name, QSize box, qreal dpr) {
   static QHash<QString, QPixmap> cache;
-  const QString key = name + u'@' + QString::number(box.width()) + u'x' +
-                      QString::number(box.height()) + u'@' + QString::number(dpr);
+  const QString key =
+      name + u'@' + QString::number(box.width()) + u'x' + QString::number(box.height()) + u'@' + QString::number(dpr);
   auto it = cache.constFind(key);
   if (it != cache.constEnd()) return *it;
 
@@ -27,8 +23,7 @@ QPixmap render(const QString &name, QSize box, qreal dpr)
   if (svg.isValid()) {
     QSizeF s = svg.defaultSize();
     s.scale(QSizeF(box) * dpr, Qt::KeepAspectRatio);
-    const QRectF target((pm.width() - s.width()) / 2.0, (pm.height() - s.height()) / 2.0,
-                        s.width(), s.height());
+    const QRectF target((pm.width() - s.width()) / 2.0, (pm.height() - s.height()) / 2.0, s.width(), s.height());
     QPainter p(&pm);
     svg.render(&p, target);
   }
@@ -39,13 +34,9 @@ QPixmap render(const QString &name, QSize box, qreal dpr)
 
 }  // namespace
 
-QPixmap pixmap(const QString &name, int size, qreal dpr)
-{
-  return render(name, QSize(size, size), dpr);
-}
+QPixmap pixmap(const QString &name, int size, qreal dpr) { return render(name, QSize(size, size), dpr); }
 
-QIcon icon(const QString &name)
-{
+QIcon icon(const QString &name) {
   // Rendered here rather than through the SVG icon engine plug-in, which a
   // minimal installation may lack.
   QIcon ic;
@@ -54,14 +45,8 @@ QIcon icon(const QString &name)
   return ic;
 }
 
-QPixmap logo(QSize box, qreal dpr)
-{
-  return render(QStringLiteral("Orvo48"), box, dpr);
-}
+QPixmap logo(QSize box, qreal dpr) { return render(QStringLiteral("Orvo48"), box, dpr); }
 
-bool exists(const QString &name)
-{
-  return QFile::exists(pathOf(name));
-}
+bool exists(const QString &name) { return QFile::exists(pathOf(name)); }
 
 }  // namespace pictures

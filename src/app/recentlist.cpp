@@ -5,20 +5,13 @@
 namespace recentlist {
 namespace {
 
-QString fileNameOf(const QString &path)
-{
-  return path.mid(path.lastIndexOf(u'/') + 1);
-}
+QString fileNameOf(const QString &path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
 }  // namespace
 
-QString entryFor(const QString &path)
-{
-  return fileNameOf(path) + u'^' + commands::shellPath(path);
-}
+QString entryFor(const QString &path) { return fileNameOf(path) + u'^' + commands::shellPath(path); }
 
-Parts split(const QString &raw)
-{
+Parts split(const QString &raw) {
   const QString entry = raw.trimmed();
   Parts parts;
   qsizetype caret = entry.indexOf(u'^');
@@ -34,8 +27,7 @@ Parts split(const QString &raw)
   return parts;
 }
 
-void add(QStringList &recents, const QString &path)
-{
+void add(QStringList &recents, const QString &path) {
   recents.insert(0, entryFor(path));
   const QString name = fileNameOf(path).trimmed();
   for (qsizetype i = recents.size() - 1; i >= 1; --i) {
@@ -48,8 +40,7 @@ void add(QStringList &recents, const QString &path)
   while (recents.size() > maxEntries) recents.removeLast();
 }
 
-void remove(QStringList &recents, const QString &path)
-{
+void remove(QStringList &recents, const QString &path) {
   recents.removeIf([&](const QString &entry) { return split(entry).path == path; });
 }
 

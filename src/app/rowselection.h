@@ -14,8 +14,8 @@ struct RowSelection {
   // selected folder row is left out: the folder's name already names it, so
   // each entry is named once however the rows were chosen (Ctrl+A included).
   QStringList names;
-  int lastRow = -1;      // the lowest selected row in view order
-  qint64 entries = 0;    // rows matched by the names, for the progress
+  int lastRow = -1;    // the lowest selected row in view order
+  qint64 entries = 0;  // rows matched by the names, for the progress
 };
 
 RowSelection selectedRows(const ArchiveView &view);
@@ -24,4 +24,3 @@ RowSelection selectedRows(const ArchiveView &view);
 // name covers itself and everything below it ("docs/" and "docs" both
 // cover "docs/readme.txt"). Order is kept; a name given twice is kept once.
 QStringList uncoveredNames(const QStringList &chosen);
-

@@ -12,8 +12,7 @@
 namespace settings {
 namespace {
 
-std::filesystem::path fsPath(const QString &file)
-{
+std::filesystem::path fsPath(const QString &file) {
   return std::filesystem::path(QFile::encodeName(file).toStdString());
 }
 
@@ -26,52 +25,44 @@ constexpr std::array<const char *, 3> levelCodes = {"0", "1", "2"};
 constexpr std::array<const char *, 2> nameCodes = {"utf8", "sjis"};
 
 template <typename Enum, std::size_t N>
-std::optional<Enum> fromCode(const std::array<const char *, N> &codes, const std::string &text)
-{
+std::optional<Enum> fromCode(const std::array<const char *, N> &codes, const std::string &text) {
   for (std::size_t i = 0; i < codes.size(); ++i)
     if (text == codes[i]) return static_cast<Enum>(i);
   return std::nullopt;
 }
 
 template <typename Enum, std::size_t N>
-std::string toCode(const std::array<const char *, N> &codes, Enum value)
-{
+std::string toCode(const std::array<const char *, N> &codes, Enum value) {
   return codes[static_cast<std::size_t>(value)];
 }
 
 // The value of a key when it is there with the type the settings store it
 // as; nothing for a missing key or one of another type.
-std::optional<std::string> stored(plistDict &root, const std::string &key, const char *type)
-{
+std::optional<std::string> stored(plistDict &root, const std::string &key, const char *type) {
   if (!root.Exists(key) || root.GetType(key) != type) return std::nullopt;
   return root.GetValue(key);
 }
 
-QString storedString(plistDict &root, const std::string &key)
-{
+QString storedString(plistDict &root, const std::string &key) {
   return q(stored(root, key, "string").value_or(std::string()));
 }
 
-bool storedBool(plistDict &root, const std::string &key)
-{
+bool storedBool(plistDict &root, const std::string &key) {
   return stored(root, key, "boolean").value_or("false") == "true";
 }
 
 // The setters keep an entry's type; a key the settings own is replaced when
 // it holds another type, so the user's choice is saved.
-void clearIfNotA(plistDict &root, const std::string &key, const char *type)
-{
+void clearIfNotA(plistDict &root, const std::string &key, const char *type) {
   if (root.Exists(key) && root.GetType(key) != type) root.Remove(key);
 }
 
-void putString(plistDict &root, const std::string &key, const std::string &value)
-{
+void putString(plistDict &root, const std::string &key, const std::string &value) {
   clearIfNotA(root, key, "string");
   root.SetString(key, value);
 }
 
-void putBool(plistDict &root, const std::string &key, bool value)
-{
+void putBool(plistDict &root, const std::string &key, bool value) {
   clearIfNotA(root, key, "boolean");
   root.SetBoolean(key, value);
 }
@@ -80,13 +71,10 @@ void putBool(plistDict &root, const std::string &key, bool value)
 // list would be read as an empty or partial tree and written back behind its
 // own broken lines, so it is moved aside first; the document is then new.
 // False when such a file could not be moved: it must not be saved over.
-bool open(const QString &file, Document &prefs, QString *movedAside)
-{
+bool open(const QString &file, Document &prefs, QString *movedAside) {
   prefs.reset();
-  orvo::plistcore::RewritableDocument opened =
-      orvo::plistcore::openForRewrite(fsPath(file), maxFileBytes);
-  if (movedAside && !opened.movedAside.empty())
-    *movedAside = QFile::decodeName(opened.movedAside.c_str());
+  orvo::plistcore::RewritableDocument opened = orvo::plistcore::openForRewrite(fsPath(file), maxFileBytes);
+  if (movedAside && !opened.movedAside.empty()) *movedAside = QFile::decodeName(opened.movedAside.c_str());
   prefs.reset(opened.document.release());
   return opened.canSave;
 }
@@ -97,8 +85,7 @@ void DocumentDeleter::operator()(plist *doc) const { delete doc; }
 
 QString fileName() { return QStringLiteral("org.orvo.Orvo.plist"); }
 
-Values read(const QString &file, Document &prefs, QString *movedAside)
-{
+Values read(const QString &file, Document &prefs, QString *movedAside) {
   // A file that could not be moved aside is still only read here: every
   // value is checked below, and this document is never saved.
   open(file, prefs, movedAside);
@@ -122,8 +109,7 @@ Values read(const QString &file, Document &prefs, QString *movedAside)
   return v;
 }
 
-bool write(const QString &file, const OrvoState &state, const QString &version, Document &prefs)
-{
+bool write(const QString &file, const OrvoState &state, const QString &version, Document &prefs) {
   // Read afresh: keys of others are kept.
   if (!open(file, prefs, nullptr)) {
     prefs->Cleanup();  // the unreadable file stays as it is, with nothing beside it

@@ -16,8 +16,7 @@ namespace {
 // A folder only this user can use: the runtime folder, or <tmp>/orvo-<uid>
 // made with mode 0700. A folder of that name owned by someone else, or open
 // to others, is not used.
-bool isPrivateFolder(const QString &path)
-{
+bool isPrivateFolder(const QString &path) {
   struct stat st {};
   const QByteArray p = QFile::encodeName(path);
   if (::lstat(p.constData(), &st) != 0) return false;
@@ -27,18 +26,14 @@ bool isPrivateFolder(const QString &path)
 }  // namespace
 
 SingleInstance::SingleInstance(const QString &folder, const QString &name, QObject *parent)
-    : QObject(parent), folder_(folder), name_(name)
-{
-}
+    : QObject(parent), folder_(folder), name_(name) {}
 
-SingleInstance::~SingleInstance()
-{
+SingleInstance::~SingleInstance() {
   if (server_) server_->close();
   delete lock_;
 }
 
-QString SingleInstance::defaultFolder()
-{
+QString SingleInstance::defaultFolder() {
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (!runtime.isEmpty() && isPrivateFolder(runtime)) return runtime;
   const QString own = QDir::temp().filePath(QStringLiteral("orvo-%1").arg(::getuid()));
@@ -46,18 +41,11 @@ QString SingleInstance::defaultFolder()
   return isPrivateFolder(own) ? own : QString();
 }
 
-QString SingleInstance::defaultName()
-{
-  return QStringLiteral("org.orvo.Orvo-%1").arg(::getuid());
-}
+QString SingleInstance::defaultName() { return QStringLiteral("org.orvo.Orvo-%1").arg(::getuid()); }
 
-QString SingleInstance::socketPath() const
-{
-  return QDir(folder_).filePath(name_);
-}
+QString SingleInstance::socketPath() const { return QDir(folder_).filePath(name_); }
 
-bool SingleInstance::listen()
-{
+bool SingleInstance::listen() {
   if (folder_.isEmpty()) return false;
   lock_ = new QLockFile(socketPath() + QStringLiteral(".lock"));
   lock_->setStaleLockTime(0);  // stale only when its process is gone
@@ -80,8 +68,7 @@ bool SingleInstance::listen()
   return true;
 }
 
-void SingleInstance::onConnection()
-{
+void SingleInstance::onConnection() {
   while (QLocalSocket *socket = server_->nextPendingConnection()) {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
@@ -98,8 +85,7 @@ void SingleInstance::onConnection()
   }
 }
 
-bool SingleInstance::send(const QStringList &files, int timeoutMs)
-{
+bool SingleInstance::send(const QStringList &files, int timeoutMs) {
   if (folder_.isEmpty()) return false;
   QLocalSocket socket;
   socket.connectToServer(socketPath());

@@ -4,24 +4,22 @@
 #include <QSocketNotifier>
 #include "orvomain.h"
 
-#include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace {
 
 int signalPipe[2] = {-1, -1};
 
-void onSignal(int)
-{
+void onSignal(int) {
   const char byte = 1;
   [[maybe_unused]] ssize_t n = ::write(signalPipe[0], &byte, 1);
 }
 
 }  // namespace
 
-void closeOnTerminationSignals(OrvoMain *window)
-{
+void closeOnTerminationSignals(OrvoMain *window) {
   if (signalPipe[0] >= 0) return;
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
   auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, window);

@@ -1,7 +1,6 @@
 #include "tickplan.h"
 
-TickPlan planTick(const OrvoState &s, bool jobRunning)
-{
+TickPlan planTick(const OrvoState &s, bool jobRunning) {
   TickPlan p;
   p.busy = !s.stat.trimmed().isEmpty();
   if (p.busy) {

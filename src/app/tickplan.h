@@ -6,9 +6,9 @@
 #include "orvostate.h"
 
 struct TickPlan {
-  bool busy = false;           // a job reports a status text
+  bool busy = false;  // a job reports a status text
   bool showWheel = false;
-  bool setLabel = false;       // write `label` into the status line
+  bool setLabel = false;  // write `label` into the status line
   QString label;
   bool enableCommands = true;  // toolbar (and the menu commands that start jobs)
   bool ask = false;            // ask the overwrite question now

@@ -17,13 +17,13 @@ std::filesystem::path localPath(const QString &path) {
 
 }  // namespace
 
-ConversionJob::ConversionJob(ShellRunner &shell, QString lha, QString target, QString temporaryRoot,
-                             QObject *parent)
-    : ToolJob(shell, parent), lha_(std::move(lha)), temporaryRoot_(std::move(temporaryRoot)),
+ConversionJob::ConversionJob(ShellRunner &shell, QString lha, QString target, QString temporaryRoot, QObject *parent)
+    : ToolJob(shell, parent),
+      lha_(std::move(lha)),
+      temporaryRoot_(std::move(temporaryRoot)),
       target_(std::move(target)) {
   connect(&watcher_, &QFutureWatcher<StepResult>::finished, this, [this] {
-    if (isRunning() && !isStopping())
-      stepEnded(watcher_.result());
+    if (isRunning() && !isStopping()) stepEnded(watcher_.result());
   });
 }
 
@@ -43,23 +43,17 @@ void ConversionJob::begin() {
 }
 
 void ConversionJob::answerTarget(ExistingFileAnswer answer) {
-  if (!asking_ || !isRunning())
-    return;
+  if (!asking_ || !isRunning()) return;
   asking_ = false;
-  if (isStopping())
-    return;
+  if (isStopping()) return;
   switch (answer) {
-  case ExistingFileAnswer::Replace:
-    placement_ = orvo::conversion::Placement::Replace;
-    break;
-  case ExistingFileAnswer::KeepBoth:
-    placement_ = orvo::conversion::Placement::KeepBoth;
-    break;
-  case ExistingFileAnswer::Cancel:
-    // The user's "leave it": nothing was done, nothing is reported.
-    result_.stopped = true;
-    finish();
-    return;
+    case ExistingFileAnswer::Replace: placement_ = orvo::conversion::Placement::Replace; break;
+    case ExistingFileAnswer::KeepBoth: placement_ = orvo::conversion::Placement::KeepBoth; break;
+    case ExistingFileAnswer::Cancel:
+      // The user's "leave it": nothing was done, nothing is reported.
+      result_.stopped = true;
+      finish();
+      return;
   }
   convert();
 }
@@ -67,28 +61,24 @@ void ConversionJob::answerTarget(ExistingFileAnswer answer) {
 QString ConversionJob::makeFolder(const QString &base) {
   QString error;
   folder_ = makeConversionFolder(temporaryRoot_, base, &error);
-  if (folder_.isEmpty())
-    failWith(error);
+  if (folder_.isEmpty()) failWith(error);
   return folder_;
 }
 
 std::unique_ptr<NamesFile> ConversionJob::namesFile(const QStringList &names) {
   QString error;
   std::unique_ptr<NamesFile> file = NamesFile::create(temporaryRoot_, names, &error);
-  if (!file)
-    failWith(error);
+  if (!file) failWith(error);
   return file;
 }
 
 void ConversionJob::startStep(std::function<StepResult(const std::atomic<bool> &)> step) {
-  if (!isRunning() || isStopping())
-    return;
+  if (!isRunning() || isStopping()) return;
   watcher_.setFuture(QtConcurrent::run([this, step = std::move(step)] { return step(stop_); }));
 }
 
 void ConversionJob::failWith(const QString &summary, int exitCode) {
-  if (failure_.isEmpty())
-    failure_ = summary;
+  if (failure_.isEmpty()) failure_ = summary;
   // The tool's own words, when it said something, tell more than ours.
   fail(exitCode, result_.messages.isEmpty() ? summary : QString());
   finish();
@@ -101,8 +91,7 @@ bool ConversionJob::place(const QString &partial) {
     failWith(QString::fromStdString(r.error));
     return false;
   }
-  if (partial == partial_)
-    partial_.clear();
+  if (partial == partial_) partial_.clear();
   placed(QFile::decodeName(QByteArray::fromStdString(r.placed.string())));
   return true;
 }
@@ -112,9 +101,7 @@ void ConversionJob::placed(const QString &path) {
   emit converted(path);
 }
 
-void ConversionJob::releaseFiles() {
-  cleanUp();
-}
+void ConversionJob::releaseFiles() { cleanUp(); }
 
 void ConversionJob::cleanUp() {
   // The worker watches the flag at every step, so the wait is short.

@@ -14,8 +14,7 @@ namespace conversion {
 QString baseName(const QString &fileName) {
   const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
   const QString extension = dot < 0 ? QString() : fileName.mid(dot + 1);
-  if (dot < 0)
-    return fileName;
+  if (dot < 0) return fileName;
   QString base = fileName;
   base.remove(QLatin1Char('.') + extension);
   return base;
@@ -26,13 +25,11 @@ QStringList entriesToExtract(const QStringList &rowNames) {
   // entry's name, and " a" is another entry than "a".
   QSet<QString> folders, taken;
   for (const QString &name : rowNames) {
-    if (name.endsWith(QLatin1Char('/')))
-      folders.insert(name);
+    if (name.endsWith(QLatin1Char('/'))) folders.insert(name);
   }
   QStringList out;
   for (const QString &name : rowNames) {
-    if (name.isEmpty() || taken.contains(name))
-      continue;
+    if (name.isEmpty() || taken.contains(name)) continue;
     bool below = false;
     for (qsizetype slash = name.indexOf(QLatin1Char('/')); slash >= 0 && slash + 1 < name.size();
          slash = name.indexOf(QLatin1Char('/'), slash + 1)) {
@@ -41,8 +38,7 @@ QStringList entriesToExtract(const QStringList &rowNames) {
         break;
       }
     }
-    if (below)
-      continue;
+    if (below) continue;
     taken.insert(name);
     out << name;
   }
@@ -66,11 +62,11 @@ QString makeConversionFolder(const QString &temporaryRoot, const QString &base, 
   // A name of bounded length: the base name only helps a person who looks.
   QString label = base.left(40);
   label.replace(QLatin1Char('/'), QLatin1Char('_'));
-  if (label.isEmpty())
-    label = QStringLiteral("conversion");
+  if (label.isEmpty()) label = QStringLiteral("conversion");
   QTemporaryDir dir(QDir(temporaryRoot).filePath(label + QStringLiteral("-XXXXXX")));
   if (!dir.isValid()) {
-    *error = QCoreApplication::translate("Orvo", "Cannot create a folder in \"%1\": %2").arg(temporaryRoot, dir.errorString());
+    *error = QCoreApplication::translate("Orvo", "Cannot create a folder in \"%1\": %2")
+                 .arg(temporaryRoot, dir.errorString());
     return {};
   }
   dir.setAutoRemove(false);
@@ -81,8 +77,7 @@ void restoreOwnerRights(const QString &folder) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path root = QFile::encodeName(folder).toStdString();
-  if (fs::symlink_status(root, ec).type() != fs::file_type::directory)
-    return;
+  if (fs::symlink_status(root, ec).type() != fs::file_type::directory) return;
   fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
   // Each folder is opened only after its rights were given back.
   for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
@@ -93,11 +88,9 @@ void restoreOwnerRights(const QString &folder) {
 }
 
 bool removeConversionFolder(const QString &folder, QString *error) {
-  if (folder.isEmpty() || !QFileInfo::exists(folder))
-    return true;
+  if (folder.isEmpty() || !QFileInfo::exists(folder)) return true;
   restoreOwnerRights(folder);
-  if (QDir(folder).removeRecursively())
-    return true;
+  if (QDir(folder).removeRecursively()) return true;
   *error = QCoreApplication::translate("Orvo", "Cannot remove the temporary folder \"%1\"").arg(folder);
   return false;
 }

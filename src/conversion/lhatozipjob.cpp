@@ -20,8 +20,7 @@ std::filesystem::path localPath(const QString &path) {
 
 bool saysDamaged(const QStringList &messages) {
   for (const QString &m : messages)
-    if (m.contains(QLatin1String("damaged"), Qt::CaseInsensitive))
-      return true;
+    if (m.contains(QLatin1String("damaged"), Qt::CaseInsensitive)) return true;
   return false;
 }
 
@@ -29,20 +28,19 @@ bool saysDamaged(const QStringList &messages) {
 
 LhaToZipJob::LhaToZipJob(ShellRunner &shell, QString lha, QString archive, const QStringList &rowNames,
                          QString temporaryRoot, QObject *parent)
-    : ConversionJob(shell, std::move(lha), targetBeside(archive, QStringLiteral(".zip")),
-                    std::move(temporaryRoot), parent),
-      archive_(std::move(archive)), entries_(entriesToExtract(rowNames)) {}
+    : ConversionJob(shell, std::move(lha), targetBeside(archive, QStringLiteral(".zip")), std::move(temporaryRoot),
+                    parent),
+      archive_(std::move(archive)),
+      entries_(entriesToExtract(rowNames)) {}
 
 LhaToZipJob::~LhaToZipJob() {
   abandon();  // before the names file goes
 }
 
 void LhaToZipJob::convert() {
-  if (makeFolder(baseName(QFileInfo(archive_).fileName())).isEmpty())
-    return;
+  if (makeFolder(baseName(QFileInfo(archive_).fileName())).isEmpty()) return;
   names_ = namesFile(entries_);
-  if (!names_)
-    return;
+  if (!names_) return;
   run(commands::extractNamesFrom(lha_, folder_, archive_, names_->path(), false));
 }
 
@@ -51,11 +49,9 @@ void LhaToZipJob::convert() {
 QString LhaToZipJob::firstMissingEntry() const {
   for (const QString &entry : entries_) {
     QString relative = entry;  // the tool writes absolute names below the folder
-    while (relative.startsWith(QLatin1Char('/')))
-      relative.remove(0, 1);
+    while (relative.startsWith(QLatin1Char('/'))) relative.remove(0, 1);
     const QFileInfo item(QDir(folder_).filePath(relative));
-    if (!item.exists() && !item.isSymLink())
-      return entry;
+    if (!item.exists() && !item.isSymLink()) return entry;
   }
   return {};
 }
@@ -69,9 +65,10 @@ void LhaToZipJob::runEnded(int exitCode) {
   }
   const QString missing = firstMissingEntry();
   if (!missing.isEmpty()) {
-    failWith(QCoreApplication::translate("Orvo", "\"%1\" could not be extracted from the archive; no ZIP file was written")
-                 .arg(missing),
-             exitCode);
+    failWith(
+        QCoreApplication::translate("Orvo", "\"%1\" could not be extracted from the archive; no ZIP file was written")
+            .arg(missing),
+        exitCode);
     return;
   }
   if (exitCode != 0) {

@@ -17,8 +17,8 @@ class LhaToZipJob : public ConversionJob {
 public:
   // Converts `archive`, whose list shows `rowNames`; the private folder and
   // the names file go into `temporaryRoot`.
-  LhaToZipJob(ShellRunner &shell, QString lha, QString archive, const QStringList &rowNames,
-              QString temporaryRoot, QObject *parent = nullptr);
+  LhaToZipJob(ShellRunner &shell, QString lha, QString archive, const QStringList &rowNames, QString temporaryRoot,
+              QObject *parent = nullptr);
   ~LhaToZipJob() override;
 
 protected:

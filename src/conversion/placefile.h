@@ -9,9 +9,9 @@
 namespace orvo::conversion {
 
 enum class Placement {
-  Replace,    // over the target, whatever is there (a folder is refused)
-  KeepBoth,   // never over anything: the target's name when it is free, else
-              // the first free of "NAME (2).ext", "NAME (3).ext", ...
+  Replace,   // over the target, whatever is there (a folder is refused)
+  KeepBoth,  // never over anything: the target's name when it is free, else
+             // the first free of "NAME (2).ext", "NAME (3).ext", ...
 };
 
 // "NAME (n).ext" beside `target` ("Data.zip", 2 gives "Data (2).zip"; a
@@ -28,7 +28,6 @@ struct PlaceResult {
 // `placement` says. The test for a free name and the rename are one step
 // (RENAME_NOREPLACE), so a file that appears meanwhile is never replaced.
 // On failure `temporary` is left where it was, for the caller to remove.
-PlaceResult placeFile(const std::filesystem::path &temporary, const std::filesystem::path &target,
-                      Placement placement);
+PlaceResult placeFile(const std::filesystem::path &temporary, const std::filesystem::path &target, Placement placement);
 
 }  // namespace orvo::conversion

@@ -24,18 +24,15 @@ struct ReadCloser {
 };
 
 std::uint64_t roundedUp(std::uint64_t bytes, std::uint64_t block) {
-  if (block == 0)
-    return bytes;
+  if (block == 0) return bytes;
   const std::uint64_t blocks = bytes / block + (bytes % block != 0);
   // A declared size near 2^64 must not wrap round to a small one.
-  if (blocks > std::numeric_limits<std::uint64_t>::max() / block)
-    return std::numeric_limits<std::uint64_t>::max();
+  if (blocks > std::numeric_limits<std::uint64_t>::max() / block) return std::numeric_limits<std::uint64_t>::max();
   return blocks * block;
 }
 
 std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
-  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max()
-                                                            : a + b;
+  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
 }  // namespace
@@ -61,8 +58,7 @@ DeclaredSize declaredUnpackedSize(const fs::path &zipPath, std::uint64_t blockSi
   for (;;) {
     archive_entry *entry = nullptr;
     const int r = archive_read_next_header(in.get(), &entry);
-    if (r == ARCHIVE_EOF)
-      break;
+    if (r == ARCHIVE_EOF) break;
     if (r < ARCHIVE_WARN) {
       const char *detail = archive_error_string(in.get());
       out.error = "The ZIP file \"" + zipPath.string() + "\" is damaged" +
@@ -80,15 +76,13 @@ DeclaredSize declaredUnpackedSize(const fs::path &zipPath, std::uint64_t blockSi
 
 std::uint64_t freeBytes(const fs::path &folder) {
   struct statvfs vfs {};
-  if (::statvfs(folder.c_str(), &vfs) != 0)
-    return std::numeric_limits<std::uint64_t>::max();
+  if (::statvfs(folder.c_str(), &vfs) != 0) return std::numeric_limits<std::uint64_t>::max();
   return std::uint64_t(vfs.f_bavail) * std::uint64_t(vfs.f_frsize);
 }
 
 std::uint64_t blockSize(const fs::path &folder) {
   struct statvfs vfs {};
-  if (::statvfs(folder.c_str(), &vfs) != 0 || vfs.f_frsize == 0)
-    return 4096;
+  if (::statvfs(folder.c_str(), &vfs) != 0 || vfs.f_frsize == 0) return 4096;
   return vfs.f_frsize;
 }
 

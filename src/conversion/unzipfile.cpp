@@ -45,18 +45,14 @@ struct WriteCloser {
 // or climbs with "..".
 bool relativeComponents(const std::string &name, std::vector<std::string> &parts) {
   parts.clear();
-  if (!name.empty() && name.front() == '/')
-    return false;
+  if (!name.empty() && name.front() == '/') return false;
   size_t start = 0;
   while (start <= name.size()) {
     size_t end = name.find('/', start);
-    if (end == std::string::npos)
-      end = name.size();
+    if (end == std::string::npos) end = name.size();
     std::string part = name.substr(start, end - start);
-    if (part == "..")
-      return false;
-    if (!part.empty() && part != ".")
-      parts.push_back(part);
+    if (part == "..") return false;
+    if (!part.empty() && part != ".") parts.push_back(part);
     start = end + 1;
   }
   return true;
@@ -64,26 +60,22 @@ bool relativeComponents(const std::string &name, std::vector<std::string> &parts
 
 std::string joined(const std::vector<std::string> &parts) {
   std::string out;
-  for (const std::string &p : parts)
-    out += (out.empty() ? "" : "/") + p;
+  for (const std::string &p : parts) out += (out.empty() ? "" : "/") + p;
   return out;
 }
 
 // A link stays inside when, read from the folder holding it, its target never
 // climbs above the unpacking folder.
 bool linkStaysInside(const std::vector<std::string> &entryParts, const std::string &target) {
-  if (target.empty() || target.front() == '/')
-    return false;
+  if (target.empty() || target.front() == '/') return false;
   long depth = static_cast<long>(entryParts.size()) - 1;  // folders above the link
   size_t start = 0;
   while (start <= target.size()) {
     size_t end = target.find('/', start);
-    if (end == std::string::npos)
-      end = target.size();
+    if (end == std::string::npos) end = target.size();
     std::string part = target.substr(start, end - start);
     if (part == "..") {
-      if (--depth < 0)
-        return false;
+      if (--depth < 0) return false;
     } else if (!part.empty() && part != ".") {
       ++depth;
     }
@@ -99,8 +91,7 @@ class Unzipper {
 public:
   Unzipper(const fs::path &zipPath, const fs::path &target, const UnzipOptions &options)
       : zipPath_(zipPath), target_(target), options_(options) {
-    if (!options_.freeBytes)
-      options_.freeBytes = [target] { return freeBytes(target); };
+    if (!options_.freeBytes) options_.freeBytes = [target] { return freeBytes(target); };
   }
 
   bool stopped() const { return stopped_; }
@@ -109,13 +100,11 @@ public:
   std::string run() {
     std::unique_ptr<struct archive, ReadCloser> in(archive_read_new());
     std::unique_ptr<struct archive, WriteCloser> out(archive_write_disk_new());
-    if (!in || !out)
-      return "Out of memory";
+    if (!in || !out) return "Out of memory";
     in_ = in.get();
     out_ = out.get();
     archive_read_support_format_zip(in_);
-    archive_write_disk_set_options(out_, ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM |
-                                             ARCHIVE_EXTRACT_SECURE_NODOTDOT |
+    archive_write_disk_set_options(out_, ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
                                              ARCHIVE_EXTRACT_SECURE_SYMLINKS);
     if (archive_read_open_filename(in_, zipPath_.c_str(), 1 << 16) != ARCHIVE_OK)
       return readError("is not a readable ZIP archive");
@@ -123,17 +112,12 @@ public:
     for (;;) {
       archive_entry *entry = nullptr;
       int r = archive_read_next_header(in_, &entry);
-      if (r == ARCHIVE_EOF)
-        break;
-      if (r < ARCHIVE_WARN)
-        return readError("is damaged");
-      if (stopRequested())
-        return "Stopped";
-      if (!roomLeft())
-        return noRoom();
+      if (r == ARCHIVE_EOF) break;
+      if (r < ARCHIVE_WARN) return readError("is damaged");
+      if (stopRequested()) return "Stopped";
+      if (!roomLeft()) return noRoom();
       std::string err = extract(entry);
-      if (!err.empty())
-        return err;
+      if (!err.empty()) return err;
     }
     if (archive_write_close(out_) < ARCHIVE_WARN)
       return writeFailure("Cannot finish unpacking " + quoted(zipPath_.string()));
@@ -142,8 +126,7 @@ public:
 
 private:
   bool stopRequested() {
-    if (options_.stop && options_.stop->load(std::memory_order_relaxed))
-      stopped_ = true;
+    if (options_.stop && options_.stop->load(std::memory_order_relaxed)) stopped_ = true;
     return stopped_;
   }
 
@@ -157,8 +140,7 @@ private:
   // A failed write: the disk's being full is said as such.
   std::string writeFailure(const std::string &what) {
     const int err = archive_errno(out_);
-    if (err == ENOSPC || err == EDQUOT)
-      return noRoom();
+    if (err == ENOSPC || err == EDQUOT) return noRoom();
     return what + ": " + writeErrorText();
   }
 
@@ -187,8 +169,7 @@ private:
     std::vector<std::string> parts;
     if (name.empty() || !relativeComponents(name, parts))
       return refuse(name, "which would be written outside the destination folder");
-    if (parts.empty())
-      return {};  // "./" and the like: the destination itself
+    if (parts.empty()) return {};  // "./" and the like: the destination itself
 
     const mode_t type = archive_entry_filetype(entry);
     if (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK)
@@ -201,8 +182,7 @@ private:
     }
     if (type == AE_IFLNK) {
       const char *link = archive_entry_symlink(entry);
-      if (!link || !linkStaysInside(parts, link))
-        return refuse(name, "a link pointing outside the destination folder");
+      if (!link || !linkStaysInside(parts, link)) return refuse(name, "a link pointing outside the destination folder");
     }
 
     // No set-id or sticky bits from foreign archives, and always enough
@@ -213,17 +193,13 @@ private:
     archive_entry_copy_pathname(entry, (target_ / joined(parts)).c_str());
 
     int r = archive_write_header(out_, entry);
-    if (r < ARCHIVE_WARN && (archive_errno(out_) == ENOSPC || archive_errno(out_) == EDQUOT))
-      return noRoom();
-    if (r < ARCHIVE_WARN)
-      return refuse(name, "which cannot be written safely (" + writeErrorText() + ")");
+    if (r < ARCHIVE_WARN && (archive_errno(out_) == ENOSPC || archive_errno(out_) == EDQUOT)) return noRoom();
+    if (r < ARCHIVE_WARN) return refuse(name, "which cannot be written safely (" + writeErrorText() + ")");
     if (archive_entry_size(entry) > 0 || type == AE_IFREG) {
       std::string err = copyData(name);
-      if (!err.empty())
-        return err;
+      if (!err.empty()) return err;
     }
-    if (archive_write_finish_entry(out_) < ARCHIVE_WARN)
-      return writeFailure("Cannot unpack " + quoted(name));
+    if (archive_write_finish_entry(out_) < ARCHIVE_WARN) return writeFailure("Cannot unpack " + quoted(name));
     return {};
   }
 
@@ -233,18 +209,14 @@ private:
       size_t size = 0;
       la_int64_t offset = 0;
       int r = archive_read_data_block(in_, &buffer, &size, &offset);
-      if (r == ARCHIVE_EOF)
-        return {};
+      if (r == ARCHIVE_EOF) return {};
       // A CRC mismatch comes back as a warning: still a damaged archive.
-      if (r != ARCHIVE_OK)
-        return readError("is damaged at " + quoted(name));
-      if (stopRequested())
-        return "Stopped";
+      if (r != ARCHIVE_OK) return readError("is damaged at " + quoted(name));
+      if (stopRequested()) return "Stopped";
       sinceRoomCheck_ += size;
       if (sinceRoomCheck_ >= kRoomCheckBytes) {
         sinceRoomCheck_ = 0;
-        if (!roomLeft())
-          return noRoom();
+        if (!roomLeft()) return noRoom();
       }
       if (archive_write_data_block(out_, buffer, size, offset) != ARCHIVE_OK)
         return writeFailure("Cannot unpack " + quoted(name));

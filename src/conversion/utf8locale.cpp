@@ -15,11 +15,9 @@ bool codesetIsUtf8() {
 }
 
 ThreadUtf8Locale::ThreadUtf8Locale() {
-  if (codesetIsUtf8())
-    return;
+  if (codesetIsUtf8()) return;
   locale_t base = duplocale(uselocale(static_cast<locale_t>(nullptr)));
-  if (!base)
-    return;
+  if (!base) return;
   made_ = newlocale(LC_CTYPE_MASK, "C.UTF-8", base);
   if (!made_) {
     freelocale(base);
@@ -29,20 +27,17 @@ ThreadUtf8Locale::ThreadUtf8Locale() {
 }
 
 ThreadUtf8Locale::~ThreadUtf8Locale() {
-  if (!made_)
-    return;
+  if (!made_) return;
   uselocale(previous_);
   freelocale(made_);
 }
 
 void ensureUtf8Locale() {
-  if (codesetIsUtf8())
-    return;
+  if (codesetIsUtf8()) return;
   // The environment's own choice first (LANG may name a UTF-8 locale that
   // QApplication or a test main has not applied), then the one every glibc
   // system has.
-  if (std::setlocale(LC_CTYPE, "") && codesetIsUtf8())
-    return;
+  if (std::setlocale(LC_CTYPE, "") && codesetIsUtf8()) return;
   std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 

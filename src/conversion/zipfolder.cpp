@@ -42,14 +42,11 @@ std::pair<fs::path, int> createTemporaryBeside(const fs::path &target) {
   const fs::path parent = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   for (int attempt = 0; attempt < 100; ++attempt) {
     char suffix[20];
-    std::snprintf(suffix, sizeof suffix, "%012llx",
-                  static_cast<unsigned long long>(random() & 0xffffffffffffULL));
+    std::snprintf(suffix, sizeof suffix, "%012llx", static_cast<unsigned long long>(random() & 0xffffffffffffULL));
     fs::path candidate = parent / ("." + target.filename().string() + ".part-" + suffix);
     int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd >= 0)
-      return {candidate, fd};
-    if (errno != EEXIST)
-      return {{}, -1};
+    if (fd >= 0) return {candidate, fd};
+    if (errno != EEXIST) return {{}, -1};
   }
   errno = EEXIST;
   return {{}, -1};
@@ -59,8 +56,7 @@ const char *const kStopped = "Stopped";
 
 class ZipWriter {
 public:
-  ZipWriter(const fs::path &root, const fs::path &zipPath, dev_t skipDev, ino_t skipIno,
-            const std::atomic<bool> *stop)
+  ZipWriter(const fs::path &root, const fs::path &zipPath, dev_t skipDev, ino_t skipIno, const std::atomic<bool> *stop)
       : root_(root), zipPath_(zipPath), skipDev_(skipDev), skipIno_(skipIno), stop_(stop) {}
 
   bool stopped() const { return stopped_; }
@@ -68,8 +64,7 @@ public:
   // Writes the ZIP to the open descriptor; returns an error text or "".
   std::string write(int fd) {
     std::unique_ptr<struct archive, ArchiveCloser> a(archive_write_new());
-    if (!a)
-      return "Out of memory";
+    if (!a) return "Out of memory";
     archive_ = a.get();
     if (archive_write_set_format_zip(archive_) != ARCHIVE_OK ||
         archive_write_zip_set_compression_deflate(archive_) != ARCHIVE_OK ||
@@ -83,10 +78,8 @@ public:
         archive_write_open2(archive_, &sink_, nullptr, &Sink::write, nullptr, nullptr) != ARCHIVE_OK)
       return libarchiveError("Cannot start the ZIP file");
     std::string err = addChildren(root_, "");
-    if (archive_write_close(archive_) != ARCHIVE_OK && err.empty())
-      err = libarchiveError("Cannot finish the ZIP file");
-    if (sink_.error != 0)
-      err = writeError();
+    if (archive_write_close(archive_) != ARCHIVE_OK && err.empty()) err = libarchiveError("Cannot finish the ZIP file");
+    if (sink_.error != 0) err = writeError();
     return err;
   }
 
@@ -99,8 +92,7 @@ private:
       const char *p = static_cast<const char *>(data);
       for (size_t left = size; left > 0 && sink->error == 0;) {
         ssize_t n = ::write(sink->fd, p, left);
-        if (n < 0 && errno == EINTR)
-          continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
           sink->error = n < 0 ? errno : EIO;
           break;
@@ -128,28 +120,23 @@ private:
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
       names.push_back(it->path().filename().string());
-    if (ec)
-      return "Cannot read the folder " + quoted(dir.string()) + ": " + ec.message();
+    if (ec) return "Cannot read the folder " + quoted(dir.string()) + ": " + ec.message();
     std::sort(names.begin(), names.end());
     for (const std::string &name : names) {
       std::string err = addItem(dir / name, prefix + name);
-      if (!err.empty())
-        return err;
+      if (!err.empty()) return err;
     }
     return {};
   }
 
   std::string addItem(const fs::path &path, const std::string &name) {
-    if (stopRequested())
-      return kStopped;
+    if (stopRequested()) return kStopped;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
-      return "Cannot read " + quoted(path.string()) + ": " + systemError(errno);
+    if (::lstat(path.c_str(), &st) != 0) return "Cannot read " + quoted(path.string()) + ": " + systemError(errno);
     if (st.st_dev == skipDev_ && st.st_ino == skipIno_)
       return {};  // the ZIP being written, when it lies inside the folder
     const bool isDir = S_ISDIR(st.st_mode), isFile = S_ISREG(st.st_mode), isLink = S_ISLNK(st.st_mode);
-    if (!isDir && !isFile && !isLink)
-      return {};  // sockets, pipes and devices have no place in a ZIP
+    if (!isDir && !isFile && !isLink) return {};  // sockets, pipes and devices have no place in a ZIP
 
     std::unique_ptr<archive_entry, EntryFreer> entry(archive_entry_new());
     archive_entry_copy_stat(entry.get(), &st);
@@ -165,22 +152,19 @@ private:
     if (isLink) {
       std::error_code ec;
       fs::path target = fs::read_symlink(path, ec);
-      if (ec)
-        return "Cannot read the link " + quoted(path.string()) + ": " + ec.message();
+      if (ec) return "Cannot read the link " + quoted(path.string()) + ": " + ec.message();
       archive_entry_copy_symlink(entry.get(), target.c_str());
       archive_entry_set_size(entry.get(), 0);
     } else if (isFile) {
       fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-      if (fd < 0)
-        return "Cannot read " + quoted(path.string()) + ": " + systemError(errno);
+      if (fd < 0) return "Cannot read " + quoted(path.string()) + ": " + systemError(errno);
     } else {
       archive_entry_set_size(entry.get(), 0);
     }
     struct FdCloser {
       int fd;
       ~FdCloser() {
-        if (fd >= 0)
-          ::close(fd);
+        if (fd >= 0) ::close(fd);
       }
     } closer{fd};
 
@@ -188,13 +172,10 @@ private:
       return libarchiveError("Cannot add " + quoted(name));
     if (isFile) {
       std::string err = copyData(fd, path, name, st.st_size);
-      if (!err.empty())
-        return err;
+      if (!err.empty()) return err;
     }
-    if (archive_write_finish_entry(archive_) < ARCHIVE_WARN)
-      return libarchiveError("Cannot add " + quoted(name));
-    if (sink_.error != 0)
-      return writeError();
+    if (archive_write_finish_entry(archive_) < ARCHIVE_WARN) return libarchiveError("Cannot add " + quoted(name));
+    if (sink_.error != 0) return writeError();
     return isDir ? addChildren(path, name + "/") : std::string();
   }
 
@@ -204,34 +185,26 @@ private:
     for (;;) {
       ssize_t n = ::read(fd, buffer.data(), buffer.size());
       if (n < 0) {
-        if (errno == EINTR)
-          continue;
+        if (errno == EINTR) continue;
         return "Cannot read " + quoted(path.string()) + ": " + systemError(errno);
       }
-      if (n == 0)
-        break;
-      if (stopRequested())
-        return kStopped;
+      if (n == 0) break;
+      if (stopRequested()) return kStopped;
       total += n;
-      if (total > declared)
-        return "The file " + quoted(path.string()) + " grew while it was being packed";
+      if (total > declared) return "The file " + quoted(path.string()) + " grew while it was being packed";
       for (ssize_t done = 0; done < n;) {
         la_ssize_t w = archive_write_data(archive_, buffer.data() + done, static_cast<size_t>(n - done));
-        if (w <= 0)
-          return libarchiveError("Cannot pack " + quoted(name));
+        if (w <= 0) return libarchiveError("Cannot pack " + quoted(name));
         done += w;
       }
-      if (sink_.error != 0)
-        return writeError();
+      if (sink_.error != 0) return writeError();
     }
-    if (total != declared)
-      return "The file " + quoted(path.string()) + " shrank while it was being packed";
+    if (total != declared) return "The file " + quoted(path.string()) + " shrank while it was being packed";
     return {};
   }
 
   bool stopRequested() {
-    if (stop_ && stop_->load(std::memory_order_relaxed))
-      stopped_ = true;
+    if (stop_ && stop_->load(std::memory_order_relaxed)) stopped_ = true;
     return stopped_;
   }
 
@@ -253,13 +226,11 @@ ZipResult zipFolder(const fs::path &folder, const fs::path &zipPath, const ZipOp
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
     return ZipResult::failure("The folder " + quoted(folder.string()) + " does not exist");
   struct stat targetSt {};
-  if (options.placement == Placement::Replace && ::stat(zipPath.c_str(), &targetSt) == 0 &&
-      S_ISDIR(targetSt.st_mode))
+  if (options.placement == Placement::Replace && ::stat(zipPath.c_str(), &targetSt) == 0 && S_ISDIR(targetSt.st_mode))
     return ZipResult::failure("Cannot write " + quoted(zipPath.string()) + ": a folder of that name exists");
 
   auto [tmp, fd] = createTemporaryBeside(zipPath);
-  if (fd < 0)
-    return ZipResult::failure("Cannot write " + quoted(zipPath.string()) + ": " + systemError(errno));
+  if (fd < 0) return ZipResult::failure("Cannot write " + quoted(zipPath.string()) + ": " + systemError(errno));
   struct stat tmpSt {};
   ::fstat(fd, &tmpSt);
 
@@ -276,8 +247,7 @@ ZipResult zipFolder(const fs::path &folder, const fs::path &zipPath, const ZipOp
     result.error = placed.error;
     result.written = placed.placed;
   }
-  if (!result.ok())
-    ::unlink(tmp.c_str());
+  if (!result.ok()) ::unlink(tmp.c_str());
   return result;
 }
 

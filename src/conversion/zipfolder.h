@@ -31,10 +31,10 @@
 namespace orvo::conversion {
 
 struct ZipResult {
-  std::string error;               // empty on success; otherwise one line for the user
-  std::filesystem::path written;   // zipFolder: where the ZIP went
-  bool stopped = false;            // ended because the stop flag was raised
-  bool diskFull = false;           // unzipFile: the folder's disk had no more room
+  std::string error;              // empty on success; otherwise one line for the user
+  std::filesystem::path written;  // zipFolder: where the ZIP went
+  bool stopped = false;           // ended because the stop flag was raised
+  bool diskFull = false;          // unzipFile: the folder's disk had no more room
   bool ok() const { return error.empty(); }
   static ZipResult failure(std::string text) {
     ZipResult r;

@@ -22,7 +22,7 @@ std::filesystem::path localPath(const QString &path) {
 
 QString sizeText(std::uint64_t bytes) {
   return QLocale::c().formattedDataSize(qint64(std::min<std::uint64_t>(bytes, INT64_MAX)), 1,
-                                         QLocale::DataSizeTraditionalFormat);
+                                        QLocale::DataSizeTraditionalFormat);
 }
 
 // Unpacks `zip` into `folder` when what it declares fits the free room.
@@ -31,14 +31,14 @@ StepResult unpack(const QString &zip, const QString &folder, const ZipToLhaJob::
   namespace oc = orvo::conversion;
   const QString name = QFileInfo(zip).fileName();
   const oc::DeclaredSize declared = oc::declaredUnpackedSize(localPath(zip), oc::blockSize(localPath(folder)));
-  if (!declared.error.empty())
-    return {QString::fromStdString(declared.error), {}};
+  if (!declared.error.empty()) return {QString::fromStdString(declared.error), {}};
   const std::uint64_t room = probe(folder);
   const std::uint64_t reserve = ZipToLhaJob::kReserveBytes;
   const std::uint64_t usable = room > reserve ? room - reserve : 0;
   if (declared.bytes > usable)
-    return {QCoreApplication::translate("Orvo", "%1 unpacks to %2, but the temporary folder's disk has only %3 free; "
-                           "nothing was converted")
+    return {QCoreApplication::translate("Orvo",
+                                        "%1 unpacks to %2, but the temporary folder's disk has only %3 free; "
+                                        "nothing was converted")
                 .arg(name, sizeText(declared.bytes), sizeText(usable)),
             {}};
   oc::UnzipOptions options;
@@ -47,8 +47,9 @@ StepResult unpack(const QString &zip, const QString &folder, const ZipToLhaJob::
   options.reserve = reserve;
   const oc::ZipResult r = oc::unzipFile(localPath(zip), localPath(folder), options);
   if (r.diskFull)
-    return {QCoreApplication::translate("Orvo", "The temporary folder's disk became full while %1 was unpacked; what was "
-                           "unpacked has been removed and nothing was converted")
+    return {QCoreApplication::translate("Orvo",
+                                        "The temporary folder's disk became full while %1 was unpacked; what was "
+                                        "unpacked has been removed and nothing was converted")
                 .arg(name),
             {}};
   return {QString::fromStdString(r.error), {}};
@@ -56,10 +57,8 @@ StepResult unpack(const QString &zip, const QString &folder, const ZipToLhaJob::
 
 }  // namespace
 
-ZipToLhaJob::ZipToLhaJob(ShellRunner &shell, QString lha, QString zip, QString temporaryRoot,
-                         QObject *parent)
-    : ConversionJob(shell, std::move(lha), targetBeside(zip, QStringLiteral(".lha")),
-                    std::move(temporaryRoot), parent),
+ZipToLhaJob::ZipToLhaJob(ShellRunner &shell, QString lha, QString zip, QString temporaryRoot, QObject *parent)
+    : ConversionJob(shell, std::move(lha), targetBeside(zip, QStringLiteral(".lha")), std::move(temporaryRoot), parent),
       zip_(QFileInfo(zip).absoluteFilePath()),
       probe_([](const QString &folder) { return orvo::conversion::freeBytes(localPath(folder)); }) {}
 
@@ -72,8 +71,7 @@ void ZipToLhaJob::convert() {
     failWith(QCoreApplication::translate("Orvo", "The ZIP file \"%1\" does not exist").arg(zip_));
     return;
   }
-  if (makeFolder(baseName(QFileInfo(zip_).fileName())).isEmpty())
-    return;
+  if (makeFolder(baseName(QFileInfo(zip_).fileName())).isEmpty()) return;
   startStep([zip = zip_, folder = folder_, probe = probe_](const std::atomic<bool> &stop) {
     return unpack(zip, folder, probe, stop);
   });
@@ -85,16 +83,13 @@ QString ZipToLhaJob::partialName() const {
   // Created here, empty (which the tool takes for an archive without
   // entries), so that no other file can be given this name meanwhile.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const QString candidate =
-        target.dir().filePath(QStringLiteral(".%1.part-%2")
-                                  .arg(target.fileName())
-                                  .arg(QRandomGenerator::global()->generate64() & 0xffffffffffffULL, 12, 16,
-                                       QLatin1Char('0')));
+    const QString candidate = target.dir().filePath(
+        QStringLiteral(".%1.part-%2")
+            .arg(target.fileName())
+            .arg(QRandomGenerator::global()->generate64() & 0xffffffffffffULL, 12, 16, QLatin1Char('0')));
     QFile file(candidate);
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-      return candidate;
-    if (file.exists())
-      continue;
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return candidate;
+    if (file.exists()) continue;
     break;
   }
   return {};
@@ -107,23 +102,22 @@ void ZipToLhaJob::stepEnded(const StepResult &result) {
   }
   // Every top-level item, those whose names begin with "." too.
   const QStringList items =
-      QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                              QDir::Name);
+      QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
   if (items.isEmpty()) {
     failWith(QCoreApplication::translate("Orvo", "The ZIP file \"%1\" holds nothing to convert").arg(zip_));
     return;
   }
   names_ = namesFile(items);
-  if (!names_)
-    return;
+  if (!names_) return;
   partial_ = partialName();
   if (partial_.isEmpty()) {
-    failWith(QCoreApplication::translate("Orvo", "Cannot write a new file in \"%1\"").arg(QFileInfo(target()).absolutePath()));
+    failWith(QCoreApplication::translate("Orvo", "Cannot write a new file in \"%1\"")
+                 .arg(QFileInfo(target()).absolutePath()));
     return;
   }
   // A ZIP's names are UTF-8 already: they are written as they are.
-  run(commands::addNamesFrom(lha_, CompressionMethod::lh7, HeaderLevel::level2, NameEncoding::utf8,
-                             partial_, folder_, names_->path()));
+  run(commands::addNamesFrom(lha_, CompressionMethod::lh7, HeaderLevel::level2, NameEncoding::utf8, partial_, folder_,
+                             names_->path()));
 }
 
 void ZipToLhaJob::runEnded(int exitCode) {
@@ -134,8 +128,7 @@ void ZipToLhaJob::runEnded(int exitCode) {
              exitCode);
     return;
   }
-  if (place(partial_))
-    finish();
+  if (place(partial_)) finish();
 }
 
 void ZipToLhaJob::releaseFiles() {

@@ -36,7 +36,8 @@ constexpr std::size_t kLookahead = 6;
 // Encodes the in-memory members ahead of the writer on worker threads.
 class Preparer {
 public:
-  Preparer(const Options &opt, std::vector<const AddInput *> jobs) : opt_(opt), jobs_(std::move(jobs)), results_(jobs_.size()) {}
+  Preparer(const Options &opt, std::vector<const AddInput *> jobs)
+      : opt_(opt), jobs_(std::move(jobs)), results_(jobs_.size()) {}
   ~Preparer() {
     {
       std::lock_guard<std::mutex> l(m_);
@@ -134,7 +135,7 @@ int runAdd(const Options &opt) {
   bool missing = false;
   auto a = openArchive(opt.archive, true, missing);
   if (!a || !readyForRewrite(opt.archive, a->scan)) return 1;
-  struct stat archiveStat{};
+  struct stat archiveStat {};
   bool haveStat = !missing && ::fstat(a->reader.fd(), &archiveStat) == 0;
 
   lzh::ArchiveWriter w;
@@ -151,7 +152,7 @@ int runAdd(const Options &opt) {
   // does: it must not add itself (nor the archive).
   std::vector<AddInput> inputs;
   bool ok = collectInputs(opt.names, haveStat ? &archiveStat : nullptr, inputs);
-  struct stat tempStat{};
+  struct stat tempStat {};
   if (ok && ::stat(w.tempPath().c_str(), &tempStat) == 0) {
     std::vector<AddInput> kept;
     for (AddInput &in : inputs)

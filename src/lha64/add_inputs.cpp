@@ -33,8 +33,10 @@ std::string unstorable(const AddInput &in) {
   }
   if (S_ISLNK(in.st.st_mode)) {
     for (const std::string &p : in.parts)
-      if (holds(p, '|')) return "a symbolic link whose path holds \"|\" cannot be stored (links are stored as path|target)";
-    if (holds(in.linkTarget, '|')) return "a symbolic link whose target holds \"|\" cannot be stored (links are stored as path|target)";
+      if (holds(p, '|'))
+        return "a symbolic link whose path holds \"|\" cannot be stored (links are stored as path|target)";
+    if (holds(in.linkTarget, '|'))
+      return "a symbolic link whose target holds \"|\" cannot be stored (links are stored as path|target)";
     if (holds(in.linkTarget, '\\') || holds(in.linkTarget, '\xFF'))
       return "the link target holds \"\\\" or the byte 0xFF, which LHA readers take for a folder separator";
   }
@@ -114,8 +116,7 @@ bool walk(const std::string &source, std::vector<std::string> parts, const struc
 
 }  // namespace
 
-bool collectInputs(const std::vector<std::string> &names, const struct stat *archive,
-                   std::vector<AddInput> &out) {
+bool collectInputs(const std::vector<std::string> &names, const struct stat *archive, std::vector<AddInput> &out) {
   for (const std::string &name : names) {
     if (name.empty()) {
       printError("empty file name");

@@ -18,7 +18,8 @@ std::string folderOf(const std::string &p) {
 }
 
 bool sameFile(int fd, const std::string &path) {
-  struct stat a{}, b{};
+  struct stat a {
+  }, b{};
   return fstat(fd, &a) == 0 && stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
@@ -54,7 +55,7 @@ void ArchiveLock::acquire(const std::string &archive) {
     if (errno != ENOENT) return;
     fd = lockedOpen(folderOf(archive), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return;
-    struct stat st{};
+    struct stat st {};
     if (::stat(archive.c_str(), &st) != 0 && errno == ENOENT) {
       fd_ = fd;  // still missing: whoever creates it holds this lock
       return;

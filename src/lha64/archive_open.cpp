@@ -11,7 +11,7 @@ namespace lha64 {
 std::unique_ptr<OpenedArchive> openArchive(const std::string &path, bool allowMissing, bool &missing) {
   auto a = std::make_unique<OpenedArchive>();
   missing = false;
-  struct stat st{};
+  struct stat st {};
   if (allowMissing && ::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
     missing = true;
     a->scan.ok = true;
@@ -47,8 +47,7 @@ bool readyForRewrite(const std::string &path, const lzh::ArchiveScan &scan) {
   if (scan.readToEnd()) return true;
   if (!scan.damage.empty())
     printError(path + ": damaged archive: " + scan.damage + "; rewriting it would lose the entries after the damage");
-  else
-    printError(path + ": " + scan.warning + "; rewriting it would lose them");
+  else printError(path + ": " + scan.warning + "; rewriting it would lose them");
   printError(path + ": not changed");
   return false;
 }

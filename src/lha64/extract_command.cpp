@@ -179,7 +179,7 @@ private:
   }
 
   bool existing(int dirFd, const std::string &name, const lzh::ArchiveMember &m, bool &skip) {
-    struct stat st{};
+    struct stat st {};
     skip = false;
     if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
     if (S_ISDIR(st.st_mode)) {
@@ -215,8 +215,7 @@ private:
     // Escaped like the names it points to, which are written escaped.
     const std::string target = lzh::escapeName(m.path.linkTarget);
     if (!linkTargetStaysInside(target, opt_.flat ? 0 : depth)) {
-      printWarning(m.display + ": symbolic link to \"" + target +
-                   "\" points outside the target folder: not extracted");
+      printWarning(m.display + ": symbolic link to \"" + target + "\" points outside the target folder: not extracted");
       failed_ = true;
       return;
     }
@@ -292,7 +291,7 @@ private:
       int rc = ::renameat2(dirFd, temp.c_str(), dirFd, name.c_str(), flags);
       if (rc != 0 && (errno == EINVAL || errno == ENOSYS) && flags != 0) {
         // A file system without RENAME_NOREPLACE: check, then rename.
-        struct stat st{};
+        struct stat st {};
         if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) errno = EEXIST;
         else rc = ::renameat(dirFd, temp.c_str(), dirFd, name.c_str());
       }
@@ -325,7 +324,7 @@ private:
   void placeResourceFork(const lzh::ArchiveMember &m, int dirFd, const std::string &name, const std::string &rsrcTemp) {
     const std::string side = appleDoubleName(name);
     const lzh::MemberHeader &h = m.header;
-    struct stat st{};
+    struct stat st {};
     if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
       ::fchmodat(dirFd, rsrcTemp.c_str(), st.st_mode & 0777, 0);
     struct timespec ts[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(h.mtime), 0}};

@@ -35,7 +35,8 @@ std::string osPlaceholder(const lzh::MemberHeader &h) {
     case 'R': return "[Runser]";
     case 'T': return "[TownsOS]";
     case 'X': return "[XOSK]";
-    case 'W': case 'w': return "[Windows]";
+    case 'W':
+    case 'w': return "[Windows]";
     case 'J': return "[Java]";
     case 'A': return "[Amiga]";
     case 'a': return "[Atari]";
@@ -122,8 +123,8 @@ int runList(const Options &opt) {
     } else {
       char buf[160];
       std::snprintf(buf, sizeof buf, "%-10s %11s %10llu %6s %s ", permission(h).c_str(), owner(h).c_str(),
-                    static_cast<unsigned long long>(h.originalSize),
-                    formatRatio(h.packedSize, h.originalSize).c_str(), stamp(h.mtime).c_str());
+                    static_cast<unsigned long long>(h.originalSize), formatRatio(h.packedSize, h.originalSize).c_str(),
+                    stamp(h.mtime).c_str());
       out += buf;
       out += m.display;
       out += '\n';
@@ -138,7 +139,7 @@ int runList(const Options &opt) {
     }
   }
   if (count == 0) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(opt.archive.c_str(), &st) == 0) newest = st.st_mtime;
   }
   out += kRule;

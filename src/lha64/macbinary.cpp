@@ -124,8 +124,7 @@ std::string appleDoubleHeader(const MacBinaryLayout &l) {
 }
 
 bool unwrapMacBinary(int dirFd, const std::string &name, std::uint64_t total, int &fd, std::string &temp,
-                     TempGuard &dataGuard, TempGuard &rsrcGuard,
-                     std::string &rsrcTemp, std::string &why) {
+                     TempGuard &dataGuard, TempGuard &rsrcGuard, std::string &rsrcTemp, std::string &why) {
   rsrcTemp.clear();
   if (total < kMacBinaryHeaderSize) return true;
   int in = ::openat(dirFd, temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);

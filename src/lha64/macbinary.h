@@ -44,7 +44,6 @@ inline std::string appleDoubleName(const std::string &name) { return "._" + name
 // registered with dataGuard and rsrcGuard for removal on an interrupting
 // signal.
 bool unwrapMacBinary(int dirFd, const std::string &name, std::uint64_t total, int &fd, std::string &temp,
-                     TempGuard &dataGuard, TempGuard &rsrcGuard,
-                     std::string &rsrcTemp, std::string &why);
+                     TempGuard &dataGuard, TempGuard &rsrcGuard, std::string &rsrcTemp, std::string &why);
 
 }  // namespace lha64

@@ -12,8 +12,7 @@ std::string matchKey(const std::string &display) {
   return k;
 }
 
-std::vector<bool> selectMembers(const lzh::MemberList &members,
-                                const std::vector<std::string> &names,
+std::vector<bool> selectMembers(const lzh::MemberList &members, const std::vector<std::string> &names,
                                 std::vector<std::string> &unmatched) {
   std::vector<bool> sel(members.size(), names.empty());
   if (names.empty()) return sel;

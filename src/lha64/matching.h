@@ -15,8 +15,7 @@ std::string matchKey(const std::string &display);
 
 // For each member, whether a name selects it; unmatched collects the names
 // that selected nothing. No names select everything.
-std::vector<bool> selectMembers(const lzh::MemberList &members,
-                                const std::vector<std::string> &names,
+std::vector<bool> selectMembers(const lzh::MemberList &members, const std::vector<std::string> &names,
                                 std::vector<std::string> &unmatched);
 
 }  // namespace lha64

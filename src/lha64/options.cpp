@@ -10,7 +10,7 @@ namespace {
 
 bool setCommand(Options &o, Command c, std::string &error) {
   if (o.command == Command::list && c == Command::list) return true;  // "vv"
-  if (o.command == Command::listShort && c == Command::list) {  // "lv"
+  if (o.command == Command::listShort && c == Command::list) {        // "lv"
     o.command = Command::list;
     return true;
   }
@@ -39,13 +39,29 @@ bool parseCluster(const std::string &c, const char *next, bool &used, Options &o
   for (std::size_t i = 0; i < c.size(); ++i) {
     char ch = c[i];
     switch (ch) {
-      case 'a': case 'u': if (!setCommand(o, Command::add, error)) return false; break;
-      case 'x': case 'e': if (!setCommand(o, Command::extract, error)) return false; break;
-      case 'd': if (!setCommand(o, Command::remove, error)) return false; break;
-      case 'l': if (!setCommand(o, Command::listShort, error)) return false; break;
-      case 'v': if (!setCommand(o, Command::list, error)) return false; break;
-      case 't': if (!setCommand(o, Command::test, error)) return false; break;
-      case 'h': if (!setCommand(o, Command::help, error)) return false; break;
+      case 'a':
+      case 'u':
+        if (!setCommand(o, Command::add, error)) return false;
+        break;
+      case 'x':
+      case 'e':
+        if (!setCommand(o, Command::extract, error)) return false;
+        break;
+      case 'd':
+        if (!setCommand(o, Command::remove, error)) return false;
+        break;
+      case 'l':
+        if (!setCommand(o, Command::listShort, error)) return false;
+        break;
+      case 'v':
+        if (!setCommand(o, Command::list, error)) return false;
+        break;
+      case 't':
+        if (!setCommand(o, Command::test, error)) return false;
+        break;
+      case 'h':
+        if (!setCommand(o, Command::help, error)) return false;
+        break;
       case 'f': o.force = true; break;
       case 'i': o.flat = true; break;
       case 'q': break;  // quiet: accepted for compatibility, output stays as is
@@ -67,7 +83,10 @@ bool parseCluster(const std::string &c, const char *next, bool &used, Options &o
       case 'O': {
         std::string rest = c.substr(i + 1);
         if (rest.empty()) {
-          if (!next) { error = "-O needs a level 0 to 9"; return false; }
+          if (!next) {
+            error = "-O needs a level 0 to 9";
+            return false;
+          }
           used = true;
           return parseLevel(next, o.compression, error);
         }
@@ -77,7 +96,10 @@ bool parseCluster(const std::string &c, const char *next, bool &used, Options &o
         std::string rest = c.substr(i + 1);
         if (!rest.empty() && rest[0] == '=') rest.erase(0, 1);
         if (rest.empty()) {
-          if (!next) { error = "-w needs a folder"; return false; }
+          if (!next) {
+            error = "-w needs a folder";
+            return false;
+          }
           used = true;
           o.targetDir = next;
         } else {
@@ -85,9 +107,7 @@ bool parseCluster(const std::string &c, const char *next, bool &used, Options &o
         }
         return true;
       }
-      default:
-        error = std::string("unknown option '") + ch + "'";
-        return false;
+      default: error = std::string("unknown option '") + ch + "'"; return false;
     }
   }
   return true;
@@ -102,9 +122,18 @@ bool parseOptions(int argc, char **argv, Options &o, std::string &error) {
     std::string a = argv[i];
     const char *next = i + 1 < argc ? argv[i + 1] : nullptr;
     bool used = false;
-    if (a == "--") { ++i; break; }
-    if (a == "--help") { o.command = Command::help; return true; }
-    if (a == "--version") { o.command = Command::version; return true; }
+    if (a == "--") {
+      ++i;
+      break;
+    }
+    if (a == "--help") {
+      o.command = Command::help;
+      return true;
+    }
+    if (a == "--version") {
+      o.command = Command::version;
+      return true;
+    }
     if (a.rfind("--level=", 0) == 0) {
       if (!parseLevel(a.c_str() + 8, o.compression, error)) return false;
       first = false;
@@ -112,18 +141,27 @@ bool parseOptions(int argc, char **argv, Options &o, std::string &error) {
     }
     if (a.rfind("--names-from=", 0) == 0) {
       o.namesFrom = a.substr(13);
-      if (o.namesFrom.empty()) { error = "--names-from needs a file (- for standard input)"; return false; }
+      if (o.namesFrom.empty()) {
+        error = "--names-from needs a file (- for standard input)";
+        return false;
+      }
       first = false;
       continue;
     }
     if (a.rfind("--names=", 0) == 0) {
       const std::string v = a.substr(8);
-      if (v != "utf8" && v != "sjis") { error = "--names takes utf8 or sjis, not \"" + v + "\""; return false; }
+      if (v != "utf8" && v != "sjis") {
+        error = "--names takes utf8 or sjis, not \"" + v + "\"";
+        return false;
+      }
       o.namesShiftJis = v == "sjis";
       first = false;
       continue;
     }
-    if (a.rfind("--", 0) == 0) { error = "unknown option " + a; return false; }
+    if (a.rfind("--", 0) == 0) {
+      error = "unknown option " + a;
+      return false;
+    }
     if (a.size() > 1 && a[0] == '-') {
       if (!parseCluster(a.substr(1), next, used, o, error)) return false;
     } else if (first && o.command == Command::none) {
@@ -135,8 +173,14 @@ bool parseOptions(int argc, char **argv, Options &o, std::string &error) {
     first = false;
   }
   if (o.command == Command::help || o.command == Command::version) return true;
-  if (o.command == Command::none) { error = "no command given (try lha64 --help)"; return false; }
-  if (i >= argc) { error = "no archive given"; return false; }
+  if (o.command == Command::none) {
+    error = "no command given (try lha64 --help)";
+    return false;
+  }
+  if (i >= argc) {
+    error = "no archive given";
+    return false;
+  }
   o.archive = argv[i++];
   for (; i < argc; ++i) o.names.emplace_back(argv[i]);
   if (!o.namesFrom.empty() && (o.command == Command::list || o.command == Command::listShort)) {
@@ -147,8 +191,14 @@ bool parseOptions(int argc, char **argv, Options &o, std::string &error) {
 }
 
 bool checkNames(const Options &o, std::string &error) {
-  if (o.command == Command::add && o.names.empty()) { error = "nothing to add: name files or folders after the archive"; return false; }
-  if (o.command == Command::remove && o.names.empty()) { error = "nothing to delete: name entries after the archive"; return false; }
+  if (o.command == Command::add && o.names.empty()) {
+    error = "nothing to add: name files or folders after the archive";
+    return false;
+  }
+  if (o.command == Command::remove && o.names.empty()) {
+    error = "nothing to delete: name entries after the archive";
+    return false;
+  }
   return true;
 }
 

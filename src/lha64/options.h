@@ -13,16 +13,16 @@ enum class Command { none, help, version, add, extract, list, listShort, test, r
 
 struct Options {
   Command command = Command::none;
-  bool force = false;           // -f: overwrite existing files on extraction
-  bool flat = false;            // -i: extract into the folder itself, no path
-  std::string targetDir;        // -w=DIR (extraction)
+  bool force = false;                     // -f: overwrite existing files on extraction
+  bool flat = false;                      // -i: extract into the folder itself, no path
+  std::string targetDir;                  // -w=DIR (extraction)
   lzh::Method method = lzh::Method::lh5;  // -o5 / -o6 / -o7
-  int headerLevel = 2;          // -0 / -1 / -2
-  int compression = 0;          // -O N / --level=N: encoder effort 0..9
+  int headerLevel = 2;                    // -0 / -1 / -2
+  int compression = 0;                    // -O N / --level=N: encoder effort 0..9
   std::string archive;
   std::vector<std::string> names;
-  std::string namesFrom;        // --names-from=FILE: more names, NUL separated
-  bool namesShiftJis = false;   // --names=sjis: new names in CP932 (code page 932 recorded)
+  std::string namesFrom;       // --names-from=FILE: more names, NUL separated
+  bool namesShiftJis = false;  // --names=sjis: new names in CP932 (code page 932 recorded)
 };
 
 // Parses argv; on failure returns false with a message for the user.

@@ -41,7 +41,8 @@ void Progress::advance(std::uint64_t bytes) {
 std::string formatRatio(std::uint64_t packed, std::uint64_t size) {
   if (size == 0) return "0.0%";
   // Tenths of a percent, rounded half up; long double keeps 64-bit sizes exact enough.
-  auto tenths = static_cast<unsigned long long>(static_cast<long double>(packed) * 1000.0L / static_cast<long double>(size) + 0.5L);
+  auto tenths = static_cast<unsigned long long>(
+      static_cast<long double>(packed) * 1000.0L / static_cast<long double>(size) + 0.5L);
   char buf[48];
   std::snprintf(buf, sizeof buf, "%llu.%llu%%", static_cast<unsigned long long>(tenths / 10),
                 static_cast<unsigned long long>(tenths % 10));

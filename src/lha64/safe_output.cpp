@@ -39,7 +39,8 @@ bool SafeTree::open(const std::string &root, std::string &error) {
 }
 
 bool SafeTree::isComponent(const std::string &part) {
-  return !part.empty() && part != "." && part != ".." && part.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
+  return !part.empty() && part != "." && part != ".." &&
+         part.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
 }
 
 namespace {
@@ -53,7 +54,7 @@ int openBeneath(int root, const std::vector<std::string> &parts) {
   if (!available || parts.empty()) return -1;
   std::string path;
   for (const std::string &p : parts) path += (path.empty() ? "" : "/") + p;
-  struct open_how how{};
+  struct open_how how {};
   how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
   long fd = ::syscall(SYS_openat2, root, path.c_str(), &how, sizeof how);
@@ -96,7 +97,7 @@ int SafeTree::openDir(const std::vector<std::string> &parts, bool create, std::s
     if (next < 0) {
       int e = errno;
       if (e == ELOOP || e == ENOTDIR) {
-        struct stat st{};
+        struct stat st {};
         bool link = ::fstatat(fd, p.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
         error = sofar + (link ? " is a symbolic link: refusing to write through it" : " is not a folder");
       } else {

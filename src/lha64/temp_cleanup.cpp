@@ -46,7 +46,7 @@ bool fill(Slot &s, int dirFd, const std::string &name) {
 }  // namespace
 
 void installSignalCleanup() {
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = onSignal;
   sigemptyset(&sa.sa_mask);
   for (int s : kSignals) sigaction(s, &sa, nullptr);

@@ -4,8 +4,7 @@
 
 ArchiveListModel::ArchiveListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-void ArchiveListModel::setRows(std::vector<listing::Row> rows)
-{
+void ArchiveListModel::setRows(std::vector<listing::Row> rows) {
   beginResetModel();
   entries_.clear();
   entries_.reserve(rows.size());
@@ -20,13 +19,9 @@ void ArchiveListModel::setRows(std::vector<listing::Row> rows)
   endResetModel();
 }
 
-void ArchiveListModel::clear()
-{
-  setRows({});
-}
+void ArchiveListModel::clear() { setRows({}); }
 
-bool ArchiveListModel::removeNames(const QStringList &names)
-{
+bool ArchiveListModel::removeNames(const QStringList &names) {
   QHash<QString, int> wanted;
   for (const QString &n : names) ++wanted[n];
   std::vector<bool> doomed(entries_.size(), false);
@@ -48,10 +43,8 @@ bool ArchiveListModel::removeNames(const QStringList &names)
   std::vector<std::pair<int, int>> runs;  // first, last
   for (int i = int(entries_.size()) - 1; i >= 0; --i) {
     if (!doomed[size_t(i)]) continue;
-    if (!runs.empty() && runs.back().first == i + 1)
-      runs.back().first = i;
-    else
-      runs.emplace_back(i, i);
+    if (!runs.empty() && runs.back().first == i + 1) runs.back().first = i;
+    else runs.emplace_back(i, i);
   }
   constexpr size_t kMostRuns = 16;
   if (runs.size() <= kMostRuns) {
@@ -73,15 +66,13 @@ bool ArchiveListModel::removeNames(const QStringList &names)
   return true;
 }
 
-listing::Totals ArchiveListModel::totals() const
-{
+listing::Totals ArchiveListModel::totals() const {
   listing::Totals t;
   for (const Entry &e : entries_) t.add(e.row);
   return t;
 }
 
-void ArchiveListModel::setDetails(bool details)
-{
+void ArchiveListModel::setDetails(bool details) {
   const int wanted = details ? listing::detailedColumns : listing::plainColumns;
   if (wanted == columns_) return;
   if (wanted > columns_) {
@@ -95,76 +86,56 @@ void ArchiveListModel::setDetails(bool details)
   }
 }
 
-QStringList ArchiveListModel::headings(bool details)
-{
-  QStringList h{tr("Name"),   tr("Size"), tr("Packed"),
-                tr("Ratio"),  tr("Method"), tr("CRC"),
-                tr("Date")};
+QStringList ArchiveListModel::headings(bool details) {
+  QStringList h{tr("Name"), tr("Size"), tr("Packed"), tr("Ratio"), tr("Method"), tr("CRC"), tr("Date")};
   if (details) h << tr("Permission") << tr("UID") << tr("GID");
   return h;
 }
 
-QString ArchiveListModel::cellText(int row, int column) const
-{
+QString ArchiveListModel::cellText(int row, int column) const {
   if (row < 0 || size_t(row) >= entries_.size()) return {};
   const QStringList &cells = entries_[size_t(row)].row.cells;
   return column >= 0 && column < cells.size() ? cells[column] : QString();
 }
 
-int ArchiveListModel::rowCount(const QModelIndex &parent) const
-{
-  return parent.isValid() ? 0 : int(entries_.size());
-}
+int ArchiveListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(entries_.size()); }
 
-int ArchiveListModel::columnCount(const QModelIndex &parent) const
-{
-  return parent.isValid() ? 0 : columns_;
-}
+int ArchiveListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : columns_; }
 
-QVariant ArchiveListModel::data(const QModelIndex &index, int role) const
-{
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-    return {};
+QVariant ArchiveListModel::data(const QModelIndex &index, int role) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
   const Entry &e = entries_[size_t(index.row())];
   const int col = index.column();
   switch (role) {
-  case Qt::DisplayRole:
-    return col < e.row.cells.size() ? e.row.cells[col] : QString();
-  case Qt::ToolTipRole:
-    return col == listing::Name ? QVariant(e.row.tooltip) : QVariant();
-  case Qt::TextAlignmentRole:
-    if (col >= listing::Size && col <= listing::Ratio)
-      return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-    return {};
-  case SortKeyRole:
-    if (col >= listing::Size && col <= listing::Ratio) return e.keys[col - listing::Size];
-    return col < e.row.cells.size() ? e.row.cells[col] : QString();
-  default:
-    return {};
+    case Qt::DisplayRole: return col < e.row.cells.size() ? e.row.cells[col] : QString();
+    case Qt::ToolTipRole: return col == listing::Name ? QVariant(e.row.tooltip) : QVariant();
+    case Qt::TextAlignmentRole:
+      if (col >= listing::Size && col <= listing::Ratio) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+      return {};
+    case SortKeyRole:
+      if (col >= listing::Size && col <= listing::Ratio) return e.keys[col - listing::Size];
+      return col < e.row.cells.size() ? e.row.cells[col] : QString();
+    default: return {};
   }
 }
 
-QVariant ArchiveListModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant ArchiveListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal) return {};
   // The headings of the number columns sit over their right-aligned numbers.
   if (role == Qt::TextAlignmentRole)
-    return QVariant::fromValue((section >= listing::Size && section <= listing::Ratio ? Qt::AlignRight
-                                                                                       : Qt::AlignLeft) |
-                               Qt::AlignVCenter);
+    return QVariant::fromValue(
+        (section >= listing::Size && section <= listing::Ratio ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
   if (role != Qt::DisplayRole) return {};
   const QStringList h = headings(details());
   return section >= 0 && section < h.size() ? QVariant(h[section]) : QVariant();
 }
 
-Qt::ItemFlags ArchiveListModel::flags(const QModelIndex &index) const
-{
+Qt::ItemFlags ArchiveListModel::flags(const QModelIndex &index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
 }
 
-bool ArchiveListModel::lessThan(int row1, int row2, int column) const
-{
+bool ArchiveListModel::lessThan(int row1, int row2, int column) const {
   const Entry &a = entries_[size_t(row1)];
   const Entry &b = entries_[size_t(row2)];
   if (column >= listing::Size && column <= listing::Ratio)
@@ -175,13 +146,11 @@ bool ArchiveListModel::lessThan(int row1, int row2, int column) const
   return QString::compare(x, y, Qt::CaseSensitive) < 0;
 }
 
-ArchiveSortProxy::ArchiveSortProxy(QObject *parent) : QSortFilterProxyModel(parent)
-{
+ArchiveSortProxy::ArchiveSortProxy(QObject *parent) : QSortFilterProxyModel(parent) {
   setSortRole(ArchiveListModel::SortKeyRole);
 }
 
-bool ArchiveSortProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const
-{
+bool ArchiveSortProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const {
   if (auto *m = qobject_cast<const ArchiveListModel *>(sourceModel()))
     return m->lessThan(left.row(), right.row(), left.column());
   return QSortFilterProxyModel::lessThan(left, right);

@@ -35,20 +35,19 @@ QString remove(const QString &lha, const QString &archive, const QString &entry)
 // under its bare name; D is its parent folder. comp and headerlevel are the
 // settings codes; a value that is not a plain word is quoted into the option
 // so that a damaged settings file cannot add shell syntax.
-QString add(const QString &lha, const QString &comp, const QString &headerlevel,
-            const QString &archive, const QString &item);
+QString add(const QString &lha, const QString &comp, const QString &headerlevel, const QString &archive,
+            const QString &item);
 // The same with the window's typed choices: -o5/-o6/-o7, -0/-1/-2, and
 // --names=sjis after them for Shift_JIS names.
-QString add(const QString &lha, CompressionMethod method, HeaderLevel level, NameEncoding names,
-            const QString &archive, const QString &item);
+QString add(const QString &lha, CompressionMethod method, HeaderLevel level, NameEncoding names, const QString &archive,
+            const QString &item);
 
 // cd D; lha -a -o7 -2 A *: adds every item of the folder D (ZIP to LHA).
 QString addAll(const QString &lha, const QString &folder, const QString &archive);
 
 // lha -x -w=D A "E": extracts E into D; the tool skips existing files and
 // says "Warning: skip to extract".
-QString extract(const QString &lha, const QString &dest, const QString &archive,
-                const QString &entry);
+QString extract(const QString &lha, const QString &dest, const QString &archive, const QString &entry);
 
 // The forced form of an extract command ("-x -w=" becomes "-xf -w="). Only
 // the option right after the tool's path is changed, never text inside a
@@ -57,28 +56,27 @@ QString forceOverwrite(const QString &lha, const QString &extractCommand);
 
 // lha -x -i -w=D A "E": extracts E into D itself, without its folders
 // (force: -xf, which overwrites an existing file).
-QString extractHere(const QString &lha, const QString &dest, const QString &archive,
-                    const QString &entry, bool force = false);
+QString extractHere(const QString &lha, const QString &dest, const QString &archive, const QString &entry,
+                    bool force = false);
 
 // The forms that take their entry or file names from a names file (names
 // separated by NUL bytes, passed as --names-from=FILE), so that one run of the
 // tool serves any number of names and no name goes through the shell.
 
 // lha -x -w=D --names-from=F A (force: -xf, which overwrites existing files).
-QString extractNamesFrom(const QString &lha, const QString &dest, const QString &archive,
-                         const QString &namesFile, bool force);
+QString extractNamesFrom(const QString &lha, const QString &dest, const QString &archive, const QString &namesFile,
+                         bool force);
 
 // lha -d --names-from=F A
 QString removeNamesFrom(const QString &lha, const QString &archive, const QString &namesFile);
 
 // cd D; lha -a -oC -H --names-from=F A: adds the items named in F, which
 // are names inside the folder D.
-QString addNamesFrom(const QString &lha, const QString &comp, const QString &headerlevel,
-                     const QString &archive, const QString &folder, const QString &namesFile);
+QString addNamesFrom(const QString &lha, const QString &comp, const QString &headerlevel, const QString &archive,
+                     const QString &folder, const QString &namesFile);
 // The same with the window's typed choices (as the typed add above).
-QString addNamesFrom(const QString &lha, CompressionMethod method, HeaderLevel level,
-                     NameEncoding names, const QString &archive, const QString &folder,
-                     const QString &namesFile);
+QString addNamesFrom(const QString &lha, CompressionMethod method, HeaderLevel level, NameEncoding names,
+                     const QString &archive, const QString &folder, const QString &namesFile);
 
 // lha -t A: tests every entry of the archive.
 QString test(const QString &lha, const QString &archive);

@@ -11,11 +11,8 @@ namespace {
 // archive tool's own, so a member with a method the tool lists but cannot
 // unpack (-pm2-, -ah0-, ...) still makes the file an archive here. Tags seen
 // in the wild go well beyond -lh?- and -lz?-.
-bool methodTagAt(const char *p)
-{
-  const auto alnum = [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
-  };
+bool methodTagAt(const char *p) {
+  const auto alnum = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); };
   return p[0] == '-' && alnum(p[1]) && alnum(p[2]) && alnum(p[3]) && p[4] == '-';
 }
 
@@ -26,8 +23,7 @@ constexpr int kHeaderPrefix = 21;  // the level byte is at offset 20
 
 }  // namespace
 
-bool isLhaArchive(const QString &path)
-{
+bool isLhaArchive(const QString &path) {
   if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return false;

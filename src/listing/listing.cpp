@@ -15,8 +15,7 @@ struct Fields {
 
 // Cuts a line at single spaces and drops tokens that are blank after
 // trimming, so runs of spaces (or a stray tab or CR) count as one separator.
-void tokenize(QStringView line, std::vector<QStringView> &tokens)
-{
+void tokenize(QStringView line, std::vector<QStringView> &tokens) {
   tokens.clear();
   qsizetype start = 0;
   const qsizetype n = line.size();
@@ -29,8 +28,7 @@ void tokenize(QStringView line, std::vector<QStringView> &tokens)
   }
 }
 
-void readAttributes(const std::vector<QStringView> &t, Fields &f)
-{
+void readAttributes(const std::vector<QStringView> &t, Fields &f) {
   if (t.size() == 8) {  // summary: Total N files PACKED SIZE RATIO DATE TIME
     f.count = t[1].toString() + u' ' + t[2].toString();
     f.packed = t[3].toString();
@@ -62,8 +60,7 @@ void readAttributes(const std::vector<QStringView> &t, Fields &f)
 
 }  // namespace
 
-Listing parse(const QString &text, bool details)
-{
+Listing parse(const QString &text, bool details) {
   Listing out;
   const QList<QStringView> lines = QStringView(text).split(u'\n');
   const qsizetype last = lines.size() - 1;  // L
@@ -103,17 +100,22 @@ Listing parse(const QString &text, bool details)
   return out;
 }
 
-double leadingNumber(QStringView text)
-{
+double leadingNumber(QStringView text) {
   text = text.trimmed();
   qsizetype i = 0;
   const qsizetype n = text.size();
   if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
   bool digits = false;
-  while (i < n && text[i].isDigit() && text[i].unicode() < 128) { ++i; digits = true; }
+  while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
+    ++i;
+    digits = true;
+  }
   if (i < n && text[i] == u'.') {
     ++i;
-    while (i < n && text[i].isDigit() && text[i].unicode() < 128) { ++i; digits = true; }
+    while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
+      ++i;
+      digits = true;
+    }
   }
   if (!digits) return 0.0;
   bool ok = false;
@@ -121,8 +123,7 @@ double leadingNumber(QStringView text)
   return ok && std::isfinite(v) ? v : 0.0;
 }
 
-bool compareCells(const QString &a, const QString &b, int column, int &result)
-{
+bool compareCells(const QString &a, const QString &b, int column, int &result) {
   if (column != Size && column != Packed && column != Ratio) return false;
   const double x = leadingNumber(a), y = leadingNumber(b);
   result = x < y ? -1 : (x > y ? 1 : 0);

@@ -20,14 +20,14 @@ struct Row {
   // lha64 lists it (blanks kept, control characters in its escaped form), so
   // it can be handed back to lha64 to name that entry; the others are tokens.
   QStringList cells;
-  QString tooltip;     // the name, shown over the Name cell
+  QString tooltip;  // the name, shown over the Name cell
 };
 
 struct Listing {
   std::vector<Row> rows;
-  bool failed = false;      // the first line reports an error: keep status and title
-  bool summarySeen = false; // the second-to-last line was reached: set status and title
-  QString statusText;       // count + "    Size: " + ... (valid when summarySeen)
+  bool failed = false;       // the first line reports an error: keep status and title
+  bool summarySeen = false;  // the second-to-last line was reached: set status and title
+  QString statusText;        // count + "    Size: " + ... (valid when summarySeen)
 };
 
 // Parses the tool's whole output. `details` chooses 10 cells per row instead

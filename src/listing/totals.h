@@ -13,8 +13,8 @@ struct Row;
 
 // The text the status label shows: "N files    Size: S  Packed: P   R%
 //   Modified: DATE", each field as the tool's summary line spells it.
-QString totalsText(const QString &count, const QString &size, const QString &packed,
-                   const QString &ratio, const QString &date);
+QString totalsText(const QString &count, const QString &size, const QString &packed, const QString &ratio,
+                   const QString &date);
 
 // What the tool's summary would say of these rows.
 struct Totals {

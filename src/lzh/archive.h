@@ -51,12 +51,12 @@ struct ArchiveMember {
 using MemberList = std::deque<ArchiveMember>;
 
 struct ArchiveScan {
-  bool ok = false;             // false: no archive was found (error says why)
-  std::string error;           // when !ok
+  bool ok = false;    // false: no archive was found (error says why)
+  std::string error;  // when !ok
   // Where and why the archive breaks off ("bad header at offset N (...)",
   // "truncated at offset N (...)"); members holds the entries before it.
   std::string damage;
-  std::string warning;         // trailing data after the last member and no marker
+  std::string warning;             // trailing data after the last member and no marker
   std::uint64_t prefixLength = 0;  // bytes before the first member (self-extractor)
   MemberList members;
 
@@ -72,8 +72,7 @@ ArchiveScan scanArchive(RandomReader &in);
 // Packed data of one member as a codec source.
 class RangeSource : public ByteSource {
 public:
-  RangeSource(RandomReader &in, std::uint64_t offset, std::uint64_t length)
-      : in_(in), pos_(offset), left_(length) {}
+  RangeSource(RandomReader &in, std::uint64_t offset, std::uint64_t length) : in_(in), pos_(offset), left_(length) {}
   std::size_t read(std::uint8_t *buf, std::size_t n) override;
   bool failed() const override { return failed_; }
 

@@ -25,7 +25,7 @@ bool FileReader::open(const std::string &path, std::string &error) {
     error = std::strerror(errno);
     return false;
   }
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     error = S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
     ::close(fd_);
@@ -51,14 +51,21 @@ std::size_t FileReader::readAt(std::uint64_t offset, std::uint8_t *buf, std::siz
     if (n - done >= kReadAhead) {  // large reads bypass the buffer
       ssize_t r = ::pread(fd_, buf + done, n - done, static_cast<off_t>(at));
       if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) { failed_ = r < 0; break; }
+      if (r <= 0) {
+        failed_ = r < 0;
+        break;
+      }
       done += static_cast<std::size_t>(r);
       continue;
     }
     buf_.resize(kReadAhead);
     ssize_t r = ::pread(fd_, buf_.data(), kReadAhead, static_cast<off_t>(at));
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) { failed_ = r < 0; bufLen_ = 0; break; }
+    if (r <= 0) {
+      failed_ = r < 0;
+      bufLen_ = 0;
+      break;
+    }
     bufOffset_ = at;
     bufLen_ = static_cast<std::size_t>(r);
   }

@@ -38,7 +38,7 @@ bool ArchiveWriter::begin(const std::string &target, std::string &error) {
   target_ = target;
   // An archive reached through a symbolic link is replaced where it really
   // is; renaming over the link would turn the link into a file.
-  struct stat lst{};
+  struct stat lst {};
   if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
     char *real = ::realpath(target.c_str(), nullptr);
     if (real) {
@@ -60,7 +60,7 @@ bool ArchiveWriter::begin(const std::string &target, std::string &error) {
   lockFd_ = ::dup(fd_);  // keeps the lock from the close in commit() to the rename
   sweepStaleTemps(dirFd);
   ::close(dirFd);
-  struct stat st{};
+  struct stat st {};
   mode_t mode;
   if (::stat(target_.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
@@ -155,8 +155,14 @@ bool ArchiveWriter::truncate(std::uint64_t length) {
 }
 
 bool ArchiveWriter::commit(std::string &error) {
-  if (fd_ < 0) { error = "no archive being written"; return false; }
-  if (!error_.empty() || !flush()) { error = error_; return false; }
+  if (fd_ < 0) {
+    error = "no archive being written";
+    return false;
+  }
+  if (!error_.empty() || !flush()) {
+    error = error_;
+    return false;
+  }
   if (ftruncate(fd_, static_cast<off_t>(pos_)) != 0 || fsync(fd_) != 0) {
     error = std::string("cannot write the archive: ") + std::strerror(errno);
     return false;

@@ -99,7 +99,8 @@ private:
     if (depth > 0 && n >= 2 * MIN_SPLIT_TOKENS) {
       const std::size_t half = n / 2;
       const std::uint64_t whole = blockCostBits(tokens, n, params_);
-      const std::uint64_t parts = blockCostBits(tokens, half, params_) + blockCostBits(tokens + half, n - half, params_);
+      const std::uint64_t parts =
+          blockCostBits(tokens, half, params_) + blockCostBits(tokens + half, n - half, params_);
       if (parts < whole) {
         writeSplit(tokens, half, depth - 1);
         writeSplit(tokens + half, n - half, depth - 1);

@@ -8,9 +8,16 @@ namespace lzh {
 namespace {
 
 constexpr std::array<std::pair<Method, std::string_view>, 10> TAGS = {{
-    {Method::lh0, "-lh0-"}, {Method::lh1, "-lh1-"}, {Method::lh4, "-lh4-"}, {Method::lh5, "-lh5-"},
-    {Method::lh6, "-lh6-"}, {Method::lh7, "-lh7-"}, {Method::lhd, "-lhd-"}, {Method::lzs, "-lzs-"},
-    {Method::lz4, "-lz4-"}, {Method::lz5, "-lz5-"},
+    {Method::lh0, "-lh0-"},
+    {Method::lh1, "-lh1-"},
+    {Method::lh4, "-lh4-"},
+    {Method::lh5, "-lh5-"},
+    {Method::lh6, "-lh6-"},
+    {Method::lh7, "-lh7-"},
+    {Method::lhd, "-lhd-"},
+    {Method::lzs, "-lzs-"},
+    {Method::lz4, "-lz4-"},
+    {Method::lz5, "-lz5-"},
 }};
 
 }  // namespace

@@ -52,8 +52,8 @@ struct DecodeResult {
 
 // Decodes exactly originalSize bytes from at most packedSize bytes of source.
 // Memory is bounded by the method's window whatever the sizes say.
-DecodeResult decode(Method method, ByteSource &packed, std::uint64_t packedSize,
-                    std::uint64_t originalSize, ByteSink &out);
+DecodeResult decode(Method method, ByteSource &packed, std::uint64_t packedSize, std::uint64_t originalSize,
+                    ByteSink &out);
 
 struct EncodeResult {
   Result result = Result::ok;
@@ -75,8 +75,7 @@ struct EncodeOptions {
 };
 
 // Encodes the whole source with -lh0-, -lh5-, -lh6- or -lh7-.
-EncodeResult encode(Method method, ByteSource &in, ByteSink &out,
-                    const EncodeOptions &options = {});
+EncodeResult encode(Method method, ByteSource &in, ByteSink &out, const EncodeOptions &options = {});
 
 // Reusable codec objects. Each holds its window, tables and buffers, so
 // decoding or encoding many members allocates once. Objects share nothing:
@@ -89,8 +88,8 @@ public:
   ~Decoder();
   Decoder(const Decoder &) = delete;
   Decoder &operator=(const Decoder &) = delete;
-  DecodeResult decode(Method method, ByteSource &packed, std::uint64_t packedSize,
-                      std::uint64_t originalSize, ByteSink &out);
+  DecodeResult decode(Method method, ByteSource &packed, std::uint64_t packedSize, std::uint64_t originalSize,
+                      ByteSink &out);
 
 private:
   struct State;

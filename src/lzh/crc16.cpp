@@ -23,7 +23,8 @@ constexpr std::array<std::array<std::uint16_t, 256>, SLICES> makeTables() {
   std::array<std::array<std::uint16_t, 256>, SLICES> t{};
   for (unsigned i = 0; i < 256; ++i) {
     std::uint16_t c = static_cast<std::uint16_t>(i);
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? static_cast<std::uint16_t>((c >> 1) ^ 0xA001) : static_cast<std::uint16_t>(c >> 1);
+    for (int k = 0; k < 8; ++k)
+      c = (c & 1) ? static_cast<std::uint16_t>((c >> 1) ^ 0xA001) : static_cast<std::uint16_t>(c >> 1);
     t[0][i] = c;
   }
   for (int s = 1; s < SLICES; ++s)
@@ -45,11 +46,10 @@ std::uint16_t crc16Tables(std::uint16_t crc, const std::uint8_t *data, std::size
     // The running CRC only touches the first two bytes of the group.
     const unsigned b0 = data[0] ^ (crc & 0xFF);
     const unsigned b1 = data[1] ^ (crc >> 8);
-    crc = static_cast<std::uint16_t>(
-        T[15][b0] ^ T[14][b1] ^ T[13][data[2]] ^ T[12][data[3]] ^ T[11][data[4]] ^
-        T[10][data[5]] ^ T[9][data[6]] ^ T[8][data[7]] ^ T[7][data[8]] ^ T[6][data[9]] ^
-        T[5][data[10]] ^ T[4][data[11]] ^ T[3][data[12]] ^ T[2][data[13]] ^ T[1][data[14]] ^
-        T[0][data[15]]);
+    crc = static_cast<std::uint16_t>(T[15][b0] ^ T[14][b1] ^ T[13][data[2]] ^ T[12][data[3]] ^ T[11][data[4]] ^
+                                     T[10][data[5]] ^ T[9][data[6]] ^ T[8][data[7]] ^ T[7][data[8]] ^ T[6][data[9]] ^
+                                     T[5][data[10]] ^ T[4][data[11]] ^ T[3][data[12]] ^ T[2][data[13]] ^
+                                     T[1][data[14]] ^ T[0][data[15]]);
     data += SLICES;
     n -= SLICES;
   }

@@ -76,7 +76,7 @@ bool crc16FoldAvailable() {
 // independent ones over 64-byte steps keep the multiplier busy, and are
 // folded into one at the end.
 [[gnu::target("pclmul,sse4.1")]] std::size_t crc16Fold(std::uint16_t crc, const std::uint8_t *data, std::size_t n,
-                                                      std::uint8_t folded_ret[16]) {
+                                                       std::uint8_t folded_ret[16]) {
   const __m128i k128 = _mm_set_epi64x(static_cast<long long>(K128_SECOND), static_cast<long long>(K128_FIRST));
   __m128i a = _mm_xor_si128(load(data), _mm_cvtsi32_si128(crc));
   std::size_t i = 16;

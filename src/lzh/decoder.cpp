@@ -41,25 +41,19 @@ Result copyStored(ByteSource &src, std::uint64_t packedSize, OutputWindow &w) {
 // stream decodes identically, and some tools wrote -lh7- data under the
 // -lh6- tag. The output window always reaches 64 KiB back, so only the
 // offset alphabet (np, pbit) differs between the rows.
-const MethodParams &decodeParams(Method m) {
-  return *lhMethod(m == Method::lh6 ? Method::lh7 : m);
-}
+const MethodParams &decodeParams(Method m) { return *lhMethod(m == Method::lh6 ? Method::lh7 : m); }
 
 }  // namespace
 
-DecodeResult Decoder::decode(Method method, ByteSource &packed, std::uint64_t packedSize,
-                             std::uint64_t originalSize, ByteSink &out) {
+DecodeResult Decoder::decode(Method method, ByteSource &packed, std::uint64_t packedSize, std::uint64_t originalSize,
+                             ByteSink &out) {
   DecoderState &st = *state_;
   DecodeResult res;
   st.out.reset(&out, originalSize, method == Method::lz5 ? lz5InitialHistory() : nullptr);
   switch (method) {
     case Method::lh0:
-    case Method::lz4:
-      res.result = copyStored(packed, packedSize, st.out);
-      break;
-    case Method::lhd:
-      res.result = originalSize == 0 ? Result::ok : Result::bad_data;
-      break;
+    case Method::lz4: res.result = copyStored(packed, packedSize, st.out); break;
+    case Method::lhd: res.result = originalSize == 0 ? Result::ok : Result::bad_data; break;
     case Method::lh1:
     case Method::lh4:
     case Method::lh5:
@@ -79,8 +73,8 @@ DecodeResult Decoder::decode(Method method, ByteSource &packed, std::uint64_t pa
   return res;
 }
 
-DecodeResult decode(Method method, ByteSource &packed, std::uint64_t packedSize,
-                    std::uint64_t originalSize, ByteSink &out) {
+DecodeResult decode(Method method, ByteSource &packed, std::uint64_t packedSize, std::uint64_t originalSize,
+                    ByteSink &out) {
   Decoder decoder;
   return decoder.decode(method, packed, packedSize, originalSize, out);
 }

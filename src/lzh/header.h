@@ -33,9 +33,9 @@ private:
 };
 
 constexpr std::uint8_t kOsUnix = 'U';
-constexpr std::uint8_t kOsMac = 'm';  // Macintosh: files are stored as MacBinary
+constexpr std::uint8_t kOsMac = 'm';                // Macintosh: files are stored as MacBinary
 constexpr std::uint8_t kDirectorySeparator = 0xFF;  // in ext 0x02
-constexpr std::uint32_t kCodePageShiftJis = 932;      // ext 0x46: names in CP932
+constexpr std::uint32_t kCodePageShiftJis = 932;    // ext 0x46: names in CP932
 constexpr std::uint32_t kUnixTypeMask = 0170000;
 constexpr std::uint32_t kUnixRegular = 0100000;
 constexpr std::uint32_t kUnixDirectory = 0040000;
@@ -44,7 +44,7 @@ constexpr std::uint32_t kUnixSymlink = 0120000;
 struct MemberHeader {
   int level = 2;
   std::string method = "-lh5-";  // the 5-byte tag as stored
-  std::uint64_t packedSize = 0;   // compressed data only, never extended headers
+  std::uint64_t packedSize = 0;  // compressed data only, never extended headers
   std::uint64_t originalSize = 0;
   std::uint16_t crc = 0;          // CRC-16 of the original data
   std::int64_t mtime = 0;         // UNIX seconds, UTC
@@ -67,9 +67,7 @@ struct MemberHeader {
   bool size64 = false;        // ext 0x42 present (read) or wanted (write)
 
   bool isDirectoryMethod() const { return method == "-lhd-"; }
-  bool isSymlink() const {
-    return isDirectoryMethod() && unixMode && (*unixMode & kUnixTypeMask) == kUnixSymlink;
-  }
+  bool isSymlink() const { return isDirectoryMethod() && unixMode && (*unixMode & kUnixTypeMask) == kUnixSymlink; }
 };
 
 enum class HeaderStatus {
@@ -81,9 +79,9 @@ enum class HeaderStatus {
 
 struct HeaderRead {
   HeaderStatus status = HeaderStatus::corrupt;
-  std::string error;            // why, for corrupt and truncated
+  std::string error;  // why, for corrupt and truncated
   MemberHeader header;
-  std::uint64_t dataOffset = 0; // absolute offset of the member's data
+  std::uint64_t dataOffset = 0;  // absolute offset of the member's data
 };
 
 // Reads and validates the member header that starts at offset.

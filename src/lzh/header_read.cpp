@@ -37,7 +37,6 @@ std::uint64_t u64(const std::uint8_t *p) {
   return static_cast<std::uint64_t>(u32(p)) | (static_cast<std::uint64_t>(u32(p + 4)) << 32);
 }
 
-
 HeaderRead fail(HeaderStatus s, std::string why) {
   HeaderRead r;
   r.status = s;
@@ -217,8 +216,8 @@ HeaderRead readLevel01(RandomReader &in, std::uint64_t off, int level) {
     if (!err.empty()) {
       if (err == "truncated") return fail(HeaderStatus::truncated, "header cut short");
       if (err == "extended header runs past the header")
-        return fail(HeaderStatus::corrupt, extLimit < skip ? "extended headers too long"
-                                                           : "extended headers larger than the skip size");
+        return fail(HeaderStatus::corrupt,
+                    extLimit < skip ? "extended headers too long" : "extended headers larger than the skip size");
       return fail(HeaderStatus::corrupt, err);
     }
     std::uint64_t ext = bytes.size() - (H + 2);
@@ -308,9 +307,7 @@ bool isMethodTag(const std::uint8_t *p) {
   return p[0] == '-' && p[4] == '-' && ok(p[1]) && ok(p[2]) && ok(p[3]);
 }
 
-bool looksLikeHeader(const std::uint8_t *buf, std::size_t n) {
-  return n >= 21 && isMethodTag(buf + 2) && buf[20] <= 3;
-}
+bool looksLikeHeader(const std::uint8_t *buf, std::size_t n) { return n >= 21 && isMethodTag(buf + 2) && buf[20] <= 3; }
 
 HeaderRead readHeader(RandomReader &in, std::uint64_t offset) {
   std::uint8_t head[21];

@@ -31,8 +31,6 @@ std::uint32_t unixToDosTime(std::int64_t t) {
   return date << 16 | time;
 }
 
-std::int64_t fileTimeToUnix(std::uint64_t ft) {
-  return static_cast<std::int64_t>(ft / 10000000ULL) - 11644473600LL;
-}
+std::int64_t fileTimeToUnix(std::uint64_t ft) { return static_cast<std::int64_t>(ft / 10000000ULL) - 11644473600LL; }
 
 }  // namespace lzh

@@ -14,11 +14,22 @@ constexpr std::uint64_t k4G = 0x100000000ULL;
 struct Writer {
   std::vector<std::uint8_t> &b;
   void u8(unsigned v) { b.push_back(static_cast<std::uint8_t>(v)); }
-  void u16(unsigned v) { u8(v & 0xFF); u8((v >> 8) & 0xFF); }
-  void u32(std::uint64_t v) { for (int i = 0; i < 4; ++i) u8(static_cast<unsigned>(v >> (8 * i)) & 0xFF); }
-  void u64(std::uint64_t v) { u32(v & 0xFFFFFFFFu); u32(v >> 32); }
+  void u16(unsigned v) {
+    u8(v & 0xFF);
+    u8((v >> 8) & 0xFF);
+  }
+  void u32(std::uint64_t v) {
+    for (int i = 0; i < 4; ++i) u8(static_cast<unsigned>(v >> (8 * i)) & 0xFF);
+  }
+  void u64(std::uint64_t v) {
+    u32(v & 0xFFFFFFFFu);
+    u32(v >> 32);
+  }
   void bytes(const std::string &s) { b.insert(b.end(), s.begin(), s.end()); }
-  void put16(std::size_t at, unsigned v) { b[at] = v & 0xFF; b[at + 1] = (v >> 8) & 0xFF; }
+  void put16(std::size_t at, unsigned v) {
+    b[at] = v & 0xFF;
+    b[at + 1] = (v >> 8) & 0xFF;
+  }
 };
 
 // One extended header, its 2-byte next-size field left for the chain to fill.
@@ -90,15 +101,30 @@ void fillBase(Writer &w, const MemberHeader &h, std::uint64_t packedField) {
 bool buildHeader(const MemberHeader &h, std::vector<std::uint8_t> &out, std::string &error) {
   out.clear();
   Writer w{out};
-  if (h.method.size() != 5) { error = "bad method tag"; return false; }
+  if (h.method.size() != 5) {
+    error = "bad method tag";
+    return false;
+  }
   bool big = h.size64 || h.packedSize >= k4G || h.originalSize >= k4G;
-  if (big && h.level != 2) { error = "members of 4 GiB or more need header level 2"; return false; }
-  if (h.level != 0 && h.name.size() + 3 > 65535) { error = "name too long"; return false; }
-  if (h.level != 0 && h.directory.size() + 3 > 65535) { error = "directory path too long"; return false; }
+  if (big && h.level != 2) {
+    error = "members of 4 GiB or more need header level 2";
+    return false;
+  }
+  if (h.level != 0 && h.name.size() + 3 > 65535) {
+    error = "name too long";
+    return false;
+  }
+  if (h.level != 0 && h.directory.size() + 3 > 65535) {
+    error = "directory path too long";
+    return false;
+  }
 
   if (h.level == 0) {
     std::string path = level0Path(h);
-    if (path.size() > 221) { error = "path too long for header level 0 (at most 221 bytes; use level 1 or 2)"; return false; }
+    if (path.size() > 221) {
+      error = "path too long for header level 0 (at most 221 bytes; use level 1 or 2)";
+      return false;
+    }
     std::size_t N = path.size();
     w.u8(static_cast<unsigned>(34 + N));
     w.u8(0);  // checksum, below
@@ -123,7 +149,10 @@ bool buildHeader(const MemberHeader &h, std::vector<std::uint8_t> &out, std::str
     for (Ext &e : unixExts(h, true)) exts.push_back(std::move(e));
     std::uint64_t extTotal = 0;
     for (const Ext &e : exts) extTotal += extSize(e);
-    if (h.packedSize + extTotal >= k4G) { error = "member too large for header level 1"; return false; }
+    if (h.packedSize + extTotal >= k4G) {
+      error = "member too large for header level 1";
+      return false;
+    }
     std::size_t N = longName ? 0 : h.name.size();
     w.u8(static_cast<unsigned>(25 + N));
     w.u8(0);
@@ -160,7 +189,10 @@ bool buildHeader(const MemberHeader &h, std::vector<std::uint8_t> &out, std::str
       exts[0].body.push_back(0);
       ++T;
     }
-    if (T > 65535) { error = "header too large for level 2"; return false; }
+    if (T > 65535) {
+      error = "header too large for level 2";
+      return false;
+    }
     w.u16(static_cast<unsigned>(T));
     fillBase(w, h, h.packedSize);
     w.u32(static_cast<std::uint32_t>(h.mtime));

@@ -89,8 +89,7 @@ void canonicalCodes(const std::uint8_t *lens, unsigned n, std::uint16_t *codes) 
     next[l] = code;
     code = (code + count[l]) << 1;
   }
-  for (unsigned s = 0; s < n; ++s)
-    codes[s] = lens[s] ? static_cast<std::uint16_t>(next[lens[s]]++) : 0;
+  for (unsigned s = 0; s < n; ++s) codes[s] = lens[s] ? static_cast<std::uint16_t>(next[lens[s]]++) : 0;
 }
 
 }  // namespace lzh::huff

@@ -2,8 +2,7 @@
 
 namespace lzh::huff {
 
-bool build(Table &table, unsigned maxBits, const std::uint8_t *lens, unsigned n,
-           const std::uint32_t *payload) {
+bool build(Table &table, unsigned maxBits, const std::uint8_t *lens, unsigned n, const std::uint32_t *payload) {
   unsigned count[MAX_CODE_LEN + 1] = {};
   for (unsigned s = 0; s < n; ++s) {
     if (lens[s] > MAX_CODE_LEN) return false;

@@ -47,8 +47,7 @@ struct Table {
 // Builds `table` from per-symbol code lengths. Rejects lengths > 16 and
 // codes that are oversubscribed or incomplete (Kraft sum != 2^16), and needs
 // at least two coded symbols. The main width is min(maxBits, longest code).
-bool build(Table &table, unsigned maxBits, const std::uint8_t *lens, unsigned n,
-           const std::uint32_t *payload);
+bool build(Table &table, unsigned maxBits, const std::uint8_t *lens, unsigned n, const std::uint32_t *payload);
 
 // A one-symbol table: every lookup yields `entry`, consuming its low byte.
 void buildSingle(Table &table, std::uint32_t entry);

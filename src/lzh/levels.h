@@ -38,16 +38,16 @@ struct LevelParams {
 // to lose about 0.5% on executables (the model chases its own choices)
 // while gaining < 0.1% on text, so no level uses more than two.
 constexpr std::array<LevelParams, 10> LEVELS = {{
-    {Parser::lazy, 64, 256, 2, 0},   // 0: default
-    {Parser::chains, 16, 40, 0, 0},  // 1
-    {Parser::chains, 24, 40, 0, 0},  // 2
-    {Parser::chains, 32, 48, 0, 0},  // 3
-    {Parser::chains, 40, 56, 0, 0},  // 4
-    {Parser::trees, 16, 48, 0, 1},   // 5: one pricing pass
-    {Parser::trees, 24, 64, 0, 1},   // 6
-    {Parser::trees, 32, 96, 0, 2},   // 7: two passes
-    {Parser::trees, 64, 128, 0, 2},  // 8
-    {Parser::trees, 128, 256, 0, 2}, // 9: tightest
+    {Parser::lazy, 64, 256, 2, 0},    // 0: default
+    {Parser::chains, 16, 40, 0, 0},   // 1
+    {Parser::chains, 24, 40, 0, 0},   // 2
+    {Parser::chains, 32, 48, 0, 0},   // 3
+    {Parser::chains, 40, 56, 0, 0},   // 4
+    {Parser::trees, 16, 48, 0, 1},    // 5: one pricing pass
+    {Parser::trees, 24, 64, 0, 1},    // 6
+    {Parser::trees, 32, 96, 0, 2},    // 7: two passes
+    {Parser::trees, 64, 128, 0, 2},   // 8
+    {Parser::trees, 128, 256, 0, 2},  // 9: tightest
 }};
 
 static_assert([] {

@@ -37,8 +37,8 @@ inline std::uint32_t decodeSymbol(BitReader &br, const huff::Table &t) {
 }
 
 // Temporary table and offset table format (3-bit lengths, unary beyond 6).
-Result readLengthTable(BitReader &br, huff::Table &t, unsigned size, unsigned countBits,
-                       unsigned special, const std::uint32_t *payload) {
+Result readLengthTable(BitReader &br, huff::Table &t, unsigned size, unsigned countBits, unsigned special,
+                       const std::uint32_t *payload) {
   const unsigned n = br.getBits(countBits);
   if (n == 0) {
     const unsigned s = br.getBits(countBits);

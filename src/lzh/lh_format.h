@@ -32,10 +32,10 @@ static_assert(MATCH_SYMBOL_BIAS == 253 && NC == 510);
 
 // --- Code lengths and block fields -----------------------------------------
 constexpr unsigned MAX_CODE_LEN = 16;
-constexpr unsigned BLOCK_COUNT_BITS = 16;      // K
-constexpr unsigned MAX_BLOCK_CODES = 65535;    // the largest K
-constexpr unsigned CBIT = 9;                   // C count, and a long zero run's extra bits
-constexpr unsigned TBIT = 5;                   // T count
+constexpr unsigned BLOCK_COUNT_BITS = 16;    // K
+constexpr unsigned MAX_BLOCK_CODES = 65535;  // the largest K
+constexpr unsigned CBIT = 9;                 // C count, and a long zero run's extra bits
+constexpr unsigned TBIT = 5;                 // T count
 
 // Length-field form of the T and P lengths: 0..6 in LENGTH_FIELD_BITS bits;
 // 7..16 as 111, (k - 7) ones and a zero.
@@ -68,10 +68,10 @@ static_assert(offsetBase(NP_MAX - 1) + (1u << offsetExtraBits(NP_MAX - 1)) - 1 =
 // --- The static-Huffman methods ---------------------------------------------
 struct MethodParams {
   Method method;
-  unsigned dicbit;      // log2 of the window
-  unsigned np;          // offset symbols the format declares
-  unsigned pbit;        // width of the offset-table count
-  std::uint32_t window; // bytes a match may reach back
+  unsigned dicbit;       // log2 of the window
+  unsigned np;           // offset symbols the format declares
+  unsigned pbit;         // width of the offset-table count
+  std::uint32_t window;  // bytes a match may reach back
 };
 
 constexpr std::array<MethodParams, 4> LH_METHODS = {{
@@ -98,19 +98,19 @@ constexpr const MethodParams *lhMethod(Method m) {
 
 // --- Extended headers (levels 1-3) -------------------------------------------
 enum class ExtId : std::uint8_t {
-  common = 0x00,          // header CRC-16 (plus an optional information byte)
+  common = 0x00,  // header CRC-16 (plus an optional information byte)
   filename = 0x01,
-  directory = 0x02,       // components separated by 0xFF
+  directory = 0x02,  // components separated by 0xFF
   comment = 0x3F,
   dosAttribute = 0x40,
-  windowsTimes = 0x41,    // creation, modification, access as FILETIME
-  sizes64 = 0x42,         // packed and original size, 64 bits each
+  windowsTimes = 0x41,  // creation, modification, access as FILETIME
+  sizes64 = 0x42,       // packed and original size, 64 bits each
   utf16Filename = 0x44,
   utf16Directory = 0x45,
-  codePage = 0x46,        // code page of the byte names
+  codePage = 0x46,  // code page of the byte names
   unixPermission = 0x50,
-  unixOwner = 0x51,       // group id, user id
-  unixTime = 0x54,        // modification time, seconds since 1970
+  unixOwner = 0x51,  // group id, user id
+  unixTime = 0x54,   // modification time, seconds since 1970
   morphosComment = 0x71,
 };
 

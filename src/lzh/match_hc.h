@@ -73,8 +73,8 @@ public:
   // Searches for the longest match at pos that is longer than `best`, then
   // inserts pos. Returns the best length (unchanged `best` if nothing
   // longer was found) and its distance in dist_ret.
-  unsigned findAndInsert(const std::uint8_t *buf, std::uint32_t pos, unsigned maxLen, unsigned maxDist,
-                         unsigned depth, unsigned nice, unsigned best, unsigned &dist_ret) {
+  unsigned findAndInsert(const std::uint8_t *buf, std::uint32_t pos, unsigned maxLen, unsigned maxDist, unsigned depth,
+                         unsigned nice, unsigned best, unsigned &dist_ret) {
     return search<false>(buf, pos, maxLen, maxDist, depth, nice, best, dist_ret, nullptr);
   }
 

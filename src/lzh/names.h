@@ -45,7 +45,7 @@ struct EntryPath {
   bool absolute = false;           // the stored path began with a separator
   bool directory = false;          // -lhd- (not a link), or the Amiga empty-name form
   bool symlink = false;
-  std::string linkTarget;          // UTF-8, '/' separators
+  std::string linkTarget;  // UTF-8, '/' separators
   NameEncoding encoding = NameEncoding::utf8;
 
   // The path as listed: parts joined by '/', a leading '/' when absolute, a

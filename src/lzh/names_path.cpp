@@ -84,7 +84,8 @@ bool isDrivePrefix(std::string_view part) {
 }
 
 bool isPlainComponent(std::string_view part) {
-  return !part.empty() && part != "." && part != ".." && part.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+  return !part.empty() && part != "." && part != ".." &&
+         part.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
 TargetPath targetPath(const EntryPath &p) {

@@ -42,8 +42,8 @@ struct ChainsWork {
 
 void ChainsWorkDeleter::operator()(ChainsWork *w) const { delete w; }
 
-void parseChains(EncoderState &st, const LevelParams &lv, unsigned maxDist, std::uint32_t &pos_io,
-                 std::uint32_t limit, std::uint32_t &inserted, BlockOutput &out) {
+void parseChains(EncoderState &st, const LevelParams &lv, unsigned maxDist, std::uint32_t &pos_io, std::uint32_t limit,
+                 std::uint32_t &inserted, BlockOutput &out) {
   if (!st.chainsWork) st.chainsWork.reset(new ChainsWork);
   ChainsWork &w = *st.chainsWork;
   const std::uint8_t *buf = st.input;
@@ -70,15 +70,15 @@ void parseChains(EncoderState &st, const LevelParams &lv, unsigned maxDist, std:
     const MatchLists lists{cache, start};
     if (!st.haveBlockModel) {
       greedyModel(lists, buf + pos, n, w.tokens.get(), st.blockModel);
-      const std::size_t count = cheapestPath(st.blockModel, lists, buf + pos, n, w.cost.get(), w.choice.get(),
-                                             w.tokens.get());
+      const std::size_t count =
+          cheapestPath(st.blockModel, lists, buf + pos, n, w.cost.get(), w.choice.get(), w.tokens.get());
       modelFromTokens(w.tokens.get(), count, st.blockModel);
       st.haveBlockModel = true;
     }
 
     // 3. Cheapest path.
-    const std::size_t count = cheapestPath(st.blockModel, lists, buf + pos, n, w.cost.get(), w.choice.get(),
-                                           w.tokens.get());
+    const std::size_t count =
+        cheapestPath(st.blockModel, lists, buf + pos, n, w.cost.get(), w.choice.get(), w.tokens.get());
     out.tokens(w.tokens.get(), count);
     pos = segEnd;
     if (out.result() != Result::ok) break;

@@ -125,8 +125,7 @@ struct PricedPolicy {
         dist = d;
       }
     }
-    if (bestLen != 0 && bestLen <= SHORT_MATCH && m.matchCost(bestLen, dist) >= literals(pos, pos + bestLen))
-      return 0;
+    if (bestLen != 0 && bestLen <= SHORT_MATCH && m.matchCost(bestLen, dist) >= literals(pos, pos + bestLen)) return 0;
     return bestLen;
   }
 
@@ -182,8 +181,8 @@ void lazyLoop(Policy &policy, EncoderState &st, const LevelParams &lv, LazySearc
 
 }  // namespace
 
-void parseLazy(EncoderState &st, const LevelParams &lv, unsigned maxDist, std::uint32_t &pos_io,
-               std::uint32_t limit, std::uint32_t end, std::uint32_t &inserted, BlockOutput &out) {
+void parseLazy(EncoderState &st, const LevelParams &lv, unsigned maxDist, std::uint32_t &pos_io, std::uint32_t limit,
+               std::uint32_t end, std::uint32_t &inserted, BlockOutput &out) {
   LazySearch s(st, lv, maxDist, end, inserted);
   ScoredPolicy scored{s, lv};
   PricedPolicy priced{s, st.blockModel, {}};

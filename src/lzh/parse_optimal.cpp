@@ -46,8 +46,8 @@ void resetOptimal(EncoderState &st) {
   st.optimal->trees.reset();
 }
 
-void parseOptimal(EncoderState &st, const LevelParams &lv, unsigned maxDist, std::uint32_t &pos_io,
-                  std::uint32_t limit, std::uint32_t &inserted, BlockOutput &out) {
+void parseOptimal(EncoderState &st, const LevelParams &lv, unsigned maxDist, std::uint32_t &pos_io, std::uint32_t limit,
+                  std::uint32_t &inserted, BlockOutput &out) {
   if (!st.optimal) st.optimal.reset(new OptimalWork);
   OptimalWork &w = *st.optimal;
   const std::uint8_t *buf = st.input;

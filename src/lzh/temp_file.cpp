@@ -16,7 +16,7 @@ namespace lzh {
 namespace {
 
 constexpr std::string_view kMark = ".lha64-";
-constexpr std::size_t kSuffixHex = 16;  // what this version writes
+constexpr std::size_t kSuffixHex = 16;     // what this version writes
 constexpr std::size_t kSuffixMkstemp = 6;  // the temporary archive of earlier versions
 constexpr std::size_t kMaxStem = 64;
 
@@ -51,15 +51,16 @@ int openForLock(int dirFd, const char *name) {
 // leads to, and only while this process holds its lock (so no live run owns
 // it, and none can take it over before the unlink).
 bool removeIfStale(int dirFd, const std::string &name) {
-  struct stat before{};
+  struct stat before {};
   if (::fstatat(dirFd, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode)) return false;
   int fd = openForLock(dirFd, name.c_str());
   if (fd < 0) return false;
   bool removed = false;
-  struct stat opened{}, now{};
+  struct stat opened {
+  }, now{};
   if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && sameFile(opened, before) &&
-      ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-      ::fstatat(dirFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, opened))
+      ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dirFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+      sameFile(now, opened))
     removed = ::unlinkat(dirFd, name.c_str(), 0) == 0;
   ::close(fd);  // releases the lock
   return removed;
@@ -102,8 +103,7 @@ int createLockedUnnamed(int dirFd, const std::string &stem, mode_t mode, std::st
   int fd = ::openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
   if (fd < 0) return -1;
   int rc;
-  while ((rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-  }
+  while ((rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {}
   char self[40];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -132,9 +132,9 @@ int createThenLock(int dirFd, const std::string &stem, mode_t mode, std::string 
     // A file system without flock gives every sweep the same refusal, so the
     // file is safe unlocked there too.
     int rc;
-    while ((rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-    }
-    struct stat opened{}, named{};
+    while ((rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {}
+    struct stat opened {
+    }, named{};
     if (rc != 0 || (::fstat(fd, &opened) == 0 && opened.st_nlink > 0 &&
                     ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named)))
       return fd;
@@ -172,7 +172,7 @@ std::size_t sweepStaleTemps(int dirFd) {
 }
 
 void FolderSweeper::sweepOnce(int dirFd) {
-  struct stat st{};
+  struct stat st {};
   if (::fstat(dirFd, &st) != 0 || !swept_.emplace(st.st_dev, st.st_ino).second) return;
   sweepStaleTemps(dirFd);
 }

@@ -18,8 +18,7 @@ struct AddGroup {
 };
 
 // How many entries adding `path` makes: one, plus everything below a folder.
-qint64 entriesOf(const QString &path)
-{
+qint64 entriesOf(const QString &path) {
   qint64 n = 1;
   const QFileInfo info(path);
   if (info.isDir() && !info.isSymLink()) {
@@ -35,24 +34,18 @@ qint64 entriesOf(const QString &path)
 
 }  // namespace
 
-std::unique_ptr<CommandsJob> makeAddJob(ShellRunner &shell, const AddRequest &request,
-                                        QString *error)
-{
+std::unique_ptr<CommandsJob> makeAddJob(ShellRunner &shell, const AddRequest &request, QString *error) {
   const QString self = QFileInfo(request.archive).canonicalFilePath();
   std::vector<AddGroup> groups;
   qint64 entries = 0;
   for (const QString &item : request.items) {
     const QFileInfo given(item);
-    if (item.isEmpty() || (!given.exists() && !given.isSymLink()))
-      continue;
+    if (item.isEmpty() || (!given.exists() && !given.isSymLink())) continue;
     const QString path = QDir::cleanPath(given.absoluteFilePath());
-    if (!self.isEmpty() && QFileInfo(path).canonicalFilePath() == self)
-      continue;
+    if (!self.isEmpty() && QFileInfo(path).canonicalFilePath() == self) continue;
     const QFileInfo info(path);
-    auto it = std::find_if(groups.begin(), groups.end(),
-                           [&](const AddGroup &g) { return g.folder == info.path(); });
-    if (it == groups.end())
-      it = groups.insert(groups.end(), AddGroup{info.path(), {}});
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const AddGroup &g) { return g.folder == info.path(); });
+    if (it == groups.end()) it = groups.insert(groups.end(), AddGroup{info.path(), {}});
     it->names << info.fileName();
     entries += entriesOf(path);
   }
@@ -61,16 +54,13 @@ std::unique_ptr<CommandsJob> makeAddJob(ShellRunner &shell, const AddRequest &re
   std::vector<std::unique_ptr<NamesFile>> files;
   for (const AddGroup &g : groups) {
     auto names = NamesFile::create(request.privateFolder, g.names, error);
-    if (!names)
-      return nullptr;
-    commandTexts << commands::addNamesFrom(request.lha, request.method, request.level,
-                                           request.names, request.archive, g.folder,
-                                           names->path());
+    if (!names) return nullptr;
+    commandTexts << commands::addNamesFrom(request.lha, request.method, request.level, request.names, request.archive,
+                                           g.folder, names->path());
     files.push_back(std::move(names));
   }
   auto job = std::make_unique<CommandsJob>(shell, commandTexts);
-  for (auto &f : files)
-    job->keep(std::move(f));
+  for (auto &f : files) job->keep(std::move(f));
   job->setExpectedEntries(entries);
   return job;
 }

@@ -13,16 +13,15 @@
 #include <memory>
 
 struct AddRequest {
-  QString lha;           // the tool, as one shell word
-  QString archive;       // absolute path; made when it does not exist
-  QStringList items;     // files and folders, absolute or relative to the working folder
+  QString lha;        // the tool, as one shell word
+  QString archive;    // absolute path; made when it does not exist
+  QStringList items;  // files and folders, absolute or relative to the working folder
   CompressionMethod method = CompressionMethod::lh7;
   HeaderLevel level = HeaderLevel::level2;
   NameEncoding names = NameEncoding::utf8;  // how entry names are written
-  QString privateFolder; // where the names files are written
+  QString privateFolder;                    // where the names files are written
 };
 
 // The job for `request`, its expected entries already set; nullptr with the
 // reason in *error when a names file cannot be written.
-std::unique_ptr<CommandsJob> makeAddJob(ShellRunner &shell, const AddRequest &request,
-                                        QString *error);
+std::unique_ptr<CommandsJob> makeAddJob(ShellRunner &shell, const AddRequest &request, QString *error);

@@ -6,12 +6,8 @@ const QString kDeletedPrefix = QStringLiteral("Deleted ");
 }  // namespace
 
 DeleteJob::DeleteJob(ShellRunner &shell, const QString &command, QObject *parent)
-    : CommandsJob(shell, {command}, parent)
-{
-}
+    : CommandsJob(shell, {command}, parent) {}
 
-void DeleteJob::lineOf(const QString &line)
-{
-  if (line.startsWith(kDeletedPrefix))
-    removed_ << line.mid(kDeletedPrefix.size());
+void DeleteJob::lineOf(const QString &line) {
+  if (line.startsWith(kDeletedPrefix)) removed_ << line.mid(kDeletedPrefix.size());
 }

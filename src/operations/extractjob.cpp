@@ -8,28 +8,27 @@
 namespace {
 
 // "NAME : Warning: skip to extract (...)" gives NAME.
-QString skippedName(const QString &line)
-{
+QString skippedName(const QString &line) {
   const qsizetype at = line.indexOf(QLatin1String(" : Warning: skip to extract"));
   return at < 0 ? QString() : line.left(at);
 }
 
 }  // namespace
 
-ExtractJob::ExtractJob(ShellRunner &shell, QString lha, QString archive, QString dest,
-                       QStringList entries, QString privateFolder, QObject *parent)
-    : ToolJob(shell, parent), lha_(std::move(lha)), archive_(std::move(archive)),
-      dest_(std::move(dest)), folder_(std::move(privateFolder)), entries_(std::move(entries))
-{
-}
+ExtractJob::ExtractJob(ShellRunner &shell, QString lha, QString archive, QString dest, QStringList entries,
+                       QString privateFolder, QObject *parent)
+    : ToolJob(shell, parent),
+      lha_(std::move(lha)),
+      archive_(std::move(archive)),
+      dest_(std::move(dest)),
+      folder_(std::move(privateFolder)),
+      entries_(std::move(entries)) {}
 
-ExtractJob::~ExtractJob()
-{
+ExtractJob::~ExtractJob() {
   abandon();  // before the names file goes
 }
 
-bool ExtractJob::runWith(const QStringList &names, bool force)
-{
+bool ExtractJob::runWith(const QStringList &names, bool force) {
   QString error;
   names_ = NamesFile::create(folder_, names, &error);
   if (!names_) {
@@ -42,8 +41,7 @@ bool ExtractJob::runWith(const QStringList &names, bool force)
   return true;
 }
 
-void ExtractJob::begin()
-{
+void ExtractJob::begin() {
   if (entries_.isEmpty()) {
     finish();
     return;
@@ -51,25 +49,17 @@ void ExtractJob::begin()
   runWith(entries_, false);
 }
 
-void ExtractJob::lineOf(const QString &line)
-{
-  if (forced_ || !status::isSkipWarning(line))
-    return;
+void ExtractJob::lineOf(const QString &line) {
+  if (forced_ || !status::isSkipWarning(line)) return;
   const QString name = skippedName(line);
-  if (!name.isEmpty())
-    skipped_ << name;
+  if (!name.isEmpty()) skipped_ << name;
 }
 
-void ExtractJob::releaseFiles()
-{
-  names_.reset();
-}
+void ExtractJob::releaseFiles() { names_.reset(); }
 
-void ExtractJob::runEnded(int exitCode)
-{
+void ExtractJob::runEnded(int exitCode) {
   names_.reset();
-  if (exitCode != 0)
-    fail(exitCode);
+  if (exitCode != 0) fail(exitCode);
   if (forced_) {
     finish();
     return;
@@ -77,8 +67,7 @@ void ExtractJob::runEnded(int exitCode)
   askNext();
 }
 
-void ExtractJob::askNext()
-{
+void ExtractJob::askNext() {
   if (asked_ < skipped_.size()) {
     emit status(QCoreApplication::translate("Orvo", "Overwrite?"));
     ask(skipped_.at(asked_));
@@ -87,30 +76,22 @@ void ExtractJob::askNext()
   runForced();
 }
 
-void ExtractJob::answer(OverwriteAnswer a)
-{
-  if (!isWaitingForAnswer() || !isRunning())
-    return;
+void ExtractJob::answer(OverwriteAnswer a) {
+  if (!isWaitingForAnswer() || !isRunning()) return;
   answered();
-  if (isStopping())
-    return;
+  if (isStopping()) return;
   switch (a) {
-  case OverwriteAnswer::Skip:
-    ++asked_;
-    break;
-  case OverwriteAnswer::Overwrite:
-    chosen_ << skipped_.at(asked_++);
-    break;
-  case OverwriteAnswer::OverwriteAll:
-    chosen_ << skipped_.mid(asked_);
-    asked_ = skipped_.size();
-    break;
+    case OverwriteAnswer::Skip: ++asked_; break;
+    case OverwriteAnswer::Overwrite: chosen_ << skipped_.at(asked_++); break;
+    case OverwriteAnswer::OverwriteAll:
+      chosen_ << skipped_.mid(asked_);
+      asked_ = skipped_.size();
+      break;
   }
   askNext();
 }
 
-void ExtractJob::runForced()
-{
+void ExtractJob::runForced() {
   if (chosen_.isEmpty()) {
     finish();
     return;

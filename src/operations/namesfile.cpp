@@ -3,8 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
-QByteArray namesFileBytes(const QStringList &names)
-{
+QByteArray namesFileBytes(const QStringList &names) {
   QByteArray bytes;
   for (const QString &name : names) {
     bytes += name.toUtf8();
@@ -13,13 +12,10 @@ QByteArray namesFileBytes(const QStringList &names)
   return bytes;
 }
 
-std::unique_ptr<NamesFile> NamesFile::create(const QString &folder, const QStringList &names,
-                                             QString *error)
-{
+std::unique_ptr<NamesFile> NamesFile::create(const QString &folder, const QStringList &names, QString *error) {
   std::unique_ptr<NamesFile> f(new NamesFile);
   if (folder.isEmpty() || !QDir().mkpath(folder)) {
-    if (error)
-      *error = QCoreApplication::translate("Orvo", "Cannot create the temporary folder \"%1\"").arg(folder);
+    if (error) *error = QCoreApplication::translate("Orvo", "Cannot create the temporary folder \"%1\"").arg(folder);
     return nullptr;
   }
   // QTemporaryFile creates the file with owner read and write only.

@@ -13,8 +13,7 @@
 class NamesFile {
 public:
   // nullptr, with the reason in *error, when the file cannot be written.
-  static std::unique_ptr<NamesFile> create(const QString &folder, const QStringList &names,
-                                           QString *error);
+  static std::unique_ptr<NamesFile> create(const QString &folder, const QStringList &names, QString *error);
 
   QString path() const { return file_.fileName(); }
 

@@ -2,60 +2,45 @@
 
 #include "namesfile.h"
 
-ToolJob::ToolJob(ShellRunner &shell, QObject *parent) : QObject(parent), shell_(shell)
-{
+ToolJob::ToolJob(ShellRunner &shell, QObject *parent) : QObject(parent), shell_(shell) {
   qRegisterMetaType<JobResult>();
   grace_.setSingleShot(true);
   grace_.setInterval(kStopGraceMs);
   connect(&grace_, &QTimer::timeout, this, [this] {
-    if (process_ && process_->isRunning())
-      process_->kill();
+    if (process_ && process_->isRunning()) process_->kill();
   });
 }
 
-ToolJob::~ToolJob()
-{
-  abandon();
-}
+ToolJob::~ToolJob() { abandon(); }
 
-bool ToolJob::start()
-{
-  if (started_)
-    return false;
+bool ToolJob::start() {
+  if (started_) return false;
   started_ = running_ = true;
   QTimer::singleShot(0, this, [this] {
-    if (running_ && !stopping_)
-      begin();
+    if (running_ && !stopping_) begin();
   });
   return true;
 }
 
-void ToolJob::run(const QString &command)
-{
-  if (!running_ || stopping_)
-    return;
-  if (process_)
-    process_->deleteLater();
+void ToolJob::run(const QString &command) {
+  if (!running_ || stopping_) return;
+  if (process_) process_->deleteLater();
   lines_ = status::LineSplitter();
   process_ = shell_.start(command, this);
   connect(process_, &ShellProcess::output, this, &ToolJob::onOutput);
   connect(process_, &ShellProcess::finished, this, &ToolJob::onFinished);
 }
 
-void ToolJob::onOutput()
-{
+void ToolJob::onOutput() {
   ShellProcess *p = process_;
-  if (!p || sender() != p)
-    return;
+  if (!p || sender() != p) return;
   take(lines_.feed(p->readAll()));
   showPartial();
 }
 
-void ToolJob::onFinished(int exitCode)
-{
+void ToolJob::onFinished(int exitCode) {
   ShellProcess *p = process_;
-  if (!p || sender() != p)
-    return;
+  if (!p || sender() != p) return;
   take(lines_.feed(p->readAll()));
   take(lines_.finish());
   grace_.stop();
@@ -68,23 +53,18 @@ void ToolJob::onFinished(int exitCode)
   runEnded(exitCode);
 }
 
-void ToolJob::take(const QStringList &lines)
-{
+void ToolJob::take(const QStringList &lines) {
   for (const QString &line : lines) {
-    if (line.trimmed().isEmpty())
-      continue;
-    if (isToolMessage(line))
-      result_.messages << line;
+    if (line.trimmed().isEmpty()) continue;
+    if (isToolMessage(line)) result_.messages << line;
     counter_.line(line);
-    if (!stopping_)
-      emit status(line);
+    if (!stopping_) emit status(line);
     lineOf(line);
   }
   emitProgress();
 }
 
-void ToolJob::emitProgress()
-{
+void ToolJob::emitProgress() {
   const int p = counter_.permille();
   if (p != lastPermille_ && p >= 0) {
     lastPermille_ = p;
@@ -92,44 +72,34 @@ void ToolJob::emitProgress()
   }
 }
 
-void ToolJob::showPartial()
-{
+void ToolJob::showPartial() {
   const QString partial = lines_.partial();
-  if (partial.trimmed().isEmpty() || stopping_)
-    return;
+  if (partial.trimmed().isEmpty() || stopping_) return;
   emit status(partial);
   counter_.line(partial);
   emitProgress();
 }
 
-void ToolJob::fail(int exitCode, const QString &message)
-{
-  if (result_.exitStatus == 0)
-    result_.exitStatus = exitCode == 0 ? 1 : exitCode;
-  if (!message.isEmpty())
-    result_.messages << message;
+void ToolJob::fail(int exitCode, const QString &message) {
+  if (result_.exitStatus == 0) result_.exitStatus = exitCode == 0 ? 1 : exitCode;
+  if (!message.isEmpty()) result_.messages << message;
 }
 
-void ToolJob::ask(const QString &name)
-{
+void ToolJob::ask(const QString &name) {
   waiting_ = true;
   emit question(name);
 }
 
-void ToolJob::finish()
-{
-  if (!running_)
-    return;
+void ToolJob::finish() {
+  if (!running_) return;
   running_ = false;
   waiting_ = false;
   releaseFiles();
   QTimer::singleShot(0, this, [this] { emit finished(result_); });
 }
 
-void ToolJob::stop()
-{
-  if (!running_ || stopping_)
-    return;
+void ToolJob::stop() {
+  if (!running_ || stopping_) return;
   stopping_ = true;
   result_.stopped = true;
   if (process_ && process_->isRunning()) {
@@ -140,12 +110,10 @@ void ToolJob::stop()
   finish();
 }
 
-void ToolJob::abandon()
-{
+void ToolJob::abandon() {
   grace_.stop();
   if (process_) {
-    if (process_->isRunning())
-      process_->kill();
+    if (process_->isRunning()) process_->kill();
     delete process_.data();
     process_ = nullptr;
   }
@@ -153,27 +121,17 @@ void ToolJob::abandon()
 }
 
 CommandsJob::CommandsJob(ShellRunner &shell, QStringList commands, QObject *parent)
-    : ToolJob(shell, parent), commands_(std::move(commands))
-{
-}
+    : ToolJob(shell, parent), commands_(std::move(commands)) {}
 
-CommandsJob::~CommandsJob()
-{
+CommandsJob::~CommandsJob() {
   abandon();  // before the names files go
 }
 
-void CommandsJob::keep(std::unique_ptr<NamesFile> file)
-{
-  files_.push_back(std::move(file));
-}
+void CommandsJob::keep(std::unique_ptr<NamesFile> file) { files_.push_back(std::move(file)); }
 
-void CommandsJob::releaseFiles()
-{
-  files_.clear();
-}
+void CommandsJob::releaseFiles() { files_.clear(); }
 
-void CommandsJob::begin()
-{
+void CommandsJob::begin() {
   if (next_ >= commands_.size()) {
     finish();
     return;
@@ -181,9 +139,7 @@ void CommandsJob::begin()
   run(commands_.at(next_++));
 }
 
-void CommandsJob::runEnded(int exitCode)
-{
-  if (exitCode != 0)
-    fail(exitCode);
+void CommandsJob::runEnded(int exitCode) {
+  if (exitCode != 0) fail(exitCode);
   begin();
 }

@@ -56,10 +56,10 @@ signals:
   void finished(const JobResult &result);
 
 protected:
-  virtual void begin() = 0;                      // the first step
-  virtual void lineOf(const QString &) {}        // each complete line of a run
-  virtual void runEnded(int exitCode) = 0;       // the current run has ended
-  virtual void releaseFiles() {}                 // the job has ended: its names files go
+  virtual void begin() = 0;                 // the first step
+  virtual void lineOf(const QString &) {}   // each complete line of a run
+  virtual void runEnded(int exitCode) = 0;  // the current run has ended
+  virtual void releaseFiles() {}            // the job has ended: its names files go
 
   // Starts one command; runEnded follows (unless the job was stopped).
   void run(const QString &command);

@@ -25,8 +25,8 @@ signals:
 };
 
 struct ShellResult {
-  QString output;   // standard output (with standard error when merged)
-  QString errors;   // standard error, when it was read apart
+  QString output;  // standard output (with standard error when merged)
+  QString errors;  // standard error, when it was read apart
   int exitCode = 0;
 };
 

@@ -13,16 +13,14 @@ namespace {
 
 // Qt's own dialog shows the design's button captions and prompts; a desktop
 // portal's dialog would drop them.
-std::unique_ptr<QFileDialog> baseFileDialog(const QString &title, const QString &startFolder)
-{
+std::unique_ptr<QFileDialog> baseFileDialog(const QString &title, const QString &startFolder) {
   auto d = std::make_unique<QFileDialog>(nullptr, title, startFolder);
   d->setOption(QFileDialog::DontUseNativeDialog, true);
   d->setWindowModality(Qt::ApplicationModal);
   return d;
 }
 
-std::unique_ptr<QMessageBox> baseQuestion(const QString &message)
-{
+std::unique_ptr<QMessageBox> baseQuestion(const QString &message) {
   auto box = std::make_unique<QMessageBox>();
   box->setIcon(QMessageBox::NoIcon);
   box->setWindowTitle(QString());
@@ -33,13 +31,12 @@ std::unique_ptr<QMessageBox> baseQuestion(const QString &message)
   return box;
 }
 
-QStringList lhaNameFilters()
-{
-  return {QCoreApplication::translate("Orvo", "LHA archives (*.lzh *.lha *.lhz)"), QCoreApplication::translate("Orvo", "All Files (*)")};
+QStringList lhaNameFilters() {
+  return {QCoreApplication::translate("Orvo", "LHA archives (*.lzh *.lha *.lhz)"),
+          QCoreApplication::translate("Orvo", "All Files (*)")};
 }
 
-void addPrompt(QFileDialog &d, const QString &text)
-{
+void addPrompt(QFileDialog &d, const QString &text) {
   auto *prompt = new QLabel(text, &d);
   prompt->setObjectName(QStringLiteral("prompt"));
   prompt->setWordWrap(true);
@@ -50,8 +47,7 @@ void addPrompt(QFileDialog &d, const QString &text)
 
 }  // namespace
 
-std::unique_ptr<QFileDialog> makeOpenArchiveDialog(const QString &startFolder)
-{
+std::unique_ptr<QFileDialog> makeOpenArchiveDialog(const QString &startFolder) {
   auto d = baseFileDialog(QCoreApplication::translate("Orvo", "Select archive"), startFolder);
   d->setFileMode(QFileDialog::ExistingFile);
   d->setAcceptMode(QFileDialog::AcceptOpen);
@@ -62,8 +58,7 @@ std::unique_ptr<QFileDialog> makeOpenArchiveDialog(const QString &startFolder)
   return d;
 }
 
-std::unique_ptr<QFileDialog> makeOpenFilesDialog(const QString &startFolder)
-{
+std::unique_ptr<QFileDialog> makeOpenFilesDialog(const QString &startFolder) {
   auto d = baseFileDialog(QCoreApplication::translate("Orvo", "Select Files"), startFolder);
   d->setFileMode(QFileDialog::ExistingFiles);
   d->setAcceptMode(QFileDialog::AcceptOpen);
@@ -74,8 +69,7 @@ std::unique_ptr<QFileDialog> makeOpenFilesDialog(const QString &startFolder)
   return d;
 }
 
-std::unique_ptr<QFileDialog> makeOpenZipDialog(const QString &startFolder)
-{
+std::unique_ptr<QFileDialog> makeOpenZipDialog(const QString &startFolder) {
   auto d = baseFileDialog(QCoreApplication::translate("Orvo", "Select zip file"), startFolder);
   d->setFileMode(QFileDialog::ExistingFile);
   d->setAcceptMode(QFileDialog::AcceptOpen);
@@ -83,9 +77,7 @@ std::unique_ptr<QFileDialog> makeOpenZipDialog(const QString &startFolder)
   return d;
 }
 
-std::unique_ptr<QFileDialog> makeSaveArchiveDialog(const QString &startFolder,
-                                                   const QString &suggestedName)
-{
+std::unique_ptr<QFileDialog> makeSaveArchiveDialog(const QString &startFolder, const QString &suggestedName) {
   auto d = baseFileDialog(QCoreApplication::translate("Orvo", "New archive"), startFolder);
   d->setFileMode(QFileDialog::AnyFile);
   d->setAcceptMode(QFileDialog::AcceptSave);
@@ -101,8 +93,7 @@ std::unique_ptr<QFileDialog> makeSaveArchiveDialog(const QString &startFolder,
   return d;
 }
 
-std::unique_ptr<QFileDialog> makeChooseFolderDialog(const QString &startFolder)
-{
+std::unique_ptr<QFileDialog> makeChooseFolderDialog(const QString &startFolder) {
   auto d = baseFileDialog(QCoreApplication::translate("Orvo", "Select folder to extract to"), startFolder);
   d->setFileMode(QFileDialog::Directory);
   d->setOption(QFileDialog::ShowDirsOnly, true);
@@ -111,8 +102,7 @@ std::unique_ptr<QFileDialog> makeChooseFolderDialog(const QString &startFolder)
   return d;
 }
 
-std::unique_ptr<QFileDialog> makeOpenFolderDialog(const QString &startFolder)
-{
+std::unique_ptr<QFileDialog> makeOpenFolderDialog(const QString &startFolder) {
   auto d = baseFileDialog(QCoreApplication::translate("Orvo", "Select Folder to Add"), startFolder);
   d->setFileMode(QFileDialog::Directory);
   d->setOption(QFileDialog::ShowDirsOnly, true);
@@ -122,9 +112,9 @@ std::unique_ptr<QFileDialog> makeOpenFolderDialog(const QString &startFolder)
   return d;
 }
 
-std::unique_ptr<QMessageBox> makeDeleteConfirmation()
-{
-  auto box = baseQuestion(QCoreApplication::translate("Orvo", "Are you sure you want to delete these files from the archive?"));
+std::unique_ptr<QMessageBox> makeDeleteConfirmation() {
+  auto box = baseQuestion(
+      QCoreApplication::translate("Orvo", "Are you sure you want to delete these files from the archive?"));
   QPushButton *cancel = box->addButton(QCoreApplication::translate("Orvo", "Cancel"), QMessageBox::AcceptRole);
   box->addButton(QCoreApplication::translate("Orvo", "Delete"), QMessageBox::RejectRole);
   box->setDefaultButton(cancel);
@@ -133,15 +123,12 @@ std::unique_ptr<QMessageBox> makeDeleteConfirmation()
   return box;
 }
 
-bool deleteConfirmed(const QMessageBox &box, const QAbstractButton *clicked)
-{
-  if (!clicked)
-    return false;
+bool deleteConfirmed(const QMessageBox &box, const QAbstractButton *clicked) {
+  if (!clicked) return false;
   return box.buttonRole(const_cast<QAbstractButton *>(clicked)) == QMessageBox::RejectRole;
 }
 
-std::unique_ptr<QMessageBox> makeOverwriteQuestion(const QString &name)
-{
+std::unique_ptr<QMessageBox> makeOverwriteQuestion(const QString &name) {
   auto box = baseQuestion(QCoreApplication::translate("Orvo", "File exists! Overwrite?\n") + name);
   QPushButton *overwrite = box->addButton(QCoreApplication::translate("Orvo", "Overwrite"), QMessageBox::AcceptRole);
   box->addButton(QCoreApplication::translate("Orvo", "Overwrite all"), QMessageBox::ActionRole);
@@ -151,8 +138,7 @@ std::unique_ptr<QMessageBox> makeOverwriteQuestion(const QString &name)
   return box;
 }
 
-std::unique_ptr<QMessageBox> makeReplaceQuestion(const QString &fileName)
-{
+std::unique_ptr<QMessageBox> makeReplaceQuestion(const QString &fileName) {
   auto box = baseQuestion(QCoreApplication::translate("Orvo", "%1 already exists.").arg(fileName));
   box->addButton(QCoreApplication::translate("Orvo", "Replace"), QMessageBox::DestructiveRole);
   QPushButton *keepBoth = box->addButton(QCoreApplication::translate("Orvo", "Keep Both"), QMessageBox::AcceptRole);
@@ -162,20 +148,15 @@ std::unique_ptr<QMessageBox> makeReplaceQuestion(const QString &fileName)
   return box;
 }
 
-ExistingFileAnswer replaceAnswer(const QMessageBox &box, const QAbstractButton *clicked)
-{
+ExistingFileAnswer replaceAnswer(const QMessageBox &box, const QAbstractButton *clicked) {
   switch (clicked ? box.buttonRole(const_cast<QAbstractButton *>(clicked)) : QMessageBox::RejectRole) {
-  case QMessageBox::DestructiveRole:
-    return ExistingFileAnswer::Replace;
-  case QMessageBox::AcceptRole:
-    return ExistingFileAnswer::KeepBoth;
-  default:
-    return ExistingFileAnswer::Cancel;
+    case QMessageBox::DestructiveRole: return ExistingFileAnswer::Replace;
+    case QMessageBox::AcceptRole: return ExistingFileAnswer::KeepBoth;
+    default: return ExistingFileAnswer::Cancel;
   }
 }
 
-std::unique_ptr<QMessageBox> makeStopAndQuitQuestion()
-{
+std::unique_ptr<QMessageBox> makeStopAndQuitQuestion() {
   auto box = baseQuestion(QCoreApplication::translate("Orvo", "A job is running. Stop it and quit?"));
   QPushButton *cancel = box->addButton(QCoreApplication::translate("Orvo", "Cancel"), QMessageBox::RejectRole);
   box->addButton(QCoreApplication::translate("Orvo", "Stop and Quit"), QMessageBox::AcceptRole);
@@ -184,8 +165,7 @@ std::unique_ptr<QMessageBox> makeStopAndQuitQuestion()
   return box;
 }
 
-std::unique_ptr<QMessageBox> makeFailureReport(const QString &heading, const QString &details)
-{
+std::unique_ptr<QMessageBox> makeFailureReport(const QString &heading, const QString &details) {
   auto box = baseQuestion(heading);
   box->setIcon(QMessageBox::Warning);
   box->setInformativeText(details);
@@ -205,126 +185,101 @@ std::unique_ptr<QMessageBox> makeFailureReport(const QString &heading, const QSt
   return box;
 }
 
-bool stopAndQuitConfirmed(const QMessageBox &box, const QAbstractButton *clicked)
-{
+bool stopAndQuitConfirmed(const QMessageBox &box, const QAbstractButton *clicked) {
   return clicked && box.buttonRole(const_cast<QAbstractButton *>(clicked)) == QMessageBox::AcceptRole;
 }
 
-OverwriteAnswer overwriteAnswer(const QMessageBox &box, const QAbstractButton *clicked)
-{
+OverwriteAnswer overwriteAnswer(const QMessageBox &box, const QAbstractButton *clicked) {
   switch (clicked ? box.buttonRole(const_cast<QAbstractButton *>(clicked)) : QMessageBox::RejectRole) {
-  case QMessageBox::AcceptRole:
-    return OverwriteAnswer::Overwrite;
-  case QMessageBox::ActionRole:
-    return OverwriteAnswer::OverwriteAll;
-  default:
-    return OverwriteAnswer::Skip;
+    case QMessageBox::AcceptRole: return OverwriteAnswer::Overwrite;
+    case QMessageBox::ActionRole: return OverwriteAnswer::OverwriteAll;
+    default: return OverwriteAnswer::Skip;
   }
 }
 
-void attachTo(QDialog &dialog, QWidget *window)
-{
-  if (!window)
-    return;
+void attachTo(QDialog &dialog, QWidget *window) {
+  if (!window) return;
   QWidget *top = window->window();
   // A dialog of the window: its title bar offers closing only.
-  const Qt::WindowFlags flags =
-      (dialog.windowFlags() & ~(Qt::WindowType_Mask | Qt::WindowMinMaxButtonsHint)) | Qt::Dialog |
-      Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+  const Qt::WindowFlags flags = (dialog.windowFlags() & ~(Qt::WindowType_Mask | Qt::WindowMinMaxButtonsHint)) |
+                                Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
   dialog.setParent(top, flags);
   dialog.setWindowIcon(top->windowIcon());
 }
 
 }  // namespace dialogs
 
-int QtDialogs::exec(QDialog &dialog)
-{
+int QtDialogs::exec(QDialog &dialog) {
   dialogs::attachTo(dialog, window_);
   return dialog.exec();
 }
 
-QString QtDialogs::firstSelected(QFileDialog &d)
-{
-  if (exec(d) != QDialog::Accepted)
-    return {};
+QString QtDialogs::firstSelected(QFileDialog &d) {
+  if (exec(d) != QDialog::Accepted) return {};
   const QStringList files = d.selectedFiles();
   return files.isEmpty() ? QString() : files.first();
 }
 
-QString QtDialogs::openArchive(const QString &startFolder)
-{
+QString QtDialogs::openArchive(const QString &startFolder) {
   auto d = dialogs::makeOpenArchiveDialog(startFolder);
   return firstSelected(*d);
 }
 
-QStringList QtDialogs::openFiles(const QString &startFolder)
-{
+QStringList QtDialogs::openFiles(const QString &startFolder) {
   auto d = dialogs::makeOpenFilesDialog(startFolder);
-  if (exec(*d) != QDialog::Accepted)
-    return {};
+  if (exec(*d) != QDialog::Accepted) return {};
   return d->selectedFiles();
 }
 
-QString QtDialogs::openFolder(const QString &startFolder)
-{
+QString QtDialogs::openFolder(const QString &startFolder) {
   auto d = dialogs::makeOpenFolderDialog(startFolder);
   return firstSelected(*d);
 }
 
-QString QtDialogs::openZip(const QString &startFolder)
-{
+QString QtDialogs::openZip(const QString &startFolder) {
   auto d = dialogs::makeOpenZipDialog(startFolder);
   return firstSelected(*d);
 }
 
-QString QtDialogs::saveArchive(const QString &startFolder, const QString &suggestedName)
-{
+QString QtDialogs::saveArchive(const QString &startFolder, const QString &suggestedName) {
   auto d = dialogs::makeSaveArchiveDialog(startFolder, suggestedName);
   return firstSelected(*d);
 }
 
-QString QtDialogs::chooseFolder(const QString &startFolder)
-{
+QString QtDialogs::chooseFolder(const QString &startFolder) {
   auto d = dialogs::makeChooseFolderDialog(startFolder);
   return firstSelected(*d);
 }
 
-bool QtDialogs::confirmDelete()
-{
+bool QtDialogs::confirmDelete() {
   auto box = dialogs::makeDeleteConfirmation();
   exec(*box);
   return dialogs::deleteConfirmed(*box, box->clickedButton());
 }
 
-OverwriteAnswer QtDialogs::askOverwrite(const QString &name)
-{
+OverwriteAnswer QtDialogs::askOverwrite(const QString &name) {
   auto box = dialogs::makeOverwriteQuestion(name);
   exec(*box);
   return dialogs::overwriteAnswer(*box, box->clickedButton());
 }
 
-ExistingFileAnswer QtDialogs::askReplace(const QString &fileName)
-{
+ExistingFileAnswer QtDialogs::askReplace(const QString &fileName) {
   auto box = dialogs::makeReplaceQuestion(fileName);
   exec(*box);
   return dialogs::replaceAnswer(*box, box->clickedButton());
 }
 
-bool QtDialogs::confirmStopAndQuit()
-{
+bool QtDialogs::confirmStopAndQuit() {
   auto box = dialogs::makeStopAndQuitQuestion();
   exec(*box);
   return dialogs::stopAndQuitConfirmed(*box, box->clickedButton());
 }
 
-void QtDialogs::reportFailure(const QString &heading, const QString &details)
-{
+void QtDialogs::reportFailure(const QString &heading, const QString &details) {
   auto box = dialogs::makeFailureReport(heading, details);
   exec(*box);
 }
 
-void QtDialogs::showAbout()
-{
-  if (about_)
-    about_();
+void QtDialogs::showAbout() {
+  if (about_) about_();
 }

@@ -17,8 +17,7 @@ namespace dialogs {
 std::unique_ptr<QFileDialog> makeOpenArchiveDialog(const QString &startFolder);
 std::unique_ptr<QFileDialog> makeOpenFilesDialog(const QString &startFolder);
 std::unique_ptr<QFileDialog> makeOpenZipDialog(const QString &startFolder);
-std::unique_ptr<QFileDialog> makeSaveArchiveDialog(const QString &startFolder,
-                                                   const QString &suggestedName);
+std::unique_ptr<QFileDialog> makeSaveArchiveDialog(const QString &startFolder, const QString &suggestedName);
 std::unique_ptr<QFileDialog> makeChooseFolderDialog(const QString &startFolder);
 // "Select Folder to Add": one existing folder, added with everything below it.
 std::unique_ptr<QFileDialog> makeOpenFolderDialog(const QString &startFolder);

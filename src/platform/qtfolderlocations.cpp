@@ -9,37 +9,28 @@
 QtSpecialFolders::QtSpecialFolders() = default;
 QtSpecialFolders::~QtSpecialFolders() = default;
 
-QString QtSpecialFolders::resources() const
-{
-  return QCoreApplication::applicationDirPath();
-}
+QString QtSpecialFolders::resources() const { return QCoreApplication::applicationDirPath(); }
 
-QString QtSpecialFolders::preferences() const
-{
+QString QtSpecialFolders::preferences() const {
   // GenericConfigLocation is $XDG_CONFIG_HOME, or ~/.config when unset.
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   QDir().mkpath(folder);
   return folder;
 }
 
-QString QtSpecialFolders::desktop() const
-{
+QString QtSpecialFolders::desktop() const {
   // Qt reads XDG_DESKTOP_DIR from user-dirs.dirs; a desktop folder that does
   // not exist (servers, minimal installs) falls back to the home folder.
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-  if (!folder.isEmpty() && QFileInfo(folder).isDir())
-    return folder;
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
   return QDir::homePath();
 }
 
-QString QtSpecialFolders::temporary() const
-{
+QString QtSpecialFolders::temporary() const {
   if (!temp_) {
     // QTemporaryDir creates the folder with mkdtemp: a unique name, mode 0700.
     temp_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/orvo-XXXXXX"));
-    if (temp_->isValid())
-      QFile::setPermissions(temp_->path(),
-                            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (temp_->isValid()) QFile::setPermissions(temp_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
   return temp_->isValid() ? temp_->path() : QString();
 }

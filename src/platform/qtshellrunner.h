@@ -5,8 +5,8 @@
 
 #include "platform.h"
 
-#include <QProcess>
 #include <sys/types.h>
+#include <QProcess>
 
 class QtShellProcess final : public ShellProcess {
   Q_OBJECT

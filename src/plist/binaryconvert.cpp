@@ -11,8 +11,8 @@
 
 #include "plist/fileops.h"
 #include "plist/linereader.h"
-#include "plist/plistdocument.h"
 #include "plist/plistdict.h"
+#include "plist/plistdocument.h"
 
 namespace fs = std::filesystem;
 
@@ -117,8 +117,7 @@ private:
       return true;
     }
     state_[at] = 1;
-    const std::uint64_t offset =
-        readBigEndian(data_ + tableOffset_ + object * offsetSize_, offsetSize_);
+    const std::uint64_t offset = readBigEndian(data_ + tableOffset_ + object * offsetSize_, offsetSize_);
     if (offset < 8 || offset >= tableOffset_) return false;
     const unsigned marker = data_[offset];
     const unsigned kind = marker >> 4;
@@ -309,8 +308,7 @@ private:
         line(level, "</dict>");
         return true;
       }
-      default:
-        return true;
+      default: return true;
     }
   }
 
@@ -426,8 +424,7 @@ void plist::convertBack(bool hide) {
     return;
   }
   std::string message;
-  if (!orvo::plistcore::atomicWrite(savePath, binary, message) ||
-      !orvo::plistcore::atomicWrite(org, binary, message)) {
+  if (!orvo::plistcore::atomicWrite(savePath, binary, message) || !orvo::plistcore::atomicWrite(org, binary, message)) {
     reportFailure(message);
     return;
   }

@@ -1,10 +1,10 @@
 #include "plist/fileops.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -110,8 +110,7 @@ bool atomicWrite(const fs::path &requested, std::string_view content, std::strin
   return true;
 }
 
-bool readFileBounded(const fs::path &file, std::size_t limit, std::string &out,
-                     std::string &message) {
+bool readFileBounded(const fs::path &file, std::size_t limit, std::string &out, std::string &message) {
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     message = "Could not open file";

@@ -17,8 +17,7 @@ namespace orvo::plistcore {
 // names, and the links stay; an existing file keeps its permission bits. On
 // failure `message` is "Could not open file for saving" (no file could be
 // created) or "Could not write file", and the target is unchanged.
-bool atomicWrite(const std::filesystem::path &target, std::string_view content,
-                 std::string &message);
+bool atomicWrite(const std::filesystem::path &target, std::string_view content, std::string &message);
 
 // The path a chain of symbolic links starting at `file` finally names: each
 // relative link is taken from its own folder. `file` itself when it is no
@@ -31,12 +30,10 @@ std::filesystem::path followLinks(const std::filesystem::path &file);
 // same name followed by ".bad" in the same folder, replacing an older bad
 // copy, so that an unreadable file is kept for the user and never written
 // over. Fills `movedTo`; on failure `message` says why.
-bool moveAside(const std::filesystem::path &file, std::filesystem::path &movedTo,
-               std::string &message);
+bool moveAside(const std::filesystem::path &file, std::filesystem::path &movedTo, std::string &message);
 
 // Reads a whole regular file of at most `limit` bytes.
-bool readFileBounded(const std::filesystem::path &file, std::size_t limit, std::string &out,
-                     std::string &message);
+bool readFileBounded(const std::filesystem::path &file, std::size_t limit, std::string &out, std::string &message);
 
 // A folder other users can write to (world-writable, or owned by another
 // user): predictable names there are unsafe.

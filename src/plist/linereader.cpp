@@ -1,9 +1,9 @@
 #include "plist/linereader.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 plistLineReader::plistLineReader(std::string data) : memory_(true), sourceDone_(true) {
   if (data.size() > byteLimit_) {

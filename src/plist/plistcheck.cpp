@@ -49,17 +49,14 @@ std::string textProblem(std::string_view text, bool xmlCharsOnly) {
       c = (c << 6) | (cont & 0x3F);
     }
     // Overlong forms are not UTF-8.
-    if ((n == 2 && c < 0x80) || (n == 3 && c < 0x800) || (n == 4 && c < 0x10000))
-      return "Not UTF-8 text";
+    if ((n == 2 && c < 0x80) || (n == 3 && c < 0x800) || (n == 4 && c < 0x10000)) return "Not UTF-8 text";
     if (xmlCharsOnly && !isXmlChar(c)) return "A character XML does not allow";
     i += n;
   }
   return {};
 }
 
-bool isBlank(std::string_view line) {
-  return line.find_first_not_of(" \t\r") == std::string_view::npos;
-}
+bool isBlank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
 
 // The store writes ampersands bare; a full parser wants them as "&amp;".
 // Ampersands that already start a character reference stay.
@@ -128,8 +125,7 @@ std::string structureProblem(std::string_view text, bool fromBinary) {
   while (!in.eof()) {
     const std::string line = in.readLine();
     if (isBlank(line)) continue;
-    if (closed || line != "</plist>") return closed ? "Text after the property list"
-                                                    : "Not a complete plist file";
+    if (closed || line != "</plist>") return closed ? "Text after the property list" : "Not a complete plist file";
     closed = true;
   }
   if (in.aborted()) return in.abortMessage();

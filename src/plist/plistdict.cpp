@@ -43,8 +43,7 @@ void plistDict::clearError() { SetError(false, std::string()); }
 std::vector<std::size_t> plistDict::childPositions(std::string_view childName) const {
   if (!childIndexValid_) {
     childIndex_.clear();
-    for (std::size_t i = 0; i < childrenNames_.size(); ++i)
-      childIndex_[foldKey(childrenNames_[i])].push_back(i);
+    for (std::size_t i = 0; i < childrenNames_.size(); ++i) childIndex_[foldKey(childrenNames_[i])].push_back(i);
     childIndexValid_ = true;
   }
   auto it = childIndex_.find(foldKey(childName));

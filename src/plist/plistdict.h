@@ -51,8 +51,8 @@ public:
   // ---- Reading from a stream (reader) -----------------------------------
   // Makes this node a container named `name` and, when readNow, reads its
   // entries from the stream up to its closing tag. A null stream reads nothing.
-  void Load(plistLineReader *stream, const std::string &name, bool isArray, plistDict *parent,
-            plist *document, bool readNow);
+  void Load(plistLineReader *stream, const std::string &name, bool isArray, plistDict *parent, plist *document,
+            bool readNow);
   static std::string LStripNonPrintingChars(std::string_view text);
   static std::string CodeToBrackets(std::string_view text);
 
@@ -119,8 +119,7 @@ public:
   // position, so the members are renumbered.
   void Remove(const std::string &key);
   void Remove(std::int64_t position);
-  void Move(const std::string &key, plistDict *destination, bool deleteSource,
-            const std::string &newName);
+  void Move(const std::string &key, plistDict *destination, bool deleteSource, const std::string &newName);
   void Move(const std::string &key, plistDict *destination);
   void Copy(const std::string &key, plistDict *destination);
   void Rename(const std::string &oldKey, const std::string &newKey);

@@ -107,8 +107,7 @@ void plist::readBinary(const fs::path &readFrom, const fs::path &file) {
   isBinary = true;
   org = file;
   std::string bytes, message;
-  if (!orvo::plistcore::readFileBounded(readFrom, plistLineReader::kDefaultByteLimit, bytes,
-                                        message)) {
+  if (!orvo::plistcore::readFileBounded(readFrom, plistLineReader::kDefaultByteLimit, bytes, message)) {
     savePath = fs::path(file.string() + " temp");
     reportFailure(message);
     headers = StandardHeaders();

@@ -2,8 +2,8 @@
 // entries removed, moved, copied and renamed, and a node's absolute path.
 #include <algorithm>
 
-#include "plist/plistdocument.h"
 #include "plist/plistdict.h"
+#include "plist/plistdocument.h"
 
 using orvo::plistcore::foldKey;
 using orvo::plistcore::sameKey;
@@ -210,8 +210,7 @@ bool plistDict::isInside(const plistDict *ancestor) const {
   return false;
 }
 
-bool plistDict::copyEntry(const std::string &key, plistDict *destination,
-                          const std::string &target) {
+bool plistDict::copyEntry(const std::string &key, plistDict *destination, const std::string &target) {
   const std::string type = types_.at(key);
   if (isContainerType(type)) {
     const bool array = type == "array";
@@ -272,8 +271,7 @@ bool plistDict::copyEntry(const std::string &key, plistDict *destination,
   return true;
 }
 
-void plistDict::Move(const std::string &key, plistDict *destination, bool deleteSource,
-                     const std::string &newName) {
+void plistDict::Move(const std::string &key, plistDict *destination, bool deleteSource, const std::string &newName) {
   clearError();
   if (!destination) {
     SetError(true, "Destination is nil");
@@ -297,13 +295,9 @@ void plistDict::Move(const std::string &key, plistDict *destination, bool delete
   if (deleteSource && copied) Remove(key);
 }
 
-void plistDict::Move(const std::string &key, plistDict *destination) {
-  Move(key, destination, true, std::string());
-}
+void plistDict::Move(const std::string &key, plistDict *destination) { Move(key, destination, true, std::string()); }
 
-void plistDict::Copy(const std::string &key, plistDict *destination) {
-  Move(key, destination, false, std::string());
-}
+void plistDict::Copy(const std::string &key, plistDict *destination) { Move(key, destination, false, std::string()); }
 
 void plistDict::Rename(const std::string &oldKey, const std::string &newKey) {
   clearError();

@@ -1,8 +1,8 @@
 // The line-oriented reader of XML property lists: each node reads its own
 // lines up to its closing tag, one element or tag pair per line.
 #include "plist/linereader.h"
-#include "plist/plistdocument.h"
 #include "plist/plistdict.h"
+#include "plist/plistdocument.h"
 
 namespace {
 
@@ -23,13 +23,9 @@ void replaceAll(std::string &text, std::string_view from, std::string_view to) {
   text = std::move(out);
 }
 
-bool contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // Splits a line into fields: an opening tag, a tag pair with its text, a
 // closing tag or plain text each become one field.
@@ -64,8 +60,8 @@ std::string plistDict::CodeToBrackets(std::string_view text) {
   return out;
 }
 
-void plistDict::Load(plistLineReader *stream, const std::string &nodeName, bool array,
-                     plistDict *parentNode, plist *document, bool readNow) {
+void plistDict::Load(plistLineReader *stream, const std::string &nodeName, bool array, plistDict *parentNode,
+                     plist *document, bool readNow) {
   values_.clear();
   types_.clear();
   name = nodeName;

@@ -1,7 +1,7 @@
 // Search over the tree's scalar values, one match at a time: every node
 // remembers which of its keys a search has reported already.
-#include "plist/plistdocument.h"
 #include "plist/plistdict.h"
+#include "plist/plistdocument.h"
 
 namespace {
 

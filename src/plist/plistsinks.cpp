@@ -16,9 +16,7 @@ private:
 
 class StderrMessages : public MessageSink {
 public:
-  void show(const std::string &message) override {
-    std::fprintf(stderr, "plist: %s\n", message.c_str());
-  }
+  void show(const std::string &message) override { std::fprintf(stderr, "plist: %s\n", message.c_str()); }
 };
 
 MemoryClipboard memoryClipboard;

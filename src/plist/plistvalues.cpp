@@ -27,8 +27,8 @@ std::string makeTwo(int n) {
 }
 
 std::string formatDate(const plistDate &d) {
-  return std::to_string(d.year) + "-" + makeTwo(d.month) + "-" + makeTwo(d.day) + "T" +
-         makeTwo(d.hour) + ":" + makeTwo(d.minute) + ":" + makeTwo(d.second) + "Z";
+  return std::to_string(d.year) + "-" + makeTwo(d.month) + "-" + makeTwo(d.day) + "T" + makeTwo(d.hour) + ":" +
+         makeTwo(d.minute) + ":" + makeTwo(d.second) + "Z";
 }
 
 namespace {
@@ -167,8 +167,9 @@ std::int64_t parseWhole(std::string_view text) {
     auto res = std::from_chars(digits.data(), digits.data() + digits.size(), mag);
     const std::uint64_t limit = neg ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
     if (res.ec == std::errc::result_out_of_range || mag > limit) mag = limit;
-    if (neg) return mag == (std::uint64_t{1} << 63) ? std::numeric_limits<std::int64_t>::min()
-                                                    : -static_cast<std::int64_t>(mag);
+    if (neg)
+      return mag == (std::uint64_t{1} << 63) ? std::numeric_limits<std::int64_t>::min()
+                                             : -static_cast<std::int64_t>(mag);
     return static_cast<std::int64_t>(mag);
   }
   double v = parseNumber(text);

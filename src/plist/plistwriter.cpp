@@ -2,8 +2,8 @@
 // header lines kept from the file; also the dump, which is the same layout
 // with carriage returns and a search mark under every key.
 #include "plist/fileops.h"
-#include "plist/plistdocument.h"
 #include "plist/plistdict.h"
+#include "plist/plistdocument.h"
 #include "plist/plistsinks.h"
 
 namespace {

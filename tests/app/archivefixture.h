@@ -15,13 +15,10 @@ namespace fixture {
 // Writes `files` (relative path → content) into <folder>/<name>.src and packs
 // them, in map order, into <folder>/<name> with lha64. Returns the archive's
 // path, or an empty string on failure.
-inline QString makeArchive(const QString &folder, const QString &name,
-                           const QMap<QString, QByteArray> &files)
-{
+inline QString makeArchive(const QString &folder, const QString &name, const QMap<QString, QByteArray> &files) {
   const QString src = QDir(folder).filePath(name + QStringLiteral(".src"));
   QDir().mkpath(src);
-  QStringList args{QStringLiteral("-a"), QStringLiteral("-o5"), QStringLiteral("-2"),
-                   QDir(folder).filePath(name)};
+  QStringList args{QStringLiteral("-a"), QStringLiteral("-o5"), QStringLiteral("-2"), QDir(folder).filePath(name)};
   for (auto it = files.begin(); it != files.end(); ++it) {
     const QString path = QDir(src).filePath(it.key());
     QDir().mkpath(QFileInfo(path).path());

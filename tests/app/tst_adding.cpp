@@ -28,8 +28,7 @@ using windowtest::finishJob;
 using windowtest::writeFile;
 
 struct Env : WindowEnv<QtShellRunner> {
-  OrvoMain &restart()
-  {
+  OrvoMain &restart() {
     window->close();
     window.reset();
     return start();
@@ -38,53 +37,41 @@ struct Env : WindowEnv<QtShellRunner> {
 
 // The file entries an independent reader finds in the archive (folders
 // left out), sorted.
-QStringList storedFiles(const QString &archive)
-{
+QStringList storedFiles(const QString &archive) {
   QProcess p;
   p.start(QStringLiteral("bsdtar"), {QStringLiteral("-tf"), archive});
-  if (!p.waitForFinished(30000) || p.exitCode() != 0)
-    return {QStringLiteral("<bsdtar failed>")};
+  if (!p.waitForFinished(30000) || p.exitCode() != 0) return {QStringLiteral("<bsdtar failed>")};
   QStringList out;
   for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
-    if (!line.isEmpty() && !line.endsWith(u'/'))
-      out << line;
+    if (!line.isEmpty() && !line.endsWith(u'/')) out << line;
   out.sort();
   return out;
 }
 
 // The file rows of the window's list, sorted.
-QStringList listedFiles(OrvoMain &w)
-{
+QStringList listedFiles(OrvoMain &w) {
   QStringList out;
   for (int r = 0; r < w.lbViewer->rowCount(); ++r) {
     const QString n = w.lbViewer->cellTextAt(r, 0);
-    if (!n.endsWith(u'/'))
-      out << n;
+    if (!n.endsWith(u'/')) out << n;
   }
   out.sort();
   return out;
 }
 
 // An open archive holding "first.txt", in a folder of its own.
-QString openArchive(Env &env, OrvoMain &w)
-{
+QString openArchive(Env &env, OrvoMain &w) {
   const QString archive = fixture::makeArchive(env.folders.makeFolder(QStringLiteral("archives")),
-                                               QStringLiteral("A.lzh"),
-                                               {{QStringLiteral("first.txt"), "1"}});
-  if (archive.isEmpty())
-    return {};
+                                               QStringLiteral("A.lzh"), {{QStringLiteral("first.txt"), "1"}});
+  if (archive.isEmpty()) return {};
   w.documentOpened(archive);
   // Listed, and nothing held back any more.
-  if (!QTest::qWaitFor([&w] { return w.lbViewer->rowCount() == 1 && !w.jobActive(); }, 30000))
-    return {};
+  if (!QTest::qWaitFor([&w] { return w.lbViewer->rowCount() == 1 && !w.jobActive(); }, 30000)) return {};
   return archive;
 }
 
 // A path without its leading "/": how a full path is stored.
-QString belowRoot(const QString &path)
-{
-  return QDir::cleanPath(path).mid(1);
-}
+QString belowRoot(const QString &path) { return QDir::cleanPath(path).mid(1); }
 
 }  // namespace
 
@@ -97,8 +84,7 @@ private slots:
   void fullPathsWhenChecked();
 };
 
-void TestAdding::addFolderAddsEverythingBelowIt()
-{
+void TestAdding::addFolderAddsEverythingBelowIt() {
   ORVO_REQUIRE_LHA64();
   Env env;
   OrvoMain &w = env.start();
@@ -110,8 +96,7 @@ void TestAdding::addFolderAddsEverythingBelowIt()
   QVERIFY(writeFile(src + QStringLiteral("/elsewhere.txt"), "not added"));
 
   // The item sits next to Add Files… and waits with the other commands.
-  QCOMPARE(w.ArchiveMenu->actions().indexOf(w.ArchiveAdd) + 1,
-           w.ArchiveMenu->actions().indexOf(w.ArchiveAddFolder));
+  QCOMPARE(w.ArchiveMenu->actions().indexOf(w.ArchiveAdd) + 1, w.ArchiveMenu->actions().indexOf(w.ArchiveAddFolder));
   QCOMPARE(w.ArchiveAddFolder->text(), QStringLiteral("Add F&older\u2026"));
 
   env.dialogs.answerOpenFolder(src + QStringLiteral("/holiday 2026"));
@@ -141,8 +126,7 @@ void TestAdding::addFolderAddsEverythingBelowIt()
   QCOMPARE(env.dialogs.pending(), 1);
 }
 
-void TestAdding::pickersStartInTheFolderUsedLast()
-{
+void TestAdding::pickersStartInTheFolderUsedLast() {
   ORVO_REQUIRE_LHA64();
   Env env;
   OrvoMain &w = env.start();
@@ -191,8 +175,7 @@ void TestAdding::pickersStartInTheFolderUsedLast()
   QCOMPARE(env.dialogs.pending(), 0);
 }
 
-void TestAdding::fullPathsWhenChecked_data()
-{
+void TestAdding::fullPathsWhenChecked_data() {
   QTest::addColumn<bool>("fullPath");
   QTest::addColumn<QString>("how");  // files, folder or drop
   QTest::newRow("files, unchecked: bare names") << false << "files";
@@ -202,8 +185,7 @@ void TestAdding::fullPathsWhenChecked_data()
   QTest::newRow("drop, checked: paths below the root") << true << "drop";
 }
 
-void TestAdding::fullPathsWhenChecked()
-{
+void TestAdding::fullPathsWhenChecked() {
   ORVO_REQUIRE_LHA64();
   QFETCH(bool, fullPath);
   QFETCH(QString, how);
@@ -211,8 +193,7 @@ void TestAdding::fullPathsWhenChecked()
   OrvoMain &w = env.start();
   const QString archive = openArchive(env, w);
   QVERIFY(!archive.isEmpty());
-  if (fullPath)
-    w.SettingsSavefullpath->trigger();
+  if (fullPath) w.SettingsSavefullpath->trigger();
   QCOMPARE(w.fullpath, fullPath);
 
   // Items from two folders, names with blanks, quotes and a dollar sign.
@@ -244,8 +225,7 @@ void TestAdding::fullPathsWhenChecked()
   QCOMPARE(storedFiles(archive), want);
   QCOMPARE(listedFiles(w), want);
   // A stored full path never starts at "/".
-  for (const QString &n : storedFiles(archive))
-    QVERIFY2(!n.startsWith(u'/'), qPrintable(n));
+  for (const QString &n : storedFiles(archive)) QVERIFY2(!n.startsWith(u'/'), qPrintable(n));
   QCOMPARE(env.dialogs.failures, QStringList());
   QCOMPARE(env.dialogs.reports, QStringList());
 }

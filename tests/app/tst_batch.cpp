@@ -5,9 +5,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,38 +24,32 @@
 
 namespace {
 
-bool writeFile(const QString &path, const QByteArray &data)
-{
+bool writeFile(const QString &path, const QByteArray &data) {
   QDir().mkpath(QFileInfo(path).path());
   QFile f(path);
   return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
 
-QByteArray readFile(const QString &path)
-{
+QByteArray readFile(const QString &path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Runs the built lha64 in `folder`; its output, or a failed test.
-QString lha64(const QString &folder, const QStringList &args, int *exitCode = nullptr)
-{
+QString lha64(const QString &folder, const QStringList &args, int *exitCode = nullptr) {
   QProcess p;
   p.setWorkingDirectory(folder);
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(orvo_test::lha64Path(), args);
   p.waitForFinished(60000);
-  if (exitCode)
-    *exitCode = p.exitCode();
+  if (exitCode) *exitCode = p.exitCode();
   return QString::fromUtf8(p.readAll());
 }
 
 // Everything under `folder`, relative, sorted; folders end in "/".
-QStringList tree(const QString &folder)
-{
+QStringList tree(const QString &folder) {
   QStringList out;
-  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories);
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     it.next();
     out << QDir(folder).relativeFilePath(it.filePath()) + (it.fileInfo().isDir() ? "/" : "");
@@ -66,22 +60,18 @@ QStringList tree(const QString &folder)
 
 // Makes `archive` in `folder` from the files (relative name -> contents),
 // written into a source folder of their own first.
-QString makeArchive(const QString &folder, const QString &archive,
-                    const QList<QPair<QString, QByteArray>> &files)
-{
+QString makeArchive(const QString &folder, const QString &archive, const QList<QPair<QString, QByteArray>> &files) {
   const QString src = folder + QStringLiteral("/src-") + archive;
   QStringList tops;
   for (const auto &[name, data] : files) {
     writeFile(src + u'/' + name, data);
     const QString top = name.section(u'/', 0, 0);
-    if (!tops.contains(top))
-      tops << top;
+    if (!tops.contains(top)) tops << top;
   }
   const QString path = folder + u'/' + archive;
   int status = -1;
   const QString out = lha64(src, QStringList{QStringLiteral("-a"), path} + tops, &status);
-  if (status != 0)
-    qWarning("lha64 -a failed: %s", qPrintable(out));
+  if (status != 0) qWarning("lha64 -a failed: %s", qPrintable(out));
   QDir(src).removeRecursively();
   return path;
 }
@@ -91,8 +81,7 @@ struct Runner {
   TempSpecialFolders folders;
   BatchRun run{shell, commands::shellPath(orvo_test::lha64Path()), folders.temporary()};
   Runner() { QDir().mkpath(folders.temporary()); }
-  bool wait()
-  {
+  bool wait() {
     return QTest::qWaitFor([this] { return !run.isRunning(); }, 60000);
   }
 };
@@ -122,8 +111,7 @@ private slots:
   void askingModesAndFailureReports();
 };
 
-void TestBatch::commandLine_data()
-{
+void TestBatch::commandLine_data() {
   QTest::addColumn<QStringList>("args");
   QTest::addColumn<int>("mode");
   QTest::addColumn<QString>("target");
@@ -131,46 +119,36 @@ void TestBatch::commandLine_data()
   QTest::addColumn<bool>("error");
   using batch::Mode;
   const QStringList none;
-  QTest::newRow("files open the window")
-      << QStringList{"a.lzh", "/x/b.lzh"} << int(Mode::Window) << QString()
-      << QStringList{"/w/a.lzh", "/x/b.lzh"} << false;
-  QTest::newRow("extract here") << QStringList{"--extract-here", "a.lzh", "sub/../b.lzh"}
-                                << int(Mode::ExtractHere) << QString()
-                                << QStringList{"/w/a.lzh", "/w/b.lzh"} << false;
-  QTest::newRow("extract to") << QStringList{"--extract-to", "out", "a.lzh"}
-                              << int(Mode::ExtractTo) << QString("/w/out")
-                              << QStringList{"/w/a.lzh"} << false;
-  QTest::newRow("extract to, = form") << QStringList{"--extract-to=/o", "a.lzh"}
-                                      << int(Mode::ExtractTo) << QString("/o")
-                                      << QStringList{"/w/a.lzh"} << false;
-  QTest::newRow("extract asks") << QStringList{"--extract", "a.lzh"} << int(Mode::Extract)
-                                << QString() << QStringList{"/w/a.lzh"} << false;
-  QTest::newRow("compress") << QStringList{"--compress", "dir"} << int(Mode::Compress)
-                            << QString() << QStringList{"/w/dir"} << false;
-  QTest::newRow("compress asks for files") << QStringList{"--compress"} << int(Mode::Compress)
-                                           << QString() << none << false;
-  QTest::newRow("add to") << QStringList{"--add-to", "a.lzh", "f", "--", "-g"}
-                          << int(Mode::AddTo) << QString("/w/a.lzh")
-                          << QStringList{"/w/f", "/w/-g"} << false;
-  QTest::newRow("help") << QStringList{"--help"} << int(Mode::Help) << QString() << none
-                        << false;
-  QTest::newRow("version") << QStringList{"--version"} << int(Mode::Version) << QString()
-                           << none << false;
+  QTest::newRow("files open the window") << QStringList{"a.lzh", "/x/b.lzh"} << int(Mode::Window) << QString()
+                                         << QStringList{"/w/a.lzh", "/x/b.lzh"} << false;
+  QTest::newRow("extract here") << QStringList{"--extract-here", "a.lzh", "sub/../b.lzh"} << int(Mode::ExtractHere)
+                                << QString() << QStringList{"/w/a.lzh", "/w/b.lzh"} << false;
+  QTest::newRow("extract to") << QStringList{"--extract-to", "out", "a.lzh"} << int(Mode::ExtractTo)
+                              << QString("/w/out") << QStringList{"/w/a.lzh"} << false;
+  QTest::newRow("extract to, = form") << QStringList{"--extract-to=/o", "a.lzh"} << int(Mode::ExtractTo)
+                                      << QString("/o") << QStringList{"/w/a.lzh"} << false;
+  QTest::newRow("extract asks") << QStringList{"--extract", "a.lzh"} << int(Mode::Extract) << QString()
+                                << QStringList{"/w/a.lzh"} << false;
+  QTest::newRow("compress") << QStringList{"--compress", "dir"} << int(Mode::Compress) << QString()
+                            << QStringList{"/w/dir"} << false;
+  QTest::newRow("compress asks for files")
+      << QStringList{"--compress"} << int(Mode::Compress) << QString() << none << false;
+  QTest::newRow("add to") << QStringList{"--add-to", "a.lzh", "f", "--", "-g"} << int(Mode::AddTo)
+                          << QString("/w/a.lzh") << QStringList{"/w/f", "/w/-g"} << false;
+  QTest::newRow("help") << QStringList{"--help"} << int(Mode::Help) << QString() << none << false;
+  QTest::newRow("version") << QStringList{"--version"} << int(Mode::Version) << QString() << none << false;
   QTest::newRow("extract here without archives")
       << QStringList{"--extract-here"} << int(Mode::Help) << QString() << none << true;
-  QTest::newRow("add to without files")
-      << QStringList{"--add-to", "a.lzh"} << int(Mode::Help) << QString("/w/a.lzh") << none
-      << true;
+  QTest::newRow("add to without files") << QStringList{"--add-to", "a.lzh"} << int(Mode::Help) << QString("/w/a.lzh")
+                                        << none << true;
   QTest::newRow("extract to without its folder")
       << QStringList{"--extract-to"} << int(Mode::Help) << QString() << none << true;
-  QTest::newRow("two modes") << QStringList{"--extract-here", "--compress", "a.lzh"}
-                             << int(Mode::Help) << QString() << none << true;
-  QTest::newRow("unknown option") << QStringList{"--explode", "a.lzh"} << int(Mode::Help)
-                                  << QString() << none << true;
+  QTest::newRow("two modes") << QStringList{"--extract-here", "--compress", "a.lzh"} << int(Mode::Help) << QString()
+                             << none << true;
+  QTest::newRow("unknown option") << QStringList{"--explode", "a.lzh"} << int(Mode::Help) << QString() << none << true;
 }
 
-void TestBatch::commandLine()
-{
+void TestBatch::commandLine() {
   QFETCH(QStringList, args);
   QFETCH(int, mode);
   QFETCH(QString, target);
@@ -185,8 +163,7 @@ void TestBatch::commandLine()
   }
 }
 
-void TestBatch::candidateNames_data()
-{
+void TestBatch::candidateNames_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<int>("n");
   QTest::addColumn<bool>("folder");
@@ -200,8 +177,7 @@ void TestBatch::candidateNames_data()
   QTest::newRow("folder") << "Photos" << 10 << true << "Photos (10)";
 }
 
-void TestBatch::candidateNames()
-{
+void TestBatch::candidateNames() {
   QFETCH(QString, name);
   QFETCH(int, n);
   QFETCH(bool, folder);
@@ -209,8 +185,7 @@ void TestBatch::candidateNames()
   QCOMPARE(freename::candidate(name, n, folder), expected);
 }
 
-void TestBatch::topLevelNames()
-{
+void TestBatch::topLevelNames() {
   QCOMPARE(freename::topLevelNames({"docs/a.txt", "readme", "docs/sub/b.txt", "docs/"}),
            (QStringList{"docs", "readme"}));
   QCOMPARE(freename::topLevelNames({"only/x", "only/y/z"}), QStringList{"only"});
@@ -219,22 +194,19 @@ void TestBatch::topLevelNames()
   QCOMPARE(freename::archiveStem("/a/.hidden"), QString(".hidden"));
 }
 
-void TestBatch::suggestedArchiveNames_data()
-{
-  QTest::addColumn<QStringList>("items");   // relative to the test folder "Work"
-  QTest::addColumn<QStringList>("taken");   // archives that exist already
+void TestBatch::suggestedArchiveNames_data() {
+  QTest::addColumn<QStringList>("items");  // relative to the test folder "Work"
+  QTest::addColumn<QStringList>("taken");  // archives that exist already
   QTest::addColumn<QString>("expected");
   QTest::newRow("one folder") << QStringList{"Pictures"} << QStringList{} << "Pictures.lzh";
   QTest::newRow("one file") << QStringList{"notes.txt"} << QStringList{} << "notes.lzh";
   QTest::newRow("several: the folder they are in")
       << QStringList{"notes.txt", "Pictures"} << QStringList{} << "Work.lzh";
-  QTest::newRow("taken") << QStringList{"Pictures"}
-                         << QStringList{"Pictures.lzh", "Pictures (2).lzh"}
+  QTest::newRow("taken") << QStringList{"Pictures"} << QStringList{"Pictures.lzh", "Pictures (2).lzh"}
                          << "Pictures (3).lzh";
 }
 
-void TestBatch::suggestedArchiveNames()
-{
+void TestBatch::suggestedArchiveNames() {
   QFETCH(QStringList, items);
   QFETCH(QStringList, taken);
   QFETCH(QString, expected);
@@ -242,42 +214,39 @@ void TestBatch::suggestedArchiveNames()
   const QString work = root.path() + "/Work";
   QDir().mkpath(work + "/Pictures");
   writeFile(work + "/notes.txt", "n");
-  for (const QString &t : taken)
-    writeFile(work + u'/' + t, "x");
+  for (const QString &t : taken) writeFile(work + u'/' + t, "x");
   QStringList files;
-  for (const QString &i : items)
-    files << work + u'/' + i;
+  for (const QString &i : items) files << work + u'/' + i;
   QCOMPARE(suggestedArchive(files), work + u'/' + expected);
 }
 
 // Extract Here on one archive, with some names already taken beside it.
-void TestBatch::extractHere_data()
-{
-  QTest::addColumn<QStringList>("entries");  // files of the archive Box.lzh
-  QTest::addColumn<QStringList>("taken");    // files beside it before
-  QTest::addColumn<QString>("made");         // what the run makes
-  QTest::addColumn<QStringList>("madeTree"); // what is inside it
-  QTest::addColumn<QString>("sample");       // a file the run made ...
-  QTest::addColumn<QString>("sampleEntry");  // ... and the entry it holds
+void TestBatch::extractHere_data() {
+  QTest::addColumn<QStringList>("entries");   // files of the archive Box.lzh
+  QTest::addColumn<QStringList>("taken");     // files beside it before
+  QTest::addColumn<QString>("made");          // what the run makes
+  QTest::addColumn<QStringList>("madeTree");  // what is inside it
+  QTest::addColumn<QString>("sample");        // a file the run made ...
+  QTest::addColumn<QString>("sampleEntry");   // ... and the entry it holds
   QTest::newRow("several entries: a folder named after the archive")
-      << QStringList{"a.txt", "docs/b.txt"} << QStringList{} << "Box"
-      << QStringList{"a.txt", "docs/", "docs/b.txt"} << "Box/docs/b.txt" << "docs/b.txt";
-  QTest::newRow("one file: the file itself") << QStringList{"only.txt"} << QStringList{}
-                                             << "only.txt" << QStringList{} << "only.txt"
-                                             << "only.txt";
-  QTest::newRow("one folder: the folder itself")
-      << QStringList{"docs/b.txt", "docs/c/d.txt"} << QStringList{} << "docs"
-      << QStringList{"b.txt", "c/", "c/d.txt"} << "docs/c/d.txt" << "docs/c/d.txt";
-  QTest::newRow("folder name taken")
-      << QStringList{"a.txt", "b.txt"} << QStringList{"Box/keep.txt", "Box (2)"} << "Box (3)"
-      << QStringList{"a.txt", "b.txt"} << "Box (3)/b.txt" << "b.txt";
-  QTest::newRow("file name taken") << QStringList{"only.txt"} << QStringList{"only.txt"}
-                                   << "only (2).txt" << QStringList{} << "only (2).txt"
+      << QStringList{"a.txt", "docs/b.txt"} << QStringList{} << "Box" << QStringList{"a.txt", "docs/", "docs/b.txt"}
+      << "Box/docs/b.txt"
+      << "docs/b.txt";
+  QTest::newRow("one file: the file itself")
+      << QStringList{"only.txt"} << QStringList{} << "only.txt" << QStringList{} << "only.txt"
+      << "only.txt";
+  QTest::newRow("one folder: the folder itself") << QStringList{"docs/b.txt", "docs/c/d.txt"} << QStringList{} << "docs"
+                                                 << QStringList{"b.txt", "c/", "c/d.txt"} << "docs/c/d.txt"
+                                                 << "docs/c/d.txt";
+  QTest::newRow("folder name taken") << QStringList{"a.txt", "b.txt"} << QStringList{"Box/keep.txt", "Box (2)"}
+                                     << "Box (3)" << QStringList{"a.txt", "b.txt"} << "Box (3)/b.txt"
+                                     << "b.txt";
+  QTest::newRow("file name taken") << QStringList{"only.txt"} << QStringList{"only.txt"} << "only (2).txt"
+                                   << QStringList{} << "only (2).txt"
                                    << "only.txt";
 }
 
-void TestBatch::extractHere()
-{
+void TestBatch::extractHere() {
   QFETCH(QStringList, entries);
   QFETCH(QStringList, taken);
   QFETCH(QString, made);
@@ -287,11 +256,9 @@ void TestBatch::extractHere()
   Runner r;
   const QString here = r.folders.makeFolder("here");
   QList<QPair<QString, QByteArray>> files;
-  for (const QString &e : entries)
-    files << qMakePair(e, ("contents of " + e).toUtf8());
+  for (const QString &e : entries) files << qMakePair(e, ("contents of " + e).toUtf8());
   const QString archive = makeArchive(here, "Box.lzh", files);
-  for (const QString &t : taken)
-    writeFile(here + u'/' + t, "old");
+  for (const QString &t : taken) writeFile(here + u'/' + t, "old");
   const QStringList before = tree(here);
 
   r.run.extract({archive}, QString());
@@ -300,20 +267,16 @@ void TestBatch::extractHere()
   QCOMPARE(r.run.made(), QStringList{here + u'/' + made});
   // Nothing that was there changed, and nothing but `made` was added.
   for (const QString &t : taken)
-    if (QFileInfo(here + u'/' + t).isFile())
-      QCOMPARE(readFile(here + u'/' + t), QByteArray("old"));
+    if (QFileInfo(here + u'/' + t).isFile()) QCOMPARE(readFile(here + u'/' + t), QByteArray("old"));
   QStringList after = tree(here);
-  for (const QString &p : before)
-    QVERIFY2(after.removeOne(p), qPrintable(p + " is gone"));
+  for (const QString &p : before) QVERIFY2(after.removeOne(p), qPrintable(p + " is gone"));
   for (const QString &p : after)
     QVERIFY2(p == made || p.startsWith(made + "/"), qPrintable(p + " was made besides " + made));
-  if (!madeTree.isEmpty())
-    QCOMPARE(tree(here + u'/' + made), madeTree);
+  if (!madeTree.isEmpty()) QCOMPARE(tree(here + u'/' + made), madeTree);
   QCOMPARE(readFile(here + u'/' + sample), ("contents of " + sampleEntry).toUtf8());
 }
 
-void TestBatch::extractToMakesTheFolder()
-{
+void TestBatch::extractToMakesTheFolder() {
   Runner r;
   const QString here = r.folders.makeFolder("here");
   const QString one = makeArchive(here, "One.lzh", {{"one.txt", "1"}});
@@ -329,13 +292,11 @@ void TestBatch::extractToMakesTheFolder()
 // A damaged archive is extracted up to the damage; the damage is reported in
 // the tool's words, the next archive is still extracted, and no private
 // folder is left behind.
-void TestBatch::damagedArchiveKeepsWhatCameOutAndSaysSo()
-{
+void TestBatch::damagedArchiveKeepsWhatCameOutAndSaysSo() {
   Runner r;
   const QString here = r.folders.makeFolder("here");
   QByteArray big;
-  for (int i = 0; i < 20000; ++i)
-    big += QByteArray::number(i * 7919) + '\n';
+  for (int i = 0; i < 20000; ++i) big += QByteArray::number(i * 7919) + '\n';
   const QString good = makeArchive(here, "Good.lzh", {{"g.txt", "good"}});
   const QString cut = makeArchive(here, "Cut.lzh", {{"first.txt", "first"}, {"second.txt", big}});
   QByteArray bytes = readFile(cut);
@@ -355,12 +316,10 @@ void TestBatch::damagedArchiveKeepsWhatCameOutAndSaysSo()
   QVERIFY2(r.run.failures().at(1).contains("damaged"), qPrintable(r.run.failures().at(1)));
   QCOMPARE(readFile(here + "/Cut/first.txt"), QByteArray("first"));
   QCOMPARE(readFile(here + "/g.txt"), QByteArray("good"));
-  for (const QString &p : tree(here))
-    QVERIFY2(!p.startsWith(".orvo-"), qPrintable(p + " was left behind"));
+  for (const QString &p : tree(here)) QVERIFY2(!p.startsWith(".orvo-"), qPrintable(p + " was left behind"));
 }
 
-void TestBatch::stopBeforeTheExtractionLeavesNothing()
-{
+void TestBatch::stopBeforeTheExtractionLeavesNothing() {
   Runner r;
   const QString here = r.folders.makeFolder("here");
   const QString archive = makeArchive(here, "A.lzh", {{"a.txt", "a"}, {"b.txt", "b"}});
@@ -377,8 +336,7 @@ void TestBatch::stopBeforeTheExtractionLeavesNothing()
 
 // The progress window names the step in its title, and its Stop button (or
 // closing it) stops the run; it stays open until the run has ended.
-void TestBatch::progressWindowStopsTheRun()
-{
+void TestBatch::progressWindowStopsTheRun() {
   Runner r;
   const QString here = r.folders.makeFolder("here");
   const QString archive = makeArchive(here, "A.lzh", {{"a.txt", "a"}, {"b.txt", "b"}});
@@ -389,8 +347,7 @@ void TestBatch::progressWindowStopsTheRun()
   QCOMPARE(stop->text(), QString("Stop"));
   bool closedWhileRunning = false;
   connect(&r.run, &BatchRun::status, &window, [&] {
-    if (!stop->isEnabled())
-      return;
+    if (!stop->isEnabled()) return;
     closedWhileRunning = !window.close();  // refused: it stops the run instead
     QTest::mouseClick(stop, Qt::LeftButton);
   });
@@ -405,13 +362,11 @@ void TestBatch::progressWindowStopsTheRun()
   QVERIFY(window.close());  // once the run has ended
 }
 
-void TestBatch::addUsesTheSettingsAndReportsMissingFiles()
-{
+void TestBatch::addUsesTheSettingsAndReportsMissingFiles() {
   Runner r;
   const QString work = r.folders.makeFolder("work");
   QByteArray text;
-  for (int i = 0; i < 3000; ++i)
-    text += "line " + QByteArray::number(i) + '\n';
+  for (int i = 0; i < 3000; ++i) text += "line " + QByteArray::number(i) + '\n';
   writeFile(work + "/Folder/a.txt", text);
   writeFile(work + "/Folder/sub/b.txt", text);
   writeFile(work + "/c.txt", text);
@@ -436,8 +391,7 @@ void TestBatch::addUsesTheSettingsAndReportsMissingFiles()
 // and the folder dialog of --extract start beside the first item, a cancel
 // gives exit status 1 and writes nothing, and a failure comes back as one
 // report and exit status 1.
-void TestBatch::askingModesAndFailureReports()
-{
+void TestBatch::askingModesAndFailureReports() {
   QtShellRunner shell;
   TempSpecialFolders folders;
   QDir().mkpath(folders.temporary());
@@ -476,8 +430,7 @@ void TestBatch::askingModesAndFailureReports()
   extract.files = {work + "/Folder/a.txt"};  // not an archive
   QCOMPARE(runBatchMode(extract, platform, settings), 1);
   QCOMPARE(dialogs.reports.size(), 1);
-  QVERIFY2(dialogs.reports.first().contains("Not everything could be extracted."),
-           qPrintable(dialogs.reports.first()));
+  QVERIFY2(dialogs.reports.first().contains("Not everything could be extracted."), qPrintable(dialogs.reports.first()));
   QVERIFY(dialogs.failures.isEmpty());
 }
 

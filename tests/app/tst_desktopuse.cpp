@@ -32,8 +32,7 @@
 namespace {
 
 struct Env : WindowEnv<QtShellRunner> {
-  OrvoMain &start()
-  {
+  OrvoMain &start() {
     WindowEnv::start();
     QApplication::setActiveWindow(window.get());
     return *window;
@@ -48,36 +47,31 @@ public slots:
   void open(const QUrl &url) { opened << url; }
 };
 
-QStringList names(ArchiveView *v)
-{
+QStringList names(ArchiveView *v) {
   QStringList out;
   for (int r = 0; r < v->rowCount(); ++r) out << v->cellTextAt(r, 0);
   return out;
 }
 
-QList<int> selectedRows(ArchiveView *v)
-{
+QList<int> selectedRows(ArchiveView *v) {
   QList<int> rows;
   for (int r = 0; r < v->rowCount(); ++r)
     if (v->rowSelectedAt(r)) rows << r;
   return rows;
 }
 
-bool writeFile(const QString &path, const QByteArray &data)
-{
+bool writeFile(const QString &path, const QByteArray &data) {
   QFile f(path);
   return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
 
-QByteArray readFile(const QString &path)
-{
+QByteArray readFile(const QString &path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // An archive of `method` (5, 6 or 7) holding numbers.txt, written by lha64.
-QString makeMethodArchive(const QString &folder, const QString &name, int method)
-{
+QString makeMethodArchive(const QString &folder, const QString &name, int method) {
   const QString src = folder + QStringLiteral("/src") + QString::number(method);
   QDir().mkpath(src);
   QByteArray numbers;
@@ -111,8 +105,7 @@ private slots:
   void longNamesKeepTheirExtension();
 };
 
-void TestDesktopUse::quitClosesTheWindowAndKeepsTheSettings()
-{
+void TestDesktopUse::quitClosesTheWindowAndKeepsTheSettings() {
   Env env;
   OrvoMain &w = env.start();
   auto *quit = w.findChild<QAction *>(QStringLiteral("FileQuit"));
@@ -130,8 +123,7 @@ void TestDesktopUse::quitClosesTheWindowAndKeepsTheSettings()
   QVERIFY(again.comp == CompressionMethod::lh5);
 }
 
-void TestDesktopUse::windowMenuHoldsMinimizeAndZoomOnly()
-{
+void TestDesktopUse::windowMenuHoldsMinimizeAndZoomOnly() {
   Env env;
   OrvoMain &w = env.start();
   QStringList captions;
@@ -148,8 +140,7 @@ void TestDesktopUse::windowMenuHoldsMinimizeAndZoomOnly()
   QVERIFY(w.windowState() & Qt::WindowMinimized);
 }
 
-void TestDesktopUse::toolbarButtonsAreAccessible()
-{
+void TestDesktopUse::toolbarButtonsAreAccessible() {
   Env env;
   OrvoMain &w = env.start();
   QSet<QString> descriptions;
@@ -163,16 +154,15 @@ void TestDesktopUse::toolbarButtonsAreAccessible()
   QVERIFY(!w.lbViewer->accessibleName().isEmpty());
 }
 
-void TestDesktopUse::theListHasTheFocusAndTabGoesOnToTheToolbar()
-{
+void TestDesktopUse::theListHasTheFocusAndTabGoesOnToTheToolbar() {
   ORVO_REQUIRE_LHA64();
   Env env;
   OrvoMain &w = env.start();
   QVERIFY(QTest::qWaitForWindowActive(&w));
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.lbViewer));
   // With an archive open, so that every button takes part.
-  const QString archive = makeMethodArchive(env.folders.makeFolder(QStringLiteral("tab")),
-                                            QStringLiteral("tab.lzh"), 5);
+  const QString archive =
+      makeMethodArchive(env.folders.makeFolder(QStringLiteral("tab")), QStringLiteral("tab.lzh"), 5);
   QVERIFY(!archive.isEmpty());
   w.documentOpened(archive);
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.lbViewer));
@@ -188,15 +178,13 @@ void TestDesktopUse::theListHasTheFocusAndTabGoesOnToTheToolbar()
   QVERIFY(press.isAccepted());
 }
 
-void TestDesktopUse::arrowsAndShiftSelectAndReturnOpens()
-{
+void TestDesktopUse::arrowsAndShiftSelectAndReturnOpens() {
   ORVO_REQUIRE_LHA64();
   Env env;
   OrvoMain &w = env.start();
-  const QString archive = fixture::makeArchive(env.folders.makeFolder(QStringLiteral("a")), QStringLiteral("k.lzh"),
-                                               {{QStringLiteral("one.txt"), "1\n"},
-                                                {QStringLiteral("two.txt"), "2\n"},
-                                                {QStringLiteral("three.txt"), "3\n"}});
+  const QString archive = fixture::makeArchive(
+      env.folders.makeFolder(QStringLiteral("a")), QStringLiteral("k.lzh"),
+      {{QStringLiteral("one.txt"), "1\n"}, {QStringLiteral("two.txt"), "2\n"}, {QStringLiteral("three.txt"), "3\n"}});
   QVERIFY(!archive.isEmpty());
   w.documentOpened(archive);
   QCOMPARE(w.lbViewer->rowCount(), 3);
@@ -230,8 +218,7 @@ void TestDesktopUse::arrowsAndShiftSelectAndReturnOpens()
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
-void TestDesktopUse::deleteKeyAsksLikeTheButton()
-{
+void TestDesktopUse::deleteKeyAsksLikeTheButton() {
   ORVO_REQUIRE_LHA64();
   Env env;
   OrvoMain &w = env.start();
@@ -261,8 +248,7 @@ void TestDesktopUse::deleteKeyAsksLikeTheButton()
   QCOMPARE(env.dialogs.failures, QStringList());
 }
 
-void TestDesktopUse::contentDecidesWhatIsAnArchive_data()
-{
+void TestDesktopUse::contentDecidesWhatIsAnArchive_data() {
   QTest::addColumn<QByteArray>("content");
   QTest::addColumn<bool>("archive");
   QByteArray header("\x20\x00-lh7-", 7);
@@ -275,8 +261,7 @@ void TestDesktopUse::contentDecidesWhatIsAnArchive_data()
   QTest::newRow("lh5 tag, short file") << QByteArray("\x20\x00-lh5-", 7) << true;
   // The tool lists members of methods it cannot unpack: still an archive.
   QTest::newRow("pm2 tag") << QByteArray("\x20\x00-pm2-", 7) << true;
-  QTest::newRow("self-extractor, ah0 member")
-      << stub + QByteArray("\x20\x00-ah0-", 7) + QByteArray(14, '\0') << true;
+  QTest::newRow("self-extractor, ah0 member") << stub + QByteArray("\x20\x00-ah0-", 7) + QByteArray(14, '\0') << true;
   QTest::newRow("upper-case tag") << QByteArray("\x20\x00-LH5-", 7) << false;
   QTest::newRow("emptied archive") << QByteArray(1, '\0') << true;
   QTest::newRow("self-extractor") << stub + header << true;
@@ -287,8 +272,7 @@ void TestDesktopUse::contentDecidesWhatIsAnArchive_data()
   QTest::newRow("zip") << QByteArray("PK\x03\x04-lh5-", 9) << false;
 }
 
-void TestDesktopUse::contentDecidesWhatIsAnArchive()
-{
+void TestDesktopUse::contentDecidesWhatIsAnArchive() {
   QFETCH(QByteArray, content);
   QFETCH(bool, archive);
   QTemporaryDir tmp;
@@ -299,13 +283,15 @@ void TestDesktopUse::contentDecidesWhatIsAnArchive()
   QVERIFY(!lhafile::isLhaArchive(tmp.filePath(QStringLiteral("missing"))));
 }
 
-void TestDesktopUse::archivesOpenWhateverTheirName()
-{
+void TestDesktopUse::archivesOpenWhateverTheirName() {
   ORVO_REQUIRE_LHA64();
   Env env;
   OrvoMain &w = env.start();
   const QString folder = env.folders.makeFolder(QStringLiteral("names"));
-  struct Case { int method; const char *name; };
+  struct Case {
+    int method;
+    const char *name;
+  };
   for (const Case &c : {Case{6, "download"}, Case{7, "ARCHIVE.LZH"}, Case{7, "backup.bin"}}) {
     const QString name = QString::fromLatin1(c.name);
     const QString path = makeMethodArchive(folder, name, c.method);
@@ -324,8 +310,7 @@ void TestDesktopUse::archivesOpenWhateverTheirName()
   QCOMPARE(env.dialogs.failures, QStringList());
 }
 
-void TestDesktopUse::aFileThatIsNoArchiveChangesNothing()
-{
+void TestDesktopUse::aFileThatIsNoArchiveChangesNothing() {
   ORVO_REQUIRE_LHA64();
   Env env;
   OrvoMain &w = env.start();
@@ -351,9 +336,9 @@ void TestDesktopUse::aFileThatIsNoArchiveChangesNothing()
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - good.lzh"));
     QCOMPARE(w.recents.size(), 1);
     QCOMPARE(readFile(bad).isEmpty(), false);  // left alone
-    QVERIFY2(env.dialogs.reports.last().startsWith(QFileInfo(bad).fileName() +
-                                                   QStringLiteral(" is not an LHA archive | ")),
-             qPrintable(env.dialogs.reports.last()));
+    QVERIFY2(
+        env.dialogs.reports.last().startsWith(QFileInfo(bad).fileName() + QStringLiteral(" is not an LHA archive | ")),
+        qPrintable(env.dialogs.reports.last()));
   }
   // Picked in the open dialog: said in words, and the archive stays open.
   env.dialogs.answerOpenArchive(text);
@@ -376,8 +361,7 @@ enum class Target { Text, Zero, Missing, Folder, None };
 Q_DECLARE_METATYPE(Way)
 Q_DECLARE_METATYPE(Target)
 
-void TestDesktopUse::failedOpensLeaveAWorkingWindow_data()
-{
+void TestDesktopUse::failedOpensLeaveAWorkingWindow_data() {
   QTest::addColumn<bool>("previous");  // an archive is open before
   QTest::addColumn<Way>("way");
   QTest::addColumn<Target>("target");
@@ -398,13 +382,11 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow_data()
     row("open recent, now a text file") << previous << Way::OpenRecent << Target::Text << notText;
     row("open dialog cancelled") << previous << Way::OpenCancelled << Target::None << QString();
     row("new, name dialog cancelled") << previous << Way::NewCancelled << Target::None << QString();
-    row("new, file picker cancelled") << previous << Way::NewPickerCancelled << Target::None
-                                      << QString();
+    row("new, file picker cancelled") << previous << Way::NewPickerCancelled << Target::None << QString();
   }
 }
 
-void TestDesktopUse::failedOpensLeaveAWorkingWindow()
-{
+void TestDesktopUse::failedOpensLeaveAWorkingWindow() {
   ORVO_REQUIRE_LHA64();
   QFETCH(bool, previous);
   QFETCH(Way, way);
@@ -417,26 +399,22 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow()
   QVERIFY(!good.isEmpty());
   QString path;
   switch (target) {
-  case Target::Text:
-    path = folder + QStringLiteral("/notes.lzh");
-    QVERIFY(writeFile(path, "just some notes\n"));
-    break;
-  case Target::Zero:
-    path = folder + QStringLiteral("/zero.lha");
-    QVERIFY(writeFile(path, QByteArray(1, '\0') + "then text"));
-    break;
-  case Target::Missing:
-    path = folder + QStringLiteral("/gone.lzh");
-    break;
-  case Target::Folder:
-    path = folder + QStringLiteral("/notes.lzh");
-    QVERIFY(QDir().mkpath(path));
-    break;
-  case Target::None:
-    break;
+    case Target::Text:
+      path = folder + QStringLiteral("/notes.lzh");
+      QVERIFY(writeFile(path, "just some notes\n"));
+      break;
+    case Target::Zero:
+      path = folder + QStringLiteral("/zero.lha");
+      QVERIFY(writeFile(path, QByteArray(1, '\0') + "then text"));
+      break;
+    case Target::Missing: path = folder + QStringLiteral("/gone.lzh"); break;
+    case Target::Folder:
+      path = folder + QStringLiteral("/notes.lzh");
+      QVERIFY(QDir().mkpath(path));
+      break;
+    case Target::None: break;
   }
-  if (previous)
-    w.documentOpened(good);
+  if (previous) w.documentOpened(good);
   if (way == Way::OpenRecent)  // listed at start-up, whatever became of it since
     w.loadRecentEntries({recentlist::entryFor(path)});
   const QString title = w.windowTitle();
@@ -446,35 +424,32 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow()
   QStringList recents = w.recents;
 
   switch (way) {
-  case Way::OpenDialog:
-    env.dialogs.answerOpenArchive(path);
-    w.FileOpen->trigger();
-    break;
-  case Way::HandedOver:
-    w.documentOpened(path);
-    break;
-  case Way::OpenRecent: {
-    QAction *item = nullptr;
-    for (QAction *a : w.FileOpenRecent->actions())
-      if (a->data().toString() == path)
-        item = a;
-    QVERIFY(item);
-    item->trigger();
-    break;
-  }
-  case Way::OpenCancelled:
-    env.dialogs.answerOpenArchive(QString());
-    w.FileOpen->trigger();
-    break;
-  case Way::NewCancelled:
-    env.dialogs.answerSaveArchive(QString());
-    w.bbNew_Pressed();
-    break;
-  case Way::NewPickerCancelled:
-    env.dialogs.answerSaveArchive(folder + QStringLiteral("/Phantom.lzh"));
-    env.dialogs.answerOpenFiles({});
-    w.bbNew_Pressed();
-    break;
+    case Way::OpenDialog:
+      env.dialogs.answerOpenArchive(path);
+      w.FileOpen->trigger();
+      break;
+    case Way::HandedOver: w.documentOpened(path); break;
+    case Way::OpenRecent: {
+      QAction *item = nullptr;
+      for (QAction *a : w.FileOpenRecent->actions())
+        if (a->data().toString() == path) item = a;
+      QVERIFY(item);
+      item->trigger();
+      break;
+    }
+    case Way::OpenCancelled:
+      env.dialogs.answerOpenArchive(QString());
+      w.FileOpen->trigger();
+      break;
+    case Way::NewCancelled:
+      env.dialogs.answerSaveArchive(QString());
+      w.bbNew_Pressed();
+      break;
+    case Way::NewPickerCancelled:
+      env.dialogs.answerSaveArchive(folder + QStringLiteral("/Phantom.lzh"));
+      env.dialogs.answerOpenFiles({});
+      w.bbNew_Pressed();
+      break;
   }
   QCOMPARE(env.dialogs.failures, QStringList());
   QCOMPARE(env.dialogs.pending(), 0);
@@ -487,8 +462,7 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow()
   }
   // A missing recent archive leaves the list and the menu; nothing else
   // changes the recent list (no phantom entry).
-  if (target == Target::Missing && way == Way::OpenRecent)
-    recents.removeAll(recentlist::entryFor(path));
+  if (target == Target::Missing && way == Way::OpenRecent) recents.removeAll(recentlist::entryFor(path));
   QCOMPARE(w.recents, recents);
   for (QAction *a : w.FileOpenRecent->actions())
     QVERIFY(a->data().toString() != folder + QStringLiteral("/Phantom.lzh") &&
@@ -504,8 +478,7 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow()
   if (previous) {
     QCOMPARE(w.archive, good);
     // ... and its commands work.
-    for (QAbstractButton *b : {w.bbAdd, w.bbDelete, w.bbExtract})
-      QVERIFY(b->isEnabled());
+    for (QAbstractButton *b : {w.bbAdd, w.bbDelete, w.bbExtract}) QVERIFY(b->isEnabled());
     const QString out = env.folders.makeFolder(QStringLiteral("out"));
     w.lbViewer->setSelectedRow(0);
     env.dialogs.answerChooseFolder(out);
@@ -516,10 +489,8 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow()
     // Plainly nothing: no title, no rows, no archive commands.
     QVERIFY(w.archive.isEmpty());
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo"));
-    for (QAbstractButton *b : {w.bbAdd, w.bbDelete, w.bbExtract})
-      QVERIFY(!b->isEnabled());
-    for (QAction *a : {w.ArchiveAdd, w.ArchiveExtract, w.ArchiveDelete, w.ArchiveTest})
-      QVERIFY(!a->isEnabled());
+    for (QAbstractButton *b : {w.bbAdd, w.bbDelete, w.bbExtract}) QVERIFY(!b->isEnabled());
+    for (QAction *a : {w.ArchiveAdd, w.ArchiveExtract, w.ArchiveDelete, w.ArchiveTest}) QVERIFY(!a->isEnabled());
     // A drop says what to do.
     windowtest::dropFiles(w, {good});
     QVERIFY2(w.lbStatus->text().startsWith(QStringLiteral("No archive is open: open an archive")),
@@ -528,8 +499,7 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow()
   QCOMPARE(env.dialogs.failures, QStringList());
 }
 
-void TestDesktopUse::longNamesKeepTheirExtension()
-{
+void TestDesktopUse::longNamesKeepTheirExtension() {
   Env env;
   OrvoMain &w = env.start();
   QCOMPARE(w.lbViewer->textElideMode(), Qt::ElideMiddle);

@@ -25,17 +25,14 @@ namespace {
 
 using Env = WindowEnv<QtShellRunner>;
 
-QString accessKey(const QString &caption)
-{
+QString accessKey(const QString &caption) {
   const QKeySequence k = QKeySequence::mnemonic(caption);
   return k.isEmpty() ? QString() : k.toString().section(QLatin1Char('+'), -1).toUpper();
 }
 
-QStringList headings(ArchiveView *v)
-{
+QStringList headings(ArchiveView *v) {
   QStringList out;
-  for (int c = 0; c < v->model()->columnCount(); ++c)
-    out << v->model()->headerData(c, Qt::Horizontal).toString();
+  for (int c = 0; c < v->model()->columnCount(); ++c) out << v->model()->headerData(c, Qt::Horizontal).toString();
   return out;
 }
 
@@ -52,15 +49,13 @@ private slots:
   void statusTextsKeepTheirFormat();
 };
 
-void TestJapanese::initTestCase()
-{
+void TestJapanese::initTestCase() {
   // What LANG=ja_JP.UTF-8 gives main: a Japanese default locale.
   QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
   QVERIFY(translations::install(*qApp, QLocale()));
 }
 
-void TestJapanese::menuBarAndButtonsSpeakJapanese()
-{
+void TestJapanese::menuBarAndButtonsSpeakJapanese() {
   Env env;
   OrvoMain &w = env.start();
   QStringList menus, keys;
@@ -68,17 +63,15 @@ void TestJapanese::menuBarAndButtonsSpeakJapanese()
     menus << a->text();
     keys << accessKey(a->text());
   }
-  QCOMPARE(menus, (QStringList{"ファイル(&F)", "編集(&E)", "アーカイブ(&A)", "設定(&S)",
-                               "ツール(&T)", "ウインドウ(&W)", "ヘルプ(&H)"}));
+  QCOMPARE(menus, (QStringList{"ファイル(&F)", "編集(&E)", "アーカイブ(&A)", "設定(&S)", "ツール(&T)", "ウインドウ(&W)",
+                               "ヘルプ(&H)"}));
   // The access keys stay those of the English menus.
   QCOMPARE(keys, (QStringList{"F", "E", "A", "S", "T", "W", "H"}));
   for (QMenu *m : w.MainMenuBar->findChildren<QMenu *>()) {
-    if (m == w.FileOpenRecent || m->objectName().isEmpty())
-      continue;
+    if (m == w.FileOpenRecent || m->objectName().isEmpty()) continue;
     QStringList seen;
     for (QAction *a : m->actions()) {
-      if (a->isSeparator())
-        continue;
+      if (a->isSeparator()) continue;
       const QString key = accessKey(a->text());
       QVERIFY2(!key.isEmpty(), qPrintable(m->objectName() + ": " + a->text()));
       QVERIFY2(!seen.contains(key), qPrintable(m->objectName() + ": " + key + " twice"));
@@ -87,28 +80,33 @@ void TestJapanese::menuBarAndButtonsSpeakJapanese()
   }
   QCOMPARE(w.bbOpen->toolTip(), QStringLiteral("アーカイブを開く"));
   QCOMPARE(w.bbExtract->toolTip(), QStringLiteral("アーカイブからファイルを展開"));
-  QCOMPARE(headings(w.lbViewer),
-           (QStringList{"名前", "サイズ", "圧縮後", "圧縮率", "方式", "CRC", "日時"}));
+  QCOMPARE(headings(w.lbViewer), (QStringList{"名前", "サイズ", "圧縮後", "圧縮率", "方式", "CRC", "日時"}));
   // Qt's own texts (the standard dialogs' buttons) are Japanese as well.
   QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
 }
 
-void TestJapanese::menuItemsAreJapanese_data()
-{
+void TestJapanese::menuItemsAreJapanese_data() {
   QTest::addColumn<QString>("item");
   QTest::addColumn<QString>("caption");
-  QTest::newRow("File > Open") << "FileOpen" << "開く(&O)...";
-  QTest::newRow("File > New") << "FileNew" << "新規(&N)...";
-  QTest::newRow("Archive > Add Files") << "ArchiveAdd" << "ファイルを追加(&A)...";
-  QTest::newRow("Archive > Extract") << "ArchiveExtract" << "展開(&E)...";
-  QTest::newRow("Archive > Delete") << "ArchiveDelete" << "削除(&D)";
-  QTest::newRow("Settings > Show Details") << "SettingsShowDetails" << "詳細を表示(&D)";
-  QTest::newRow("Tools > Convert to Zip") << "ToolsConverttoZip" << "ZIP に変換(&Z)";
-  QTest::newRow("Help > About") << "About" << "Orvo について(&A)";
+  QTest::newRow("File > Open") << "FileOpen"
+                               << "開く(&O)...";
+  QTest::newRow("File > New") << "FileNew"
+                              << "新規(&N)...";
+  QTest::newRow("Archive > Add Files") << "ArchiveAdd"
+                                       << "ファイルを追加(&A)...";
+  QTest::newRow("Archive > Extract") << "ArchiveExtract"
+                                     << "展開(&E)...";
+  QTest::newRow("Archive > Delete") << "ArchiveDelete"
+                                    << "削除(&D)";
+  QTest::newRow("Settings > Show Details") << "SettingsShowDetails"
+                                           << "詳細を表示(&D)";
+  QTest::newRow("Tools > Convert to Zip") << "ToolsConverttoZip"
+                                          << "ZIP に変換(&Z)";
+  QTest::newRow("Help > About") << "About"
+                                << "Orvo について(&A)";
 }
 
-void TestJapanese::menuItemsAreJapanese()
-{
+void TestJapanese::menuItemsAreJapanese() {
   QFETCH(QString, item);
   QFETCH(QString, caption);
   Env env;
@@ -118,8 +116,7 @@ void TestJapanese::menuItemsAreJapanese()
   QCOMPARE(action->text(), caption);
 }
 
-void TestJapanese::detailsCaptionTogglesInJapanese()
-{
+void TestJapanese::detailsCaptionTogglesInJapanese() {
   // The item's caption says what it will do; with a translated caption it
   // must still show, then hide, the detail columns.
   Env env;
@@ -133,20 +130,18 @@ void TestJapanese::detailsCaptionTogglesInJapanese()
   QCOMPARE(w.lbViewer->model()->columnCount(), 7);
 }
 
-void TestJapanese::statusTextsKeepTheirFormat()
-{
+void TestJapanese::statusTextsKeepTheirFormat() {
   ORVO_REQUIRE_LHA64();
   Env env;
   OrvoMain &w = env.start();
   // The start-up text, word for word as in English.
-  static const QRegularExpression startup(
-      QStringLiteral(R"(^Orvo v\d+\.\d+\.\d+ x64 {156}LHa v1\.14i$)"));
+  static const QRegularExpression startup(QStringLiteral(R"(^Orvo v\d+\.\d+\.\d+ x64 {156}LHa v1\.14i$)"));
   QVERIFY2(startup.match(w.lbStatus->text()).hasMatch(), qPrintable(w.lbStatus->text()));
 
   const QString folder = env.folders.makeFolder(QStringLiteral("書類"));
   const QString archive = fixture::makeArchive(folder, QStringLiteral("日本語.lzh"),
-      {{QStringLiteral("説明書.txt"), QByteArray(300, 'a')},
-       {QStringLiteral("画像.png"), QByteArray("not really a picture")}});
+                                               {{QStringLiteral("説明書.txt"), QByteArray(300, 'a')},
+                                                {QStringLiteral("画像.png"), QByteArray("not really a picture")}});
   QVERIFY(!archive.isEmpty());
   env.dialogs.answerOpenArchive(archive);
   QTest::mouseClick(w.bbOpen, Qt::LeftButton);
@@ -156,8 +151,8 @@ void TestJapanese::statusTextsKeepTheirFormat()
   names.sort();
   QCOMPARE(names, (QStringList{"画像.png", "説明書.txt"}));
   // The totals: English words, sizes in bytes, the ratio, the newest date.
-  static const QRegularExpression totals(QStringLiteral(
-      R"(^2 files    Size: 320  Packed: \d+   \d+\.\d%    Modified: \d{4}-\d\d-\d\d.*$)"));
+  static const QRegularExpression totals(
+      QStringLiteral(R"(^2 files    Size: 320  Packed: \d+   \d+\.\d%    Modified: \d{4}-\d\d-\d\d.*$)"));
   QVERIFY2(totals.match(w.lbStatus->text()).hasMatch(), qPrintable(w.lbStatus->text()));
 }
 

@@ -32,16 +32,14 @@
 namespace {
 
 struct Env : WindowEnv<QtShellRunner> {
-  OrvoMain &start()
-  {
+  OrvoMain &start() {
     WindowEnv::start();
     QApplication::setActiveWindow(window.get());
     return *window;
   }
 };
 
-QStringList names(ArchiveView *v)
-{
+QStringList names(ArchiveView *v) {
   QStringList out;
   for (int r = 0; r < v->rowCount(); ++r) out << v->cellTextAt(r, 0);
   return out;
@@ -49,21 +47,18 @@ QStringList names(ArchiveView *v)
 
 // The access key of a caption ("&File" gives "F"), upper case; empty when
 // the caption has none.
-QString accessKey(const QString &caption)
-{
+QString accessKey(const QString &caption) {
   const QKeySequence k = QKeySequence::mnemonic(caption);
   return k.isEmpty() ? QString() : k.toString().section(QLatin1Char('+'), -1).toUpper();
 }
 
 // What the Edit items say while the menu is open: U(ndo) T (cut) C(opy)
 // P(aste) A (select all) for each enabled item, "-" for a disabled one.
-QString editState(OrvoMain &w)
-{
+QString editState(OrvoMain &w) {
   emit w.EditMenu->aboutToShow();  // what opening the menu sends
   QString s;
-  for (auto [a, letter] : {std::pair{w.EditUndo, 'U'}, std::pair{w.EditCut, 'T'},
-                           std::pair{w.EditCopy, 'C'}, std::pair{w.EditPaste, 'P'},
-                           std::pair{w.EditSelectAll, 'A'}})
+  for (auto [a, letter] : {std::pair{w.EditUndo, 'U'}, std::pair{w.EditCut, 'T'}, std::pair{w.EditCopy, 'C'},
+                           std::pair{w.EditPaste, 'P'}, std::pair{w.EditSelectAll, 'A'}})
     s += a->isEnabled() ? QLatin1Char(letter) : QLatin1Char('-');
   return s;
 }
@@ -82,8 +77,7 @@ private slots:
   void aboutIsADialogOfTheWindowWithACloseButton();
 };
 
-void TestMenus::everyMenuAndItemHasAnAccessKey()
-{
+void TestMenus::everyMenuAndItemHasAnAccessKey() {
   Env env;
   OrvoMain &w = env.start();
   QStringList menus, keys;
@@ -98,12 +92,10 @@ void TestMenus::everyMenuAndItemHasAnAccessKey()
   // filled at run time, are left to their names).
   for (QMenu *m : w.MainMenuBar->findChildren<QMenu *>()) {
     // (Qt's own menus, such as the menu bar's overflow, have no name.)
-    if (m == w.FileOpenRecent || m->objectName().isEmpty())
-      continue;
+    if (m == w.FileOpenRecent || m->objectName().isEmpty()) continue;
     QStringList seen;
     for (QAction *a : m->actions()) {
-      if (a->isSeparator())
-        continue;
+      if (a->isSeparator()) continue;
       const QString key = accessKey(a->text());
       QVERIFY2(!key.isEmpty(), qPrintable(m->objectName() + ": " + a->text()));
       QVERIFY2(!seen.contains(key), qPrintable(m->objectName() + ": " + key + " twice"));
@@ -117,8 +109,7 @@ void TestMenus::everyMenuAndItemHasAnAccessKey()
   QCOMPARE(w.SettingsShowDetails->text(), QStringLiteral("Show &Details"));
 }
 
-void TestMenus::compressionAndHeaderLevelAreExclusiveChoices()
-{
+void TestMenus::compressionAndHeaderLevelAreExclusiveChoices() {
   Env env;
   OrvoMain &w = env.start();
   struct Choices {
@@ -153,8 +144,7 @@ void TestMenus::compressionAndHeaderLevelAreExclusiveChoices()
   QVERIFY(!w.SettingsSavefullpath->actionGroup());
 }
 
-void TestMenus::editItemsFollowTheFocusedWidget()
-{
+void TestMenus::editItemsFollowTheFocusedWidget() {
   Env env;
   OrvoMain &w = env.start();
   QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -174,8 +164,7 @@ void TestMenus::editItemsFollowTheFocusedWidget()
     const char *state;
   } steps[] = {
       {"empty field: paste only", [&] { field->setFocus(); }, "---P-"},
-      {"typed text: undo, paste, select all", [&] { QTest::keyClicks(field, QStringLiteral("abc")); },
-       "U--PA"},
+      {"typed text: undo, paste, select all", [&] { QTest::keyClicks(field, QStringLiteral("abc")); }, "U--PA"},
       {"text selected: everything", [&] { field->selectAll(); }, "UTCPA"},
       {"read-only: copy and select all", [&] { field->setReadOnly(true); }, "--C-A"},
       {"password: nothing leaves it",
@@ -193,8 +182,7 @@ void TestMenus::editItemsFollowTheFocusedWidget()
   for (const Step &s : steps) {
     s.act();
     QTRY_VERIFY2_WITH_TIMEOUT(editState(w) == QLatin1String(s.state),
-                              qPrintable(QString::fromLatin1(s.what) + QStringLiteral(": ") + editState(w)),
-                              2000);
+                              qPrintable(QString::fromLatin1(s.what) + QStringLiteral(": ") + editState(w)), 2000);
   }
 
   // Copy and Paste run the field's own editing.
@@ -212,25 +200,21 @@ void TestMenus::editItemsFollowTheFocusedWidget()
   QCOMPARE(field->text(), QStringLiteral("copied"));
 }
 
-void TestMenus::editDeleteDeletesTheSelectionAsTheDeleteKeyDoes_data()
-{
+void TestMenus::editDeleteDeletesTheSelectionAsTheDeleteKeyDoes_data() {
   QTest::addColumn<bool>("byMenu");
   QTest::newRow("Edit > Delete") << true;
   QTest::newRow("Delete key") << false;
 }
 
-void TestMenus::editDeleteDeletesTheSelectionAsTheDeleteKeyDoes()
-{
+void TestMenus::editDeleteDeletesTheSelectionAsTheDeleteKeyDoes() {
   ORVO_REQUIRE_LHA64();
   QFETCH(bool, byMenu);
   Env env;
   OrvoMain &w = env.start();
   QVERIFY(QTest::qWaitForWindowActive(&w));
-  const QString archive = fixture::makeArchive(env.folders.makeFolder(QStringLiteral("d")),
-                                               QStringLiteral("d.lzh"),
-                                               {{QStringLiteral("keep.txt"), "k"},
-                                                {QStringLiteral("gone 1.txt"), "g"},
-                                                {QStringLiteral("gone 2.txt"), "g"}});
+  const QString archive = fixture::makeArchive(
+      env.folders.makeFolder(QStringLiteral("d")), QStringLiteral("d.lzh"),
+      {{QStringLiteral("keep.txt"), "k"}, {QStringLiteral("gone 1.txt"), "g"}, {QStringLiteral("gone 2.txt"), "g"}});
   QVERIFY(!archive.isEmpty());
   w.documentOpened(archive);
   QTRY_COMPARE(w.lbViewer->rowCount(), 3);
@@ -247,18 +231,15 @@ void TestMenus::editDeleteDeletesTheSelectionAsTheDeleteKeyDoes()
   QCOMPARE(editDelete->shortcut(), QKeySequence(QKeySequence::Delete));
 
   env.dialogs.answerConfirmDelete(true);
-  if (byMenu)
-    editDelete->trigger();
-  else
-    QTest::keyClick(w.lbViewer, Qt::Key_Delete);
+  if (byMenu) editDelete->trigger();
+  else QTest::keyClick(w.lbViewer, Qt::Key_Delete);
   QCOMPARE(env.dialogs.count(FakeDialogs::Kind::ConfirmDelete), 1);
   QVERIFY(windowtest::finishJob(w));
   QCOMPARE(names(w.lbViewer), QStringList{QStringLiteral("keep.txt")});
   QCOMPARE(env.dialogs.failures, QStringList());
 }
 
-void TestMenus::convertToZipWaitsForAnArchive()
-{
+void TestMenus::convertToZipWaitsForAnArchive() {
   ORVO_REQUIRE_LHA64();
   Env env;
   OrvoMain &w = env.start();
@@ -266,8 +247,8 @@ void TestMenus::convertToZipWaitsForAnArchive()
   QVERIFY(!w.ToolsConverttoZipItem->isEnabled());
   QVERIFY(w.ToolsConverttoLHaItem->isEnabled());  // a ZIP is chosen in its dialog
 
-  const QString archive = fixture::makeArchive(env.folders.makeFolder(QStringLiteral("z")),
-                                               QStringLiteral("z.lzh"), {{QStringLiteral("a.txt"), "a"}});
+  const QString archive = fixture::makeArchive(env.folders.makeFolder(QStringLiteral("z")), QStringLiteral("z.lzh"),
+                                               {{QStringLiteral("a.txt"), "a"}});
   QVERIFY(!archive.isEmpty());
   w.documentOpened(archive);
   QTRY_COMPARE(w.lbViewer->rowCount(), 1);
@@ -290,8 +271,7 @@ void TestMenus::convertToZipWaitsForAnArchive()
   QCOMPARE(env.dialogs.failures, QStringList());
 }
 
-void TestMenus::aboutIsADialogOfTheWindowWithACloseButton()
-{
+void TestMenus::aboutIsADialogOfTheWindowWithACloseButton() {
   Env env;
   OrvoMain &w = env.start();
   OrvoAbout about(&w);

@@ -24,8 +24,8 @@
 #include "lha64path.h"
 #include "orvoabout.h"
 #include "orvomain.h"
-#include "statuslabel.h"
 #include "qtshellrunner.h"
+#include "statuslabel.h"
 #include "tempfolderlocations.h"
 #include "windowenv.h"
 
@@ -34,45 +34,38 @@ namespace {
 struct Env : WindowEnv<QtShellRunner> {
   // Closes the window (writes the settings) and starts a new one on the
   // same folders.
-  OrvoMain &restart()
-  {
+  OrvoMain &restart() {
     window->close();
     window.reset();
     return start();
   }
-  QString settingsText() const
-  {
+  QString settingsText() const {
     QFile f(folders.preferences() + QStringLiteral("/org.orvo.Orvo.plist"));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
   }
 };
 
-QStringList headings(ArchiveView *v)
-{
+QStringList headings(ArchiveView *v) {
   QStringList h;
-  for (int c = 0; c < v->model()->columnCount(); ++c)
-    h << v->model()->headerData(c, Qt::Horizontal).toString();
+  for (int c = 0; c < v->model()->columnCount(); ++c) h << v->model()->headerData(c, Qt::Horizontal).toString();
   return h;
 }
 
 // The captions of the checked items, without their access keys' marks.
-QStringList checked(QMenu *m)
-{
+QStringList checked(QMenu *m) {
   QStringList out;
   for (QAction *a : m->actions())
     if (a->isChecked()) out << QString(a->text()).remove(QLatin1Char('&'));
   return out;
 }
 
-QStringList recentCaptions(OrvoMain &w)
-{
+QStringList recentCaptions(OrvoMain &w) {
   QStringList out;
   for (QAction *a : w.FileOpenRecent->actions()) out << a->text();
   return out;
 }
 
-QStringList names(ArchiveView *v)
-{
+QStringList names(ArchiveView *v) {
   QStringList out;
   for (int r = 0; r < v->rowCount(); ++r) out << v->cellTextAt(r, 0);
   return out;
@@ -83,15 +76,13 @@ QStringList names(ArchiveView *v)
 class TestOrvoMain : public QObject {
   Q_OBJECT
 private slots:
-  void init()
-  {
+  void init() {
     // Any warning is a fault, except the offscreen platform's note on size
     // hints.
     QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support).*")));
   }
 
-  void firstStartShowsTheDefaults()
-  {
+  void firstStartShowsTheDefaults() {
     Env env;
     OrvoMain &w = env.start();
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo"));
@@ -126,16 +117,15 @@ private slots:
     QCOMPARE(w.lbViewer->header()->sortIndicatorSection(), -1);
   }
 
-  void openingAnArchiveListsItsRows()
-  {
+  void openingAnArchiveListsItsRows() {
     ORVO_REQUIRE_LHA64();
     Env env;
     OrvoMain &w = env.start();
     const QString folder = env.folders.makeFolder(QStringLiteral("Archives here"));
     const QString archive = fixture::makeArchive(folder, QStringLiteral("Data.lzh"),
-        {{QStringLiteral("docs/read me.txt"), QByteArray(300, 'a')},
-         {QStringLiteral("pic.png"), QByteArray("\x89PNG not really")},
-         {QStringLiteral("it's \"odd\" $HOME.txt"), QByteArray("odd")}});
+                                                 {{QStringLiteral("docs/read me.txt"), QByteArray(300, 'a')},
+                                                  {QStringLiteral("pic.png"), QByteArray("\x89PNG not really")},
+                                                  {QStringLiteral("it's \"odd\" $HOME.txt"), QByteArray("odd")}});
     QVERIFY(!archive.isEmpty());
 
     env.dialogs.answerOpenArchive(archive);
@@ -172,13 +162,13 @@ private slots:
     QCOMPARE(env.dialogs.reports, QStringList());
   }
 
-  void aFailedListingKeepsStatusAndTitle()
-  {
+  void aFailedListingKeepsStatusAndTitle() {
     Env env;
     OrvoMain &w = env.start();
     w.archive = QStringLiteral("/x/y.lzh");
-    w.parseList(QStringLiteral("h\n-\na\n-rw-r--r-- 1/2 3 4 75.0% -lh5- abcd 2020-01-01 00:00:00\n-\n"
-                               "Total 1 file 3 4 75.0% 2020-01-01 00:00:00\n"));
+    w.parseList(
+        QStringLiteral("h\n-\na\n-rw-r--r-- 1/2 3 4 75.0% -lh5- abcd 2020-01-01 00:00:00\n-\n"
+                       "Total 1 file 3 4 75.0% 2020-01-01 00:00:00\n"));
     QCOMPARE(w.lbViewer->rowCount(), 1);
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - y.lzh"));
     const QString status = w.lbStatus->text();
@@ -188,8 +178,7 @@ private slots:
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - y.lzh"));
   }
 
-  void aMissingArchiveHandedOverDoesNothing()
-  {
+  void aMissingArchiveHandedOverDoesNothing() {
     Env env;
     OrvoMain &w = env.start();
     const QString gone = env.folders.root() + QStringLiteral("/gone.lzh");
@@ -199,11 +188,11 @@ private slots:
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo"));
     // Said in words, not in silence.
     QCOMPARE(env.dialogs.reports, QStringList{QStringLiteral("gone.lzh is not an LHA archive | "
-                                                             "There is no file at %1.").arg(gone)});
+                                                             "There is no file at %1.")
+                                                  .arg(gone)});
   }
 
-  void menusChangeTheSettings()
-  {
+  void menusChangeTheSettings() {
     Env env;
     OrvoMain &w = env.start();
     w.Compressionlh5->trigger();
@@ -219,8 +208,9 @@ private slots:
     QVERIFY(!w.fullpath && !w.SettingsSavefullpath->isChecked());
 
     w.archive = QStringLiteral("/x/y.lzh");
-    w.parseList(QStringLiteral("h\n-\na\n-rw-r--r-- 1/2 3 4 75.0% -lh5- abcd 2020-01-01 00:00:00\n-\n"
-                               "Total 1 file 3 4 75.0% 2020-01-01 00:00:00\n"));
+    w.parseList(
+        QStringLiteral("h\n-\na\n-rw-r--r-- 1/2 3 4 75.0% -lh5- abcd 2020-01-01 00:00:00\n-\n"
+                       "Total 1 file 3 4 75.0% 2020-01-01 00:00:00\n"));
     w.SettingsShowDetails->trigger();
     QVERIFY(w.details);
     QCOMPARE(w.SettingsShowDetails->text(), QStringLiteral("Hide &Details"));
@@ -233,8 +223,7 @@ private slots:
     QCOMPARE(headings(w.lbViewer).size(), 7);
   }
 
-  void settingsSurviveARestart()
-  {
+  void settingsSurviveARestart() {
     ORVO_REQUIRE_LHA64();
     Env env;
     OrvoMain &w = env.start();
@@ -266,8 +255,8 @@ private slots:
     QCOMPARE(again.recents, QStringList{QStringLiteral("One's.lzh^") + commands::shellPath(archive)});
 
     const QString text = env.settingsText();
-    for (const char *key : {"version", "comp", "headerlevel", "details", "fullpath", "archivepath",
-                            "extractpath", "addpath", "recent0"})
+    for (const char *key :
+         {"version", "comp", "headerlevel", "details", "fullpath", "archivepath", "extractpath", "addpath", "recent0"})
       QVERIFY2(text.contains(QStringLiteral("<key>%1</key>").arg(QLatin1String(key))), key);
     QVERIFY(text.contains(QStringLiteral("<string>1.0.0x64</string>")));
 
@@ -277,22 +266,22 @@ private slots:
     QCOMPARE(again.lbViewer->rowCount(), 1);
   }
 
-  void aHandWrittenSettingsFileIsReadAsStored()
-  {
+  void aHandWrittenSettingsFileIsReadAsStored() {
     Env env;
     QFile f(env.folders.preferences() + QStringLiteral("/org.orvo.Orvo.plist"));
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-            "<plist version=\"1.0\">\n"
-            "<dict>\n"
-            "\t<key>details</key>\n\t<string>true</string>\n"
-            "\t<key>comp</key>\n\t<string>6</string>\n"
-            "\t<key>headerlevel</key>\n\t<string>0</string>\n"
-            "\t<key>recent0</key>\n\t<string>blank.lzh^   </string>\n"
-            "\t<key>recent1</key>\n\t<string>x.lzh^/nowhere/x.lzh</string>\n"
-            "</dict>\n"
-            "</plist>\n");
+    f.write(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n"
+        "<dict>\n"
+        "\t<key>details</key>\n\t<string>true</string>\n"
+        "\t<key>comp</key>\n\t<string>6</string>\n"
+        "\t<key>headerlevel</key>\n\t<string>0</string>\n"
+        "\t<key>recent0</key>\n\t<string>blank.lzh^   </string>\n"
+        "\t<key>recent1</key>\n\t<string>x.lzh^/nowhere/x.lzh</string>\n"
+        "</dict>\n"
+        "</plist>\n");
     f.close();
     OrvoMain &w = env.start();
     // lh6 and level 0 carry the only check marks.
@@ -314,8 +303,7 @@ private slots:
     QVERIFY(text.contains(QStringLiteral("<key>comp</key>\n\t<string>6</string>")));
   }
 
-  void sixArchivesKeepTheFiveNewest()
-  {
+  void sixArchivesKeepTheFiveNewest() {
     ORVO_REQUIRE_LHA64();
     Env env;
     OrvoMain &w = env.start();
@@ -339,8 +327,7 @@ private slots:
     QVERIFY(!text.contains(QStringLiteral("<key>recent5</key>")));
   }
 
-  void aNewArchiveNotYetWrittenIsRecordedButNotOffered()
-  {
+  void aNewArchiveNotYetWrittenIsRecordedButNotOffered() {
     ORVO_REQUIRE_LHA64();
     Env env;
     OrvoMain &w = env.start();
@@ -352,15 +339,14 @@ private slots:
     QCOMPARE(recentCaptions(w), QStringList{"old.lzh"});
   }
 
-  void editItemsRunTheFocusedControlsOwnEditing()
-  {
+  void editItemsRunTheFocusedControlsOwnEditing() {
     Env env;
     OrvoMain &w = env.start();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.parseList(QStringLiteral(
-        "h\n-\na\n-rw-r--r-- 1/2 1 1 1.0% -lh5- abcd 2020-01-01 00:00:00\n"
-        "b\n-rw-r--r-- 1/2 1 1 1.0% -lh5- abcd 2020-01-01 00:00:00\n"
-        "-\nTotal 2 files 2 2 1.0% 2020-01-01 00:00:00\n"));
+    w.parseList(
+        QStringLiteral("h\n-\na\n-rw-r--r-- 1/2 1 1 1.0% -lh5- abcd 2020-01-01 00:00:00\n"
+                       "b\n-rw-r--r-- 1/2 1 1 1.0% -lh5- abcd 2020-01-01 00:00:00\n"
+                       "-\nTotal 2 files 2 2 1.0% 2020-01-01 00:00:00\n"));
     w.lbViewer->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.lbViewer));
     w.EditSelectAll->trigger();
@@ -369,8 +355,7 @@ private slots:
     QCOMPARE(w.lbViewer->rowCount(), 2);
   }
 
-  void aStoredRecentWhoseFileIsGoneIsShownThenSaidAndDropped()
-  {
+  void aStoredRecentWhoseFileIsGoneIsShownThenSaidAndDropped() {
     ORVO_REQUIRE_LHA64();
     Env env;
     OrvoMain &w = env.start();
@@ -395,8 +380,7 @@ private slots:
     QCOMPARE(recentCaptions(again), QStringList{"keep.lzh"});
   }
 
-  void layoutFollowsTheWindowEdges()
-  {
+  void layoutFollowsTheWindowEdges() {
     Env env;
     OrvoMain &w = env.start();
     QWidget *pane = w.centralWidget();
@@ -426,18 +410,21 @@ private slots:
     QTRY_COMPARE(pane->size(), QSize(750, 440));
   }
 
-  void buttonsCarryTheirPicturesAndTooltips_data()
-  {
+  void buttonsCarryTheirPicturesAndTooltips_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("tooltip");
-    QTest::newRow("bbOpen") << "bbOpen" << "Open archive";
-    QTest::newRow("bbNew") << "bbNew" << "New archive";
-    QTest::newRow("bbAdd") << "bbAdd" << "Add file to archive";
-    QTest::newRow("bbDelete") << "bbDelete" << "Delete files from archive";
-    QTest::newRow("bbExtract") << "bbExtract" << "Extract file from archive";
+    QTest::newRow("bbOpen") << "bbOpen"
+                            << "Open archive";
+    QTest::newRow("bbNew") << "bbNew"
+                           << "New archive";
+    QTest::newRow("bbAdd") << "bbAdd"
+                           << "Add file to archive";
+    QTest::newRow("bbDelete") << "bbDelete"
+                              << "Delete files from archive";
+    QTest::newRow("bbExtract") << "bbExtract"
+                               << "Extract file from archive";
   }
-  void buttonsCarryTheirPicturesAndTooltips()
-  {
+  void buttonsCarryTheirPicturesAndTooltips() {
     QFETCH(QString, name);
     QFETCH(QString, tooltip);
     Env env;
@@ -456,8 +443,7 @@ private slots:
     QVERIFY(!w.cLogo2->pixmap().isNull());
   }
 
-  void menuBarHasEveryItem()
-  {
+  void menuBarHasEveryItem() {
     Env env;
     OrvoMain &w = env.start();
     QStringList menus;
@@ -465,21 +451,33 @@ private slots:
     QCOMPARE(menus, (QStringList{"&File", "&Edit", "&Archive", "&Settings", "&Tools", "&Window", "&Help"}));
     // enabled: at start, with the list focused and no archive open (what
     // acts on an archive waits for one).
-    struct Item { const char *name, *caption, *shortcut; bool enabled; };
-    const Item items[] = {
-        {"FileNew", "&New...", "Ctrl+N", true},
-        {"FileOpen", "&Open...", "Ctrl+O", true}, {"EditUndo", "&Undo", "Ctrl+Z", false},
-        {"EditCut", "Cu&t", "Ctrl+X", false}, {"EditCopy", "&Copy", "Ctrl+C", false},
-        {"EditPaste", "&Paste", "Ctrl+V", false}, {"ArchiveDelete", "&Delete", "Del", false},
-        {"ArchiveAdd", "&Add Files...", "Ctrl+Shift+A", false},
-        {"ArchiveAddFolder", "Add F&older\u2026", "", false},
-        {"ArchiveExtract", "&Extract...", "Ctrl+E", false}, {"ArchiveTest", "&Test Archive", "Ctrl+T", false},
-        {"EditSelectAll", "Select &All", "Ctrl+A", true}, {"Compressionlh7", "lh&7", "", true},
-        {"Compressionlh6", "lh&6", "", true}, {"Compressionlh5", "lh&5", "", true},
-        {"HeaderLevel2", "&2", "", true}, {"HeaderLevel1", "&1", "", true}, {"HeaderLevel0", "&0", "", true},
-        {"SettingsSavefullpath", "Save &full path to files", "", true},
-        {"SettingsShowDetails", "Show &Details", "", true}, {"ToolsConverttoZip", "Convert to &Zip", "", false},
-        {"ToolsConverttoLHa", "Convert to &LHa", "", true}, {"About", "&About Orvo", "", true}};
+    struct Item {
+      const char *name, *caption, *shortcut;
+      bool enabled;
+    };
+    const Item items[] = {{"FileNew", "&New...", "Ctrl+N", true},
+                          {"FileOpen", "&Open...", "Ctrl+O", true},
+                          {"EditUndo", "&Undo", "Ctrl+Z", false},
+                          {"EditCut", "Cu&t", "Ctrl+X", false},
+                          {"EditCopy", "&Copy", "Ctrl+C", false},
+                          {"EditPaste", "&Paste", "Ctrl+V", false},
+                          {"ArchiveDelete", "&Delete", "Del", false},
+                          {"ArchiveAdd", "&Add Files...", "Ctrl+Shift+A", false},
+                          {"ArchiveAddFolder", "Add F&older\u2026", "", false},
+                          {"ArchiveExtract", "&Extract...", "Ctrl+E", false},
+                          {"ArchiveTest", "&Test Archive", "Ctrl+T", false},
+                          {"EditSelectAll", "Select &All", "Ctrl+A", true},
+                          {"Compressionlh7", "lh&7", "", true},
+                          {"Compressionlh6", "lh&6", "", true},
+                          {"Compressionlh5", "lh&5", "", true},
+                          {"HeaderLevel2", "&2", "", true},
+                          {"HeaderLevel1", "&1", "", true},
+                          {"HeaderLevel0", "&0", "", true},
+                          {"SettingsSavefullpath", "Save &full path to files", "", true},
+                          {"SettingsShowDetails", "Show &Details", "", true},
+                          {"ToolsConverttoZip", "Convert to &Zip", "", false},
+                          {"ToolsConverttoLHa", "Convert to &LHa", "", true},
+                          {"About", "&About Orvo", "", true}};
     for (const Item &i : items) {
       auto *a = w.findChild<QAction *>(QLatin1String(i.name));
       QVERIFY2(a, i.name);
@@ -512,14 +510,13 @@ private slots:
     QCOMPARE(env.dialogs.failures, QStringList());
   }
 
-  void sortingAndPressedRow()
-  {
+  void sortingAndPressedRow() {
     Env env;
     OrvoMain &w = env.start();
-    w.parseList(QStringLiteral(
-        "h\n-\nbig\n-rw-r--r-- 1/2 10 1000 1.0% -lh5- abcd 2020-01-01 00:00:00\n"
-        "small\n-rw-r--r-- 1/2 10 999 1.0% -lh5- abcd 2020-01-01 00:00:00\n"
-        "-\nTotal 2 files 20 1999 1.0% 2020-01-01 00:00:00\n"));
+    w.parseList(
+        QStringLiteral("h\n-\nbig\n-rw-r--r-- 1/2 10 1000 1.0% -lh5- abcd 2020-01-01 00:00:00\n"
+                       "small\n-rw-r--r-- 1/2 10 999 1.0% -lh5- abcd 2020-01-01 00:00:00\n"
+                       "-\nTotal 2 files 20 1999 1.0% 2020-01-01 00:00:00\n"));
     QCOMPARE(names(w.lbViewer), (QStringList{"big", "small"}));  // listing order
     w.lbViewer->sortByColumn(1, Qt::AscendingOrder);
     QCOMPARE(names(w.lbViewer), (QStringList{"small", "big"}));
@@ -538,8 +535,7 @@ private slots:
     QCOMPARE(w.rrow, -1);
   }
 
-  void keysThatReachTheWindowAreTaken()
-  {
+  void keysThatReachTheWindowAreTaken() {
     Env env;
     OrvoMain &w = env.start();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
@@ -548,8 +544,7 @@ private slots:
     QVERIFY(press.isAccepted());
   }
 
-  void aboutWindowShowsTheVersionAndClosesOnAClick()
-  {
+  void aboutWindowShowsTheVersionAndClosesOnAClick() {
     OrvoAbout about;
     QCOMPARE(about.windowTitle(), QStringLiteral("About Orvo"));
     QCOMPARE(about.lVersion->text(), QStringLiteral("Version"));

@@ -29,8 +29,7 @@ private slots:
   void theQuestionNamesTheFile();
 };
 
-void TestOverwriteQuestion::theQuestionNamesTheFile_data()
-{
+void TestOverwriteQuestion::theQuestionNamesTheFile_data() {
   QTest::addColumn<QList<int>>("answers");
   QTest::addColumn<QStringList>("named");
   QTest::addColumn<QStringList>("replaced");
@@ -40,14 +39,12 @@ void TestOverwriteQuestion::theQuestionNamesTheFile_data()
                                    << QStringList{a};
   QTest::newRow("skip, overwrite") << QList<int>{int(A::Skip), int(A::Overwrite)} << QStringList{a, b}
                                    << QStringList{b};
-  QTest::newRow("overwrite all") << QList<int>{int(A::OverwriteAll)} << QStringList{a}
-                                 << QStringList{a, b};
-  QTest::newRow("skip, overwrite all") << QList<int>{int(A::Skip), int(A::OverwriteAll)}
-                                       << QStringList{a, b} << QStringList{b};
+  QTest::newRow("overwrite all") << QList<int>{int(A::OverwriteAll)} << QStringList{a} << QStringList{a, b};
+  QTest::newRow("skip, overwrite all") << QList<int>{int(A::Skip), int(A::OverwriteAll)} << QStringList{a, b}
+                                       << QStringList{b};
 }
 
-void TestOverwriteQuestion::theQuestionNamesTheFile()
-{
+void TestOverwriteQuestion::theQuestionNamesTheFile() {
   ORVO_REQUIRE_LHA64();
   QFETCH(QList<int>, answers);
   QFETCH(QStringList, named);
@@ -63,8 +60,7 @@ void TestOverwriteQuestion::theQuestionNamesTheFile()
   QTRY_COMPARE(w.lbViewer->rowCount(), 2);
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
   const QByteArray mine = "the user's own\n";
-  for (const QString &n : content.keys())
-    QVERIFY(writeFile(out + QLatin1Char('/') + n, mine));
+  for (const QString &n : content.keys()) QVERIFY(writeFile(out + QLatin1Char('/') + n, mine));
 
   // The status line while each question is open, and at the first tick after
   // the last answer (queued from inside the question, so it runs before the
@@ -72,26 +68,27 @@ void TestOverwriteQuestion::theQuestionNamesTheFile()
   QStringList whileAsked;
   QString rightAfter;
   env.dialogs.whileOpen = [&](FakeDialogs::Kind k) {
-    if (k != FakeDialogs::Kind::AskOverwrite)
-      return;
+    if (k != FakeDialogs::Kind::AskOverwrite) return;
     whileAsked << w.lbStatus->text();
     if (whileAsked.size() == answers.size())
-      QMetaObject::invokeMethod(&w, [&] {
-        w.tmUIupdate_Action();
-        rightAfter = w.lbStatus->text();
-      }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          &w,
+          [&] {
+            w.tmUIupdate_Action();
+            rightAfter = w.lbStatus->text();
+          },
+          Qt::QueuedConnection);
   };
   windowtest::selectRows(w, {0, 1});
   env.dialogs.answerChooseFolder(out);
-  for (int a : answers)
-    env.dialogs.answerOverwrite(OverwriteAnswer(a));
+  for (int a : answers) env.dialogs.answerOverwrite(OverwriteAnswer(a));
   w.bbExtract_Pressed();
   QVERIFY(windowtest::finishJob(w));
 
   QCOMPARE(env.dialogs.overwriteNames, named);
   QCOMPARE(whileAsked, QStringList(named.size(), QStringLiteral("Overwrite?")));
   QCOMPARE(rightAfter, replaced.size() == 1 ? QStringLiteral("Overwriting ") + replaced.first()
-                                             : QStringLiteral("Overwriting %1 files").arg(replaced.size()));
+                                            : QStringLiteral("Overwriting %1 files").arg(replaced.size()));
   for (const QString &n : content.keys())
     QCOMPARE(readFile(out + QLatin1Char('/') + n), replaced.contains(n) ? content[n] : mine);
   QCOMPARE(env.dialogs.pending(), 0);

@@ -33,29 +33,25 @@ const QByteArray kHead =
 
 QByteArray xmlWith(const QByteArray &entries) { return kHead + entries + "</dict>\n</plist>\n"; }
 
-QByteArray entry(const char *key, const QByteArray &element)
-{
+QByteArray entry(const char *key, const QByteArray &element) {
   return "\t<key>" + QByteArray(key) + "</key>\n\t" + element + "\n";
 }
 
-QByteArray nested(int depth)
-{
+QByteArray nested(int depth) {
   QByteArray e;
   for (int i = 0; i < depth; ++i) e += "<key>deep</key>\n<dict>\n";
   for (int i = 0; i < depth; ++i) e += "</dict>\n";
   return xmlWith(e);
 }
 
-std::filesystem::path fsPath(const QString &path)
-{
+std::filesystem::path fsPath(const QString &path) {
   return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
 // A binary list holding the method lh6, made with the store's converter.
-QByteArray binarySettings()
-{
-  const QString xml = QDir::temp().filePath(QStringLiteral("orvo-settings-binary-%1.plist")
-                                                .arg(QCoreApplication::applicationPid()));
+QByteArray binarySettings() {
+  const QString xml =
+      QDir::temp().filePath(QStringLiteral("orvo-settings-binary-%1.plist").arg(QCoreApplication::applicationPid()));
   QFile f(xml);
   if (!f.open(QIODevice::WriteOnly)) return {};
   f.write(xmlWith(entry("comp", "<string>6</string>")));
@@ -66,15 +62,13 @@ QByteArray binarySettings()
   return ok ? QByteArray::fromStdString(binary) : QByteArray();
 }
 
-QByteArray readAll(const QString &path)
-{
+QByteArray readAll(const QString &path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Every file and link below `folder`, relative to it.
-QStringList filesBelow(const QString &folder)
-{
+QStringList filesBelow(const QString &folder) {
   QStringList out;
   QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
                   QDirIterator::Subdirectories);
@@ -87,8 +81,7 @@ struct Stored {
   QString type, value;
 };
 
-Stored storedKey(plist &doc, const char *key)
-{
+Stored storedKey(plist &doc, const char *key) {
   if (!doc.root->Exists(key)) return {};
   return {QString::fromStdString(doc.root->GetType(key)), QString::fromStdString(doc.root->GetValue(key))};
 }
@@ -98,19 +91,15 @@ Stored storedKey(plist &doc, const char *key)
 class TestSettingsFile : public QObject {
   Q_OBJECT
 private slots:
-  void init()
-  {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support).*")));
-  }
+  void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support).*"))); }
 
-  void aBadOrOddFileNeverLosesTheNextChoice_data()
-  {
+  void aBadOrOddFileNeverLosesTheNextChoice_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("throughLink");    // the settings file links to dots/orvo.plist
-    QTest::addColumn<bool>("movedAside");     // the bytes end up in <real>.bad
-    QTest::addColumn<int>("startMethod");     // CompressionMethod read at start
-    QTest::addColumn<int>("startLevel");      // HeaderLevel read at start
-    QTest::addColumn<bool>("binary");         // the saved file is a binary list
+    QTest::addColumn<bool>("throughLink");  // the settings file links to dots/orvo.plist
+    QTest::addColumn<bool>("movedAside");   // the bytes end up in <real>.bad
+    QTest::addColumn<int>("startMethod");   // CompressionMethod read at start
+    QTest::addColumn<int>("startLevel");    // HeaderLevel read at start
+    QTest::addColumn<bool>("binary");       // the saved file is a binary list
 
     const int lh6 = int(CompressionMethod::lh6), lh7 = int(CompressionMethod::lh7);
     const int l1 = int(HeaderLevel::level1), l2 = int(HeaderLevel::level2);
@@ -119,19 +108,18 @@ private slots:
 
     QTest::newRow("empty") << QByteArray() << false << true << lh7 << l2 << false;
     QTest::newRow("corrupt XML with NUL and 0xFF")
-        << xmlWith(entry("comp", QByteArray("<string>6\0\xff</string>", 20))) << false << true << lh7 << l2
-        << false;
-    QTest::newRow("broken text") << QByteArray("not a property list\n\x01\x02\n") << false << true << lh7
-                                 << l2 << false;
+        << xmlWith(entry("comp", QByteArray("<string>6\0\xff</string>", 20))) << false << true << lh7 << l2 << false;
+    QTest::newRow("broken text") << QByteArray("not a property list\n\x01\x02\n") << false << true << lh7 << l2
+                                 << false;
     QTest::newRow("broken text with an appended dict")
-        << QByteArray("garbage\n") + entry("comp", "<string>6</string>") + "</dict>\n</plist>\n" << false
-        << true << lh7 << l2 << false;
+        << QByteArray("garbage\n") + entry("comp", "<string>6</string>") + "</dict>\n</plist>\n"
+        << false << true << lh7 << l2 << false;
     QTest::newRow("truncated binary") << bin.left(bin.size() / 2) << false << true << lh7 << l2 << false;
     QTest::newRow("too large") << xmlWith(entry("comp", "<string>6</string>") +
                                           entry("pad", "<string>" + QByteArray(2 << 20, 'x') + "</string>"))
                                << false << true << lh7 << l2 << false;
-    QTest::newRow("too deep") << nested(plistLineReader::kDefaultDepthLimit + 10) << false << true << lh7
-                              << l2 << false;
+    QTest::newRow("too deep") << nested(plistLineReader::kDefaultDepthLimit + 10) << false << true << lh7 << l2
+                              << false;
     QTest::newRow("wrong type") << xmlWith(entry("comp", "<integer>5</integer>") +
                                            entry("headerlevel", "<string>1</string>") +
                                            entry("details", "<string>true</string>"))
@@ -139,15 +127,14 @@ private slots:
     QTest::newRow("out of range") << xmlWith(entry("comp", "<string>9</string>") +
                                              entry("headerlevel", "<string>3</string>"))
                                   << false << false << lh7 << l2 << false;
-    QTest::newRow("link to a valid file") << xmlWith(entry("comp", "<string>6</string>")) << true << false
-                                          << lh6 << l2 << false;
+    QTest::newRow("link to a valid file")
+        << xmlWith(entry("comp", "<string>6</string>")) << true << false << lh6 << l2 << false;
     QTest::newRow("link to an empty file") << QByteArray() << true << true << lh7 << l2 << false;
     QTest::newRow("binary") << bin << false << false << lh6 << l2 << true;
     QTest::newRow("binary through a link") << bin << true << false << lh6 << l2 << true;
   }
 
-  void aBadOrOddFileNeverLosesTheNextChoice()
-  {
+  void aBadOrOddFileNeverLosesTheNextChoice() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, throughLink);
     QFETCH(bool, movedAside);
@@ -187,8 +174,7 @@ private slots:
     QCOMPARE(QFileInfo::exists(real + QStringLiteral(".bad")), movedAside);
     if (movedAside) QCOMPARE(readAll(real + QStringLiteral(".bad")), bytes);
     // The status line says where an unreadable file went.
-    QCOMPARE(w.lbStatus->text().endsWith(QStringLiteral("moved to ") + real + QStringLiteral(".bad")),
-             movedAside);
+    QCOMPARE(w.lbStatus->text().endsWith(QStringLiteral("moved to ") + real + QStringLiteral(".bad")), movedAside);
     // Reading leaves no converted copy of a binary file behind.
     QVERIFY(!QFileInfo::exists(temp));
 
@@ -234,8 +220,7 @@ private slots:
   // Settings > Names in new archives: read from "names" ("utf8" or "sjis";
   // anything else reads as UTF-8), marked in the menu, and the other choice
   // is saved on closing and read back at the next start.
-  void namesChoiceIsStoredAndReadBack_data()
-  {
+  void namesChoiceIsStoredAndReadBack_data() {
     QTest::addColumn<QByteArray>("entries");
     QTest::addColumn<bool>("startShiftJis");
     QTest::newRow("missing") << QByteArray() << false;
@@ -244,8 +229,7 @@ private slots:
     QTest::newRow("out of range") << entry("names", "<string>koi8-r</string>") << false;
     QTest::newRow("wrong type") << entry("names", "<true/>") << false;
   }
-  void namesChoiceIsStoredAndReadBack()
-  {
+  void namesChoiceIsStoredAndReadBack() {
     QFETCH(QByteArray, entries);
     QFETCH(bool, startShiftJis);
     Env env;
@@ -278,8 +262,7 @@ private slots:
 
   // With "9" stored for the method, New makes an lh7 archive (it once made
   // nothing while the title named the archive).
-  void newWithAMethodOutOfRangeUsesTheDefault()
-  {
+  void newWithAMethodOutOfRangeUsesTheDefault() {
     ORVO_REQUIRE_LHA64();
     Env env;
     QVERIFY(QDir().mkpath(env.folders.preferences()));

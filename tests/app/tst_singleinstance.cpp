@@ -4,11 +4,11 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
-#include <atomic>
 #include <sys/stat.h>
+#include <atomic>
 #include <thread>
 
 #include "singleinstance.h"
@@ -16,8 +16,7 @@
 class TestSingleInstance : public QObject {
   Q_OBJECT
 private slots:
-  void secondInstanceHandsItsFilesOver()
-  {
+  void secondInstanceHandsItsFilesOver() {
     QTemporaryDir dir;
     SingleInstance first(dir.path(), QStringLiteral("orvo-test"));
     QVERIFY(first.listen());
@@ -39,15 +38,13 @@ private slots:
              (QStringList{cwd + QStringLiteral("/rel/a b.lzh"), QStringLiteral("/abs/x.lha")}));
   }
 
-  void nobodyListeningMeansSendFails()
-  {
+  void nobodyListeningMeansSendFails() {
     QTemporaryDir dir;
     SingleInstance lone(dir.path(), QStringLiteral("orvo-none"));
     QVERIFY(!lone.send({QStringLiteral("/a.lzh")}, 500));
   }
 
-  void aLockOfADeadProcessIsTakenOver()
-  {
+  void aLockOfADeadProcessIsTakenOver() {
     QTemporaryDir dir;
     const QString name = QStringLiteral("orvo-stale");
     // A lock file naming a process that has ended.
@@ -63,8 +60,7 @@ private slots:
     QVERIFY(again.listen());
   }
 
-  void defaultFolderIsPrivate()
-  {
+  void defaultFolderIsPrivate() {
     const QString folder = SingleInstance::defaultFolder();
     QVERIFY(!folder.isEmpty());
     struct stat st {};

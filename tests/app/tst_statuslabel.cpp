@@ -17,8 +17,7 @@ using Env = WindowEnv<QtShellRunner>;
 
 // The first and last pixel columns of the label that hold ink, drawn on
 // white.
-std::pair<int, int> inkColumns(QLabel *label)
-{
+std::pair<int, int> inkColumns(QLabel *label) {
   QImage img(label->size(), QImage::Format_ARGB32);
   img.fill(Qt::white);
   label->render(&img);
@@ -33,10 +32,7 @@ std::pair<int, int> inkColumns(QLabel *label)
   return {first, last};
 }
 
-StatusLabel &statusOf(OrvoMain &w)
-{
-  return *qobject_cast<StatusLabel *>(w.lbStatus);
-}
+StatusLabel &statusOf(OrvoMain &w) { return *qobject_cast<StatusLabel *>(w.lbStatus); }
 
 }  // namespace
 
@@ -51,16 +47,14 @@ private slots:
   void shortTextsAndTheTotalsLineStartAtTheLeft();
 };
 
-void TestStatusLabel::startupHalvesSitAtTheTwoEnds_data()
-{
+void TestStatusLabel::startupHalvesSitAtTheTwoEnds_data() {
   QTest::addColumn<int>("windowWidth");
   QTest::newRow("smallest window") << 750;
   QTest::newRow("wider") << 1100;
   QTest::newRow("very wide") << 1900;
 }
 
-void TestStatusLabel::startupHalvesSitAtTheTwoEnds()
-{
+void TestStatusLabel::startupHalvesSitAtTheTwoEnds() {
   QFETCH(int, windowWidth);
   Env env;
   OrvoMain &w = env.start();
@@ -76,8 +70,7 @@ void TestStatusLabel::startupHalvesSitAtTheTwoEnds()
   QVERIFY2(last > w.lbStatus->width() - 10, qPrintable(QString::number(last)));
 }
 
-void TestStatusLabel::longTextsAreElidedInTheMiddle_data()
-{
+void TestStatusLabel::longTextsAreElidedInTheMiddle_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("start");
   QTest::addColumn<QString>("end");
@@ -90,12 +83,11 @@ void TestStatusLabel::longTextsAreElidedInTheMiddle_data()
              QStringLiteral("x").repeated(150) + QStringLiteral("/org.orvo.Orvo.plist.bad")
       << QStringLiteral("The settings file") << QStringLiteral("org.orvo.Orvo.plist.bad");
   QTest::newRow("blanks that are no start-up text")
-      << QStringLiteral("word ").repeated(60) + QStringLiteral("        end of it")
-      << QStringLiteral("word word") << QStringLiteral("end of it");
+      << QStringLiteral("word ").repeated(60) + QStringLiteral("        end of it") << QStringLiteral("word word")
+      << QStringLiteral("end of it");
 }
 
-void TestStatusLabel::longTextsAreElidedInTheMiddle()
-{
+void TestStatusLabel::longTextsAreElidedInTheMiddle() {
   QFETCH(QString, text);
   QFETCH(QString, start);
   QFETCH(QString, end);
@@ -116,16 +108,14 @@ void TestStatusLabel::longTextsAreElidedInTheMiddle()
   QVERIFY(last > w.lbStatus->width() - 40);  // it fills the line
 }
 
-void TestStatusLabel::shortTextsAndTheTotalsLineStartAtTheLeft_data()
-{
+void TestStatusLabel::shortTextsAndTheTotalsLineStartAtTheLeft_data() {
   QTest::addColumn<QString>("text");
   QTest::newRow("totals line") << QStringLiteral(
       "3 files    Size: 12345  Packed: 6789   55.0%    Modified: 2026-12-13 10:00:00");
   QTest::newRow("tool line") << QStringLiteral("Extracting a.txt");
 }
 
-void TestStatusLabel::shortTextsAndTheTotalsLineStartAtTheLeft()
-{
+void TestStatusLabel::shortTextsAndTheTotalsLineStartAtTheLeft() {
   QFETCH(QString, text);
   Env env;
   OrvoMain &w = env.start();

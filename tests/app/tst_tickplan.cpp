@@ -11,8 +11,7 @@ private slots:
   void plan();
 };
 
-void TestTickPlan::plan_data()
-{
+void TestTickPlan::plan_data() {
   QTest::addColumn<QString>("stat");
   QTest::addColumn<int>("owflag");
   QTest::addColumn<int>("owresp");
@@ -28,28 +27,27 @@ void TestTickPlan::plan_data()
   QTest::addColumn<bool>("clearEnded");
   QTest::addColumn<bool>("clearOwresp");
 
-  QTest::newRow("idle") << "" << 0 << 0 << false << "/a.lha" << false
-                        << false << false << true << false << false << false << true;
-  QTest::newRow("blank stat is idle") << "  \t" << 0 << 0 << false << "/a.lha" << false
-                                      << false << false << true << false << false << false << true;
-  QTest::newRow("busy") << "Frozen: a.txt" << 0 << 0 << false << "/a.lha" << true
-                        << true << true << false << false << false << false << false;
-  QTest::newRow("question pending") << "Overwrite?" << 1 << 0 << false << "/a.lha" << true
-                                    << true << true << false << true << false << false << false;
-  QTest::newRow("overwrite all holds") << "Overwrite?" << 1 << 3 << false << "/a.lha" << true
-                                       << true << true << false << false << false << false << false;
-  QTest::newRow("job ended: list") << "" << 0 << 0 << true << "/a.lha" << false
-                                   << false << false << true << false << true << true << true;
-  QTest::newRow("ended without archive") << "" << 0 << 0 << true << "" << false
-                                         << false << false << true << false << false << true << true;
-  QTest::newRow("running, nothing written yet") << "" << 0 << 0 << false << "/a.lha" << true
-                                                << true << false << false << false << false << false << false;
-  QTest::newRow("new job before listing") << "" << 0 << 3 << true << "/a.lha" << true
-                                          << true << false << false << false << false << false << false;
+  QTest::newRow("idle") << "" << 0 << 0 << false << "/a.lha" << false << false << false << true << false << false
+                        << false << true;
+  QTest::newRow("blank stat is idle") << "  \t" << 0 << 0 << false << "/a.lha" << false << false << false << true
+                                      << false << false << false << true;
+  QTest::newRow("busy") << "Frozen: a.txt" << 0 << 0 << false << "/a.lha" << true << true << true << false << false
+                        << false << false << false;
+  QTest::newRow("question pending") << "Overwrite?" << 1 << 0 << false << "/a.lha" << true << true << true << false
+                                    << true << false << false << false;
+  QTest::newRow("overwrite all holds") << "Overwrite?" << 1 << 3 << false << "/a.lha" << true << true << true << false
+                                       << false << false << false << false;
+  QTest::newRow("job ended: list") << "" << 0 << 0 << true << "/a.lha" << false << false << false << true << false
+                                   << true << true << true;
+  QTest::newRow("ended without archive") << "" << 0 << 0 << true << "" << false << false << false << true << false
+                                         << false << true << true;
+  QTest::newRow("running, nothing written yet")
+      << "" << 0 << 0 << false << "/a.lha" << true << true << false << false << false << false << false << false;
+  QTest::newRow("new job before listing")
+      << "" << 0 << 3 << true << "/a.lha" << true << true << false << false << false << false << false << false;
 }
 
-void TestTickPlan::plan()
-{
+void TestTickPlan::plan() {
   QFETCH(QString, stat);
   QFETCH(int, owflag);
   QFETCH(int, owresp);
@@ -65,8 +63,7 @@ void TestTickPlan::plan()
   const TickPlan p = planTick(s, running);
   QTEST(p.showWheel, "wheel");
   QTEST(p.setLabel, "setLabel");
-  if (p.setLabel)
-    QCOMPARE(p.label, stat);
+  if (p.setLabel) QCOMPARE(p.label, stat);
   QTEST(p.enableCommands, "enable");
   QTEST(p.ask, "ask");
   QTEST(p.list, "list");

@@ -9,8 +9,7 @@
 
 namespace orvotest {
 
-RunResult runIn(const std::string &cwd, const std::vector<std::string> &argv,
-                const std::function<void()> &inChild) {
+RunResult runIn(const std::string &cwd, const std::vector<std::string> &argv, const std::function<void()> &inChild) {
   // Files rather than pipes: a program that fills one stream while the test
   // reads the other cannot stall.
   TempDir capture;

@@ -18,7 +18,7 @@ struct PlaceCase {
   std::string label;
   std::vector<std::string> existing;  // files there before, each holding "old"
   oc::Placement placement;
-  std::string placed;                 // where the new file goes; "" when refused
+  std::string placed;  // where the new file goes; "" when refused
 };
 
 class PlaceFile : public ::testing::TestWithParam<PlaceCase> {};
@@ -27,10 +27,8 @@ TEST_P(PlaceFile, GoesWhereTheAnswerSaysAndNeverOverAnotherFile) {
   const PlaceCase &c = GetParam();
   TempDir dir;
   for (const std::string &name : c.existing) {
-    if (name.back() == '/')
-      fs::create_directory(dir.path() / name.substr(0, name.size() - 1));
-    else
-      writeFile(dir.path() / name, "old");
+    if (name.back() == '/') fs::create_directory(dir.path() / name.substr(0, name.size() - 1));
+    else writeFile(dir.path() / name, "old");
   }
   const fs::path partial = dir.path() / ".Data.zip.part-1";
   writeFile(partial, "new");
@@ -54,13 +52,13 @@ TEST_P(PlaceFile, GoesWhereTheAnswerSaysAndNeverOverAnotherFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlaceFile,
-    ::testing::Values(
-        PlaceCase{"KeepBothFree", {}, oc::Placement::KeepBoth, "Data.zip"},
-        PlaceCase{"KeepBothTaken", {"Data.zip"}, oc::Placement::KeepBoth, "Data (2).zip"},
-        PlaceCase{"KeepBothTwoTaken", {"Data.zip", "Data (2).zip"}, oc::Placement::KeepBoth, "Data (3).zip"},
-        PlaceCase{"KeepBothPastAFolder", {"Data.zip/"}, oc::Placement::KeepBoth, "Data (2).zip"},
-        PlaceCase{"ReplaceFile", {"Data.zip", "Data (2).zip"}, oc::Placement::Replace, "Data.zip"},
-        PlaceCase{"ReplaceRefusesAFolder", {"Data.zip/"}, oc::Placement::Replace, ""}),
+    ::testing::Values(PlaceCase{"KeepBothFree", {}, oc::Placement::KeepBoth, "Data.zip"},
+                      PlaceCase{"KeepBothTaken", {"Data.zip"}, oc::Placement::KeepBoth, "Data (2).zip"},
+                      PlaceCase{
+                          "KeepBothTwoTaken", {"Data.zip", "Data (2).zip"}, oc::Placement::KeepBoth, "Data (3).zip"},
+                      PlaceCase{"KeepBothPastAFolder", {"Data.zip/"}, oc::Placement::KeepBoth, "Data (2).zip"},
+                      PlaceCase{"ReplaceFile", {"Data.zip", "Data (2).zip"}, oc::Placement::Replace, "Data.zip"},
+                      PlaceCase{"ReplaceRefusesAFolder", {"Data.zip/"}, oc::Placement::Replace, ""}),
     [](const auto &test) { return test.param.label; });
 
 TEST(NumberedName, NumberGoesBeforeTheExtension) {

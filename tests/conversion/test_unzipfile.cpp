@@ -42,8 +42,7 @@ struct Entry {
 
 std::string substituted(std::string text, const fs::path &sandbox) {
   const std::string key = "@SANDBOX@";
-  for (size_t at; (at = text.find(key)) != std::string::npos;)
-    text.replace(at, key.size(), sandbox.string());
+  for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), sandbox.string());
   return text;
 }
 
@@ -62,8 +61,8 @@ void makeZip(const fs::path &zip, const std::vector<Entry> &entries, const fs::p
 struct HostileCase {
   std::string label;
   std::vector<Entry> entries;
-  std::string expectedText;                 // in the error message
-  std::vector<std::string> mustNotExist;    // relative to the sandbox
+  std::string expectedText;               // in the error message
+  std::vector<std::string> mustNotExist;  // relative to the sandbox
 };
 
 std::vector<HostileCase> hostileCases() {
@@ -113,8 +112,7 @@ TEST_P(UnzipHostile, RefusedWithAClearMessageAndNothingOutside) {
   }
   // Only the sandbox's own items: the ZIP and the destination folder.
   std::set<std::string> top;
-  for (const auto &e : fs::directory_iterator(sandbox.path()))
-    top.insert(e.path().filename().string());
+  for (const auto &e : fs::directory_iterator(sandbox.path())) top.insert(e.path().filename().string());
   EXPECT_EQ(top, (std::set<std::string>{"hostile.zip", "out"}));
 }
 
@@ -155,8 +153,8 @@ TEST(UnzipFile, JapaneseNamesAndTimesFromAnotherWriter) {
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(readFile(out / "写真" / "夏.txt"), "なつ");
   struct tm when {};
-  when.tm_year = 120, when.tm_mon = 4, when.tm_mday = 17, when.tm_hour = 12, when.tm_min = 30,
-  when.tm_sec = 44, when.tm_isdst = -1;
+  when.tm_year = 120, when.tm_mon = 4, when.tm_mday = 17, when.tm_hour = 12, when.tm_min = 30, when.tm_sec = 44,
+  when.tm_isdst = -1;
   struct stat st {};
   ASSERT_EQ(::stat((out / "写真" / "夏.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mtime, ::mktime(&when));
@@ -170,8 +168,8 @@ struct BadFileCase {
 };
 
 void validZip(const fs::path &zip, const fs::path &work) {
-  writeTree(work / "src", {{"a.txt", Kind::File, pseudoRandomBytes(30000, 1)},
-                           {"b.txt", Kind::File, std::string(30000, 'b')}});
+  writeTree(work / "src",
+            {{"a.txt", Kind::File, pseudoRandomBytes(30000, 1)}, {"b.txt", Kind::File, std::string(30000, 'b')}});
   ASSERT_TRUE(zipFolder(work / "src", zip).ok());
 }
 
@@ -199,7 +197,8 @@ std::vector<BadFileCase> badFileCases() {
       {"encryptedByZip",
        [](const fs::path &zip, const fs::path &work) {
          writeFile(work / "secret.txt", "secret contents");
-         const orvotest::RunResult r = orvotest::runIn(work.string(), {"zip", "-q", "-P", "pw", zip.string(), "secret.txt"});
+         const orvotest::RunResult r =
+             orvotest::runIn(work.string(), {"zip", "-q", "-P", "pw", zip.string(), "secret.txt"});
          ASSERT_EQ(r.status, 0) << r.all();
        },
        "encrypted"},
@@ -250,8 +249,8 @@ open(out, "wb").write(data)
 
 struct RawNameCase {
   std::string label;
-  std::string rawHex;      // the stored name
-  std::string expected;    // the UTF-8 path written, "" when refused
+  std::string rawHex;    // the stored name
+  std::string expected;  // the UTF-8 path written, "" when refused
 };
 
 void PrintTo(const RawNameCase &c, std::ostream *os) { *os << c.label; }
@@ -296,8 +295,7 @@ TEST_P(UnzipRawNames, BecomeUtf8FileNames) {
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(readFile(dest / GetParam().expected), "payload");
   std::map<std::string, Seen> tree = readTree(dest);
-  for (const auto &[name, seen] : tree)
-    EXPECT_TRUE(orvo::conversion::isValidUtf8(name)) << describe(tree);
+  for (const auto &[name, seen] : tree) EXPECT_TRUE(orvo::conversion::isValidUtf8(name)) << describe(tree);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnzipRawNames, ::testing::ValuesIn(rawNameCases()),
@@ -307,11 +305,11 @@ TEST(Utf8Check, AcceptsOnlyWellFormedUtf8) {
   using orvo::conversion::isValidUtf8;
   EXPECT_TRUE(isValidUtf8("plain ascii"));
   EXPECT_TRUE(isValidUtf8("日本語 café 😀"));
-  EXPECT_FALSE(isValidUtf8("\x93\xfa"));            // Shift_JIS
-  EXPECT_FALSE(isValidUtf8("\xc0\xaf"));            // overlong "/"
-  EXPECT_FALSE(isValidUtf8("\xed\xa0\x80"));        // a surrogate
-  EXPECT_FALSE(isValidUtf8("\xf4\x90\x80\x80"));    // past U+10FFFF
-  EXPECT_FALSE(isValidUtf8("\xe6\x97"));            // cut short
+  EXPECT_FALSE(isValidUtf8("\x93\xfa"));          // Shift_JIS
+  EXPECT_FALSE(isValidUtf8("\xc0\xaf"));          // overlong "/"
+  EXPECT_FALSE(isValidUtf8("\xed\xa0\x80"));      // a surrogate
+  EXPECT_FALSE(isValidUtf8("\xf4\x90\x80\x80"));  // past U+10FFFF
+  EXPECT_FALSE(isValidUtf8("\xe6\x97"));          // cut short
 }
 
 }  // namespace

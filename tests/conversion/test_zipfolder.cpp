@@ -46,13 +46,11 @@ std::map<std::string, Member> inspect(const fs::path &zip, std::string *crcCheck
   while (std::getline(lines, line)) {
     std::vector<std::string> f;
     std::istringstream cells(line);
-    for (std::string cell; std::getline(cells, cell, '\t');)
-      f.push_back(cell);
+    for (std::string cell; std::getline(cells, cell, '\t');) f.push_back(cell);
     if (f.size() == 2 && f[0] == "testzip") {
       *crcCheck = f[1];
     } else if (f.size() == 5) {
-      out[f[0]] = {f[1] == "1", std::stoi(f[2]), std::stoll(f[3]),
-                   static_cast<unsigned>(std::stoul(f[4], nullptr, 8))};
+      out[f[0]] = {f[1] == "1", std::stoi(f[2]), std::stoll(f[3]), static_cast<unsigned>(std::stoul(f[4], nullptr, 8))};
     }
   }
   return out;
@@ -60,8 +58,7 @@ std::map<std::string, Member> inspect(const fs::path &zip, std::string *crcCheck
 
 bool isAscii(const std::string &s) {
   for (unsigned char c : s)
-    if (c >= 0x80)
-      return false;
+    if (c >= 0x80) return false;
   return true;
 }
 
@@ -72,8 +69,7 @@ struct TreeCase {
 
 std::string compressible(size_t n) {
   std::string out;
-  while (out.size() < n)
-    out += "The quick brown fox jumps over the lazy dog. ";
+  while (out.size() < n) out += "The quick brown fox jumps over the lazy dog. ";
   return out.substr(0, n);
 }
 
@@ -125,18 +121,15 @@ TEST_P(ZipTree, MembersAreTheFolderContentsWithUtf8NamesAndDeflate) {
   auto members = inspect(zip, &crc);
   EXPECT_EQ(crc, "None") << "a member fails its CRC check";
   std::set<std::string> expected;
-  for (const Item &item : GetParam().tree)
-    expected.insert(item.kind == Kind::Dir ? item.path + "/" : item.path);
+  for (const Item &item : GetParam().tree) expected.insert(item.kind == Kind::Dir ? item.path + "/" : item.path);
   std::set<std::string> got;
-  for (const auto &[name, m] : members)
-    got.insert(name);
+  for (const auto &[name, m] : members) got.insert(name);
   EXPECT_EQ(got, expected);
 
   for (const Item &item : GetParam().tree) {
     const std::string name = item.kind == Kind::Dir ? item.path + "/" : item.path;
     auto it = members.find(name);
-    if (it == members.end())
-      continue;
+    if (it == members.end()) continue;
     const Member &m = it->second;
     if (!isAscii(name)) {
       EXPECT_TRUE(m.utf8) << name << " lacks the UTF-8 name flag";

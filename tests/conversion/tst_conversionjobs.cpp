@@ -59,8 +59,7 @@ class TstConversionJobs : public QObject {
   // A folder of three files of `each` bytes, for the fixtures.
   QString makeSource(int each) {
     const QString src = dir->path() + "/src";
-    for (int i = 0; i < 3; ++i)
-      writeFile(src + QStringLiteral("/part%1.bin").arg(i), noise(each, quint32(i + 1)));
+    for (int i = 0; i < 3; ++i) writeFile(src + QStringLiteral("/part%1.bin").arg(i), noise(each, quint32(i + 1)));
     return src;
   }
 
@@ -68,8 +67,7 @@ class TstConversionJobs : public QObject {
     const QString zip = work + "/Data.zip";
     const auto r = orvo::conversion::zipFolder(QFile::encodeName(makeSource(each)).toStdString(),
                                                QFile::encodeName(zip).toStdString());
-    if (!r.ok())
-      qWarning("%s", r.error.c_str());
+    if (!r.ok()) qWarning("%s", r.error.c_str());
     return zip;
   }
 
@@ -80,8 +78,7 @@ class TstConversionJobs : public QObject {
     p.setWorkingDirectory(src);
     p.start(orvo_test::lha64Path(), {"-a", archive, "part0.bin", "part1.bin", "part2.bin"});
     p.waitForFinished(60000);
-    if (p.exitCode() != 0)
-      qWarning("lha64 -a failed");
+    if (p.exitCode() != 0) qWarning("lha64 -a failed");
     return archive;
   }
 
@@ -117,10 +114,9 @@ private slots:
     const QStringList before = entriesIn(work);
     std::unique_ptr<conversion::ConversionJob> job;
     if (toZip)
-      job = std::make_unique<conversion::LhaToZipJob>(
-          shell, lha(), source, QStringList{"part0.bin", "part1.bin", "part2.bin"}, temp);
-    else
-      job = std::make_unique<conversion::ZipToLhaJob>(shell, lha(), source, temp);
+      job = std::make_unique<conversion::LhaToZipJob>(shell, lha(), source,
+                                                      QStringList{"part0.bin", "part1.bin", "part2.bin"}, temp);
+    else job = std::make_unique<conversion::ZipToLhaJob>(shell, lha(), source, temp);
     QSignalSpy finished(job.get(), &ToolJob::finished);
     QSignalSpy converted(job.get(), &conversion::ConversionJob::converted);
     bool stoppedThere = false;
@@ -151,10 +147,8 @@ private slots:
     QStringList unpackedWhenFull;
     job.setFreeSpaceProbe([&](const QString &folder) -> std::uint64_t {
       // Room for everything at the first two looks, none after.
-      if (asked++ < 2)
-        return std::uint64_t(1) << 40;
-      if (unpackedWhenFull.isEmpty())
-        unpackedWhenFull = QDir(folder).entryList(QDir::Files);
+      if (asked++ < 2) return std::uint64_t(1) << 40;
+      if (unpackedWhenFull.isEmpty()) unpackedWhenFull = QDir(folder).entryList(QDir::Files);
       return conversion::ZipToLhaJob::kReserveBytes / 2;
     });
     QSignalSpy finished(&job, &ToolJob::finished);
@@ -163,8 +157,7 @@ private slots:
     const JobResult r = finished.at(0).at(0).value<JobResult>();
     QVERIFY(!r.succeeded());
     QVERIFY(!r.stopped);
-    QVERIFY2(job.failure().contains("became full") && job.failure().contains("removed"),
-             qPrintable(job.failure()));
+    QVERIFY2(job.failure().contains("became full") && job.failure().contains("removed"), qPrintable(job.failure()));
     QVERIFY2(!unpackedWhenFull.isEmpty(), "the disk filled before anything was unpacked");
     QCOMPARE(shell.started, QStringList());
     QCOMPARE(entriesIn(work), QStringList{"Data.zip"});

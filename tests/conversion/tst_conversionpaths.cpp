@@ -16,14 +16,21 @@ private slots:
   void baseName_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("base");
-    QTest::newRow("plain") << "Photos.lzh" << "Photos";
-    QTest::newRow("inner dot kept") << "a.b.lha" << "a.b";
-    QTest::newRow("repeated extension") << "x.lha.lha" << "x";
-    QTest::newRow("no extension") << "README" << "README";
-    QTest::newRow("upper case") << "DATA.LZH" << "DATA";
+    QTest::newRow("plain") << "Photos.lzh"
+                           << "Photos";
+    QTest::newRow("inner dot kept") << "a.b.lha"
+                                    << "a.b";
+    QTest::newRow("repeated extension") << "x.lha.lha"
+                                        << "x";
+    QTest::newRow("no extension") << "README"
+                                  << "README";
+    QTest::newRow("upper case") << "DATA.LZH"
+                                << "DATA";
     QTest::newRow("japanese") << QString::fromUtf8("写真.zip") << QString::fromUtf8("写真");
-    QTest::newRow("extension inside") << "a.zip.b.zip" << "a.b";
-    QTest::newRow("blanks") << "my photos.zip" << "my photos";
+    QTest::newRow("extension inside") << "a.zip.b.zip"
+                                      << "a.b";
+    QTest::newRow("blanks") << "my photos.zip"
+                            << "my photos";
   }
   void baseName() {
     QFETCH(QString, name);
@@ -35,9 +42,15 @@ private slots:
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("target");
-    QTest::newRow("lzh to zip") << "/data/F/Data.lzh" << ".zip" << "/data/F/Data.zip";
-    QTest::newRow("zip to lha") << "/data/F/Photos.zip" << ".lha" << "/data/F/Photos.lha";
-    QTest::newRow("dotted folder untouched") << "/data/a.lha/x.lha.lha" << ".zip" << "/data/a.lha/x.zip";
+    QTest::newRow("lzh to zip") << "/data/F/Data.lzh"
+                                << ".zip"
+                                << "/data/F/Data.zip";
+    QTest::newRow("zip to lha") << "/data/F/Photos.zip"
+                                << ".lha"
+                                << "/data/F/Photos.lha";
+    QTest::newRow("dotted folder untouched") << "/data/a.lha/x.lha.lha"
+                                             << ".zip"
+                                             << "/data/a.lha/x.zip";
   }
   void targetBeside() {
     QFETCH(QString, source);
@@ -54,8 +67,7 @@ private slots:
     QTest::newRow("contents of a listed folder left out")
         << QStringList{"three/", "three/inner.txt", "three/sub/", "three/sub/x", "one.txt"}
         << QStringList{"three/", "one.txt"};
-    QTest::newRow("contents listed before their folder")
-        << QStringList{"d/x.txt", "d/"} << QStringList{"d/"};
+    QTest::newRow("contents listed before their folder") << QStringList{"d/x.txt", "d/"} << QStringList{"d/"};
     QTest::newRow("folder without its own row")
         << QStringList{"d/x.txt", "d/y.txt"} << QStringList{"d/x.txt", "d/y.txt"};
     QTest::newRow("similar prefix is not a parent")

@@ -9,8 +9,8 @@
 #include "commands.h"
 #include "conversion/zipfolder.h"
 #include "fakedialogs.h"
-#include "lha64path.h"
 #include "fakeshell.h"
+#include "lha64path.h"
 #include "tempfolderlocations.h"
 
 #include <QApplication>
@@ -37,12 +37,10 @@ struct Run {
 Run run(const QString &program, const QStringList &args, const QString &workDir = {}) {
   QProcess p;
   p.setProcessChannelMode(QProcess::MergedChannels);
-  if (!workDir.isEmpty())
-    p.setWorkingDirectory(workDir);
+  if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
   p.start(program, args);
   p.waitForFinished(60000);
-  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-          QString::fromUtf8(p.readAll())};
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
 }
 
 void writeFile(const QString &path, const QByteArray &data) {
@@ -54,8 +52,7 @@ void writeFile(const QString &path, const QByteArray &data) {
 
 QByteArray compressible(int n) {
   QByteArray out;
-  while (out.size() < n)
-    out += "All work and no play makes Jack a dull boy. ";
+  while (out.size() < n) out += "All work and no play makes Jack a dull boy. ";
   return out.left(n);
 }
 
@@ -125,15 +122,13 @@ class TstConversionWindow : public QObject {
   std::unique_ptr<RecordingShellRunner> shell;  // the real /bin/sh, recorded
   std::unique_ptr<Platform> platform;
   std::unique_ptr<OrvoMain> w;
-  QString work;  // the test's own folder (archives and ZIPs live here)
+  QString work;          // the test's own folder (archives and ZIPs live here)
   QStringList statSeen;  // every distinct status text, in order
   QTimer watcher;
 
   // Waits until no job, no conversion step and no listing is pending.
   bool waitIdle(int ms = 60000) {
-    return QTest::qWaitFor([this] {
-      return !w->jobActive() && w->zippit == 0 && !w->threadhasended;
-    }, ms);
+    return QTest::qWaitFor([this] { return !w->jobActive() && w->zippit == 0 && !w->threadhasended; }, ms);
   }
 
   QString lha64() const { return orvo_test::lha64Path(); }
@@ -156,8 +151,7 @@ class TstConversionWindow : public QObject {
 
   QStringList zipMembers(const QString &zip) {
     const Run r = run("unzip", {"-Z1", zip});
-    if (r.exitCode != 0)
-      return {QStringLiteral("unzip failed: ") + r.output};
+    if (r.exitCode != 0) return {QStringLiteral("unzip failed: ") + r.output};
     QStringList names = r.output.split('\n', Qt::SkipEmptyParts);
     names.sort();
     return names;
@@ -165,8 +159,7 @@ class TstConversionWindow : public QObject {
 
   QStringList topLevel(const QStringList &members) {
     QSet<QString> top;
-    for (const QString &m : members)
-      top.insert(m.section('/', 0, 0));
+    for (const QString &m : members) top.insert(m.section('/', 0, 0));
     QStringList out(top.begin(), top.end());
     out.sort();
     return out;
@@ -187,8 +180,7 @@ private slots:
     work = folders->makeFolder("work");
     statSeen.clear();
     connect(&watcher, &QTimer::timeout, this, [this] {
-      if (w && (statSeen.isEmpty() || statSeen.last() != w->stat))
-        statSeen << w->stat;
+      if (w && (statSeen.isEmpty() || statSeen.last() != w->stat)) statSeen << w->stat;
     });
     watcher.start(0);
   }
@@ -235,18 +227,15 @@ private slots:
       const QString cmd = shell->started.at(0);
       const QString file = cmd.section(" --names-from=", 1).section(' ', 0, 0);
       QFile f(file);
-      if (f.open(QIODevice::ReadOnly))
-        namesSent = f.readAll();
+      if (f.open(QIODevice::ReadOnly)) namesSent = f.readAll();
     }
     QVERIFY(waitIdle());
     QCOMPARE(shell->started.size(), 1);
-    QVERIFY(shell->started.at(0).startsWith(w->lha + " -x -w=" + commands::shellPath(tmp) +
-                                            " --names-from="));
+    QVERIFY(shell->started.at(0).startsWith(w->lha + " -x -w=" + commands::shellPath(tmp) + " --names-from="));
     QVERIFY(shell->started.at(0).endsWith(" " + commands::shellPath(data)));
     // The names file is read by the tool while it runs; if the run was over
     // before the test could look, the file is already gone.
-    if (!namesSent.isEmpty())
-      QCOMPARE(namesSent, (names.join(QChar(0)) + QChar(0)).toUtf8());
+    if (!namesSent.isEmpty()) QCOMPARE(namesSent, (names.join(QChar(0)) + QChar(0)).toUtf8());
 
     const QString zip = work + "/Data.zip";
     QVERIFY(QFileInfo(zip).isFile());
@@ -269,8 +258,7 @@ private slots:
   void lhaToZipOfADamagedArchiveWritesNoZip() {
     const QString src = folders->makeFolder("src");
     QByteArray text;
-    for (int i = 0; i < 4000; ++i)
-      text += QByteArray::number(i * 7919 % 10007) + (i % 13 ? " " : "\n");
+    for (int i = 0; i < 4000; ++i) text += QByteArray::number(i * 7919 % 10007) + (i % 13 ? " " : "\n");
     writeFile(src + "/big.txt", text);
     const QString data = work + "/Data.lzh";
     makeLha(data, src, {"big.txt"});
@@ -359,11 +347,9 @@ private slots:
   // beginning with "." are kept like any other.
   void zipToLhaMakesAnLh7Level2ArchiveAndOpensIt() {
     const QString zip = work + "/Photos.zip";
-    makeZip(zip, {"summer.txt", QString::fromLatin1(compressible(30000)),
-                  QString::fromUtf8("写真/"), "",
-                  QString::fromUtf8("写真/夏.txt"), QString::fromLatin1(compressible(9000)),
-                  "empty.txt", "",
-                  ".hidden", "secret"});
+    makeZip(zip, {"summer.txt", QString::fromLatin1(compressible(30000)), QString::fromUtf8("写真/"), "",
+                  QString::fromUtf8("写真/夏.txt"), QString::fromLatin1(compressible(9000)), "empty.txt", "", ".hidden",
+                  "secret"});
     w->comp = CompressionMethod::lh5;
     w->headerlevel = HeaderLevel::level0;
     dialogs->answerOpenZip(zip);
@@ -400,8 +386,7 @@ private slots:
       }
     }
     QCOMPARE(entries, 5);  // summer.txt, 写真/, 写真/夏.txt, empty.txt, .hidden
-    QVERIFY2(ours.output.contains("summer.txt\n") && ours.output.count("-lh7-") == 2,
-             qPrintable(ours.output));
+    QVERIFY2(ours.output.contains("summer.txt\n") && ours.output.count("-lh7-") == 2, qPrintable(ours.output));
 
     // Listed in the window, and its entries extract.
     QCOMPARE(w->lbViewer->rowCount(), 5);
@@ -433,10 +418,14 @@ private slots:
   void zipToLhaFailures_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("damaged") << "damaged" << "damaged";
-    QTest::newRow("not a zip") << "text" << "not a readable ZIP";
-    QTest::newRow("no entries") << "empty" << "nothing to convert";
-    QTest::newRow("escaping name") << "escape" << "outside the destination";
+    QTest::newRow("damaged") << "damaged"
+                             << "damaged";
+    QTest::newRow("not a zip") << "text"
+                               << "not a readable ZIP";
+    QTest::newRow("no entries") << "empty"
+                                << "nothing to convert";
+    QTest::newRow("escaping name") << "escape"
+                                   << "outside the destination";
   }
   void zipToLhaFailures() {
     QFETCH(QString, kind);
@@ -487,8 +476,8 @@ private slots:
                                 QString("a/b/c/d.bin"), QString("zero.txt")}) {
       QFile f(src + "/" + file);
       QVERIFY(f.open(QIODevice::ReadWrite));
-      QVERIFY(f.setFileTime(QDateTime(QDate(2019, 3, 4), QTime(5, 6, 7 + 2 * age++)),
-                            QFileDevice::FileModificationTime));
+      QVERIFY(
+          f.setFileTime(QDateTime(QDate(2019, 3, 4), QTime(5, 6, 7 + 2 * age++)), QFileDevice::FileModificationTime));
     }
     const QString lzh = work + "/Tree.lzh";
     makeLha(lzh, src, entriesIn(src));
@@ -514,8 +503,7 @@ private slots:
     QVERIFY(back == original);
     // Modification times of the files survive both conversions.
     for (auto it = original.cbegin(); it != original.cend(); ++it) {
-      if (it.value() == "<dir>")
-        continue;
+      if (it.value() == "<dir>") continue;
       const QDateTime was = QFileInfo(src + "/" + it.key()).lastModified();
       const QDateTime is = QFileInfo(out + "/" + it.key()).lastModified();
       QVERIFY2(qAbs(was.secsTo(is)) <= 1,
@@ -529,10 +517,10 @@ private slots:
   // replaced, never merged into); Keep Both writes the next free numbered
   // name; Cancel leaves everything as it was and runs nothing.
   void existingTargetIsAskedAbout_data() {
-    QTest::addColumn<QString>("direction");      // "zip": LHA to ZIP, "lha": ZIP to LHA
-    QTest::addColumn<int>("answer");             // -1: nothing there, no question
-    QTest::addColumn<QStringList>("existing");   // files there before, old contents
-    QTest::addColumn<QString>("converted");      // the file that gets the conversion
+    QTest::addColumn<QString>("direction");     // "zip": LHA to ZIP, "lha": ZIP to LHA
+    QTest::addColumn<int>("answer");            // -1: nothing there, no question
+    QTest::addColumn<QStringList>("existing");  // files there before, old contents
+    QTest::addColumn<QString>("converted");     // the file that gets the conversion
     const int replace = int(ExistingFileAnswer::Replace), keep = int(ExistingFileAnswer::KeepBoth),
               cancel = int(ExistingFileAnswer::Cancel);
     QTest::newRow("zip, no file") << "zip" << -1 << QStringList{} << "Data.zip";
@@ -557,10 +545,8 @@ private slots:
     const QString oldSrc = folders->makeFolder("old");
     writeFile(oldSrc + "/old.txt", "old");
     for (const QString &name : existing) {
-      if (toZip)
-        makeZip(work + "/" + name, {"old.txt", "old"});
-      else
-        makeLha(work + "/" + name, oldSrc, {"old.txt"});
+      if (toZip) makeZip(work + "/" + name, {"old.txt", "old"});
+      else makeLha(work + "/" + name, oldSrc, {"old.txt"});
     }
     QMap<QString, QByteArray> before;
     for (const QString &name : existing) {
@@ -579,8 +565,7 @@ private slots:
       dialogs->answerOpenZip(source);
     }
     const QStringList everythingBefore = entriesIn(work);
-    if (answer >= 0)
-      dialogs->answerReplace(ExistingFileAnswer(answer));
+    if (answer >= 0) dialogs->answerReplace(ExistingFileAnswer(answer));
     QVERIFY(toZip ? w->ToolsConverttoZip() : w->ToolsConverttoLHa());
     QVERIFY(waitIdle());
     QCOMPARE(dialogs->replaceNames, answer >= 0 ? QStringList{existing.first()} : QStringList{});
@@ -591,8 +576,7 @@ private slots:
       QCOMPARE(entriesIn(work), everythingBefore);
     } else {
       QStringList expected = everythingBefore;
-      if (!expected.contains(converted))
-        expected << converted;
+      if (!expected.contains(converted)) expected << converted;
       expected.sort();
       QCOMPARE(entriesIn(work), expected);
       // The converted file holds exactly the source's entry.
@@ -609,8 +593,7 @@ private slots:
     }
     // Every other file there before is untouched.
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
-      if (it.key() == converted)
-        continue;
+      if (it.key() == converted) continue;
       QFile f(work + "/" + it.key());
       QVERIFY(f.open(QIODevice::ReadOnly));
       QVERIFY2(f.readAll() == it.value(), qPrintable(it.key()));
@@ -629,10 +612,9 @@ private slots:
     const QString out = folders->makeFolder("out");
     const Run x = run(lha64(), {"-x", "-w=" + out, work + "/Dots.lha"});
     QVERIFY2(x.exitCode == 0, qPrintable(x.output));
-    QCOMPARE(treeOf(out), (QMap<QString, QByteArray>{{".config", "<dir>"},
-                                                     {".config/app.conf", "conf"},
-                                                     {".dotfile", "dot"},
-                                                     {"plain.txt", "plain"}}));
+    QCOMPARE(treeOf(out),
+             (QMap<QString, QByteArray>{
+                 {".config", "<dir>"}, {".config/app.conf", "conf"}, {".dotfile", "dot"}, {"plain.txt", "plain"}}));
   }
 
   // A small ZIP that declares far more than the temporary folder's disk
@@ -648,8 +630,7 @@ private slots:
     QVERIFY(waitIdle());
     w->tmUIupdate_Action();
     const QString status = w->lbStatus->text();
-    QVERIFY2(status.contains("Huge.zip unpacks to") && status.contains("nothing was converted"),
-             qPrintable(status));
+    QVERIFY2(status.contains("Huge.zip unpacks to") && status.contains("nothing was converted"), qPrintable(status));
     QCOMPARE(dialogs->reports.size(), 1);
     QCOMPARE(shell->started, QStringList());
     QCOMPARE(entriesIn(work), QStringList{"Huge.zip"});

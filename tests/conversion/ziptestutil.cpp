@@ -21,23 +21,18 @@ void writeTree(const fs::path &root, const Tree &tree) {
     fs::path p = root / item.path;
     fs::create_directories(p.parent_path());
     switch (item.kind) {
-    case Kind::File:
-      writeFile(p, item.data);
-      ::chmod(p.c_str(), item.mode);
-      break;
-    case Kind::Dir:
-      fs::create_directories(p);
-      break;
-    case Kind::Link:
-      fs::create_symlink(item.data, p);
-      break;
+      case Kind::File:
+        writeFile(p, item.data);
+        ::chmod(p.c_str(), item.mode);
+        break;
+      case Kind::Dir: fs::create_directories(p); break;
+      case Kind::Link: fs::create_symlink(item.data, p); break;
     }
   }
   // Folder modes and times last: writing into a folder changes its time.
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     fs::path p = root / it->path;
-    if (it->kind == Kind::Dir)
-      ::chmod(p.c_str(), it->mode);
+    if (it->kind == Kind::Dir) ::chmod(p.c_str(), it->mode);
     setTimes(p, it->mtime, it->kind == Kind::Link);
   }
 }
@@ -66,10 +61,9 @@ std::string describe(const std::map<std::string, Seen> &tree) {
   std::ostringstream s;
   for (const auto &[name, seen] : tree) {
     const char *kind = seen.kind == Kind::Dir ? "dir" : seen.kind == Kind::Link ? "link" : "file";
-    s << "  " << name << " " << kind << " mode=" << std::oct << seen.mode << std::dec
-      << " mtime=" << seen.mtime << " size=" << seen.data.size();
-    if (seen.kind == Kind::Link)
-      s << " -> " << seen.data;
+    s << "  " << name << " " << kind << " mode=" << std::oct << seen.mode << std::dec << " mtime=" << seen.mtime
+      << " size=" << seen.data.size();
+    if (seen.kind == Kind::Link) s << " -> " << seen.data;
     s << "\n";
   }
   return s.str();
@@ -86,16 +80,14 @@ std::string python(const std::string &script, const std::vector<std::string> &ar
 std::vector<std::string> namesContaining(const fs::path &dir, const std::string &part) {
   std::vector<std::string> out;
   for (const auto &e : fs::directory_iterator(dir))
-    if (e.path().filename().string().find(part) != std::string::npos)
-      out.push_back(e.path().filename().string());
+    if (e.path().filename().string().find(part) != std::string::npos) out.push_back(e.path().filename().string());
   return out;
 }
 
 std::string pseudoRandomBytes(size_t n, unsigned seed) {
   std::mt19937 random(seed);
   std::string out(n, '\0');
-  for (char &c : out)
-    c = static_cast<char>(random() & 0xff);
+  for (char &c : out) c = static_cast<char>(random() & 0xff);
   return out;
 }
 

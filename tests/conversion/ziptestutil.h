@@ -51,8 +51,7 @@ std::string describe(const std::map<std::string, Seen> &tree);
 
 // Runs a python3 script with the given arguments; returns stdout and sets
 // `status` to the exit status.
-std::string python(const std::string &script, const std::vector<std::string> &args,
-                   int *status = nullptr);
+std::string python(const std::string &script, const std::vector<std::string> &args, int *status = nullptr);
 
 // Files left in a folder whose names contain `part` (leftover temporaries).
 std::vector<std::string> namesContaining(const fs::path &dir, const std::string &part);

@@ -16,8 +16,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -157,22 +157,43 @@ inline ParsedListing parseListing(const std::string &text) {
   ParsedListing p;
   std::vector<std::string> el = splitLines(text);
   std::size_t L = el.size() - 1;
-  if (L < 3) { p.error = "too few lines"; return p; }
-  if (!el[L].empty()) { p.error = "text does not end with a line feed"; return p; }
+  if (L < 3) {
+    p.error = "too few lines";
+    return p;
+  }
+  if (!el[L].empty()) {
+    p.error = "text does not end with a line feed";
+    return p;
+  }
   std::string low = el[0];
   for (char &c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (low.find("error") != std::string::npos) { p.error = "header line contains error"; return p; }
-  if (el[1].find_first_not_of('-') != std::string::npos) { p.error = "second line is not a rule"; return p; }
+  if (low.find("error") != std::string::npos) {
+    p.error = "header line contains error";
+    return p;
+  }
+  if (el[1].find_first_not_of('-') != std::string::npos) {
+    p.error = "second line is not a rule";
+    return p;
+  }
   for (std::size_t i = 2; i <= L - 1; ++i) {
     if (i % 2 == 0) continue;
     std::vector<std::string> t = tokens(el[i]);
     bool last = i == L - 1;
     if (last) {
-      if (t.size() != 8) { p.error = "summary has " + std::to_string(t.size()) + " tokens"; return p; }
-      if (el[i - 1].find_first_not_of('-') != std::string::npos) { p.error = "no rule before the summary"; return p; }
+      if (t.size() != 8) {
+        p.error = "summary has " + std::to_string(t.size()) + " tokens";
+        return p;
+      }
+      if (el[i - 1].find_first_not_of('-') != std::string::npos) {
+        p.error = "no rule before the summary";
+        return p;
+      }
       p.summary = t;
     } else {
-      if (t.size() < 9) { p.error = "attribute line " + std::to_string(i) + " has fewer than 9 tokens"; return p; }
+      if (t.size() < 9) {
+        p.error = "attribute line " + std::to_string(i) + " has fewer than 9 tokens";
+        return p;
+      }
       p.names.push_back(el[i - 1]);
       p.attrs.push_back(t);
     }

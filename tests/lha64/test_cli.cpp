@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DeleteCase{"folder", "dir", {"a.txt", "z.txt"}},
                       DeleteCase{"folder_with_slash", "dir/", {"a.txt", "z.txt"}},
                       DeleteCase{"inner_folder", "dir/sub", {"a.txt", "dir/", "dir/b.txt", "z.txt"}},
-                      DeleteCase{"file_in_folder", "dir/b.txt", {"a.txt", "dir/", "dir/sub/", "dir/sub/c.txt", "z.txt"}}),
+                      DeleteCase{
+                          "file_in_folder", "dir/b.txt", {"a.txt", "dir/", "dir/sub/", "dir/sub/c.txt", "z.txt"}}),
     [](const auto &test) { return std::string(test.param.label); });
 
 TEST_F(Fixture, DeletingAMissingNameFailsAndLeavesTheArchiveAlone) {
@@ -193,20 +194,20 @@ TEST_P(ErrorTable, ReportsOnStderrWithThePrefixAndFails) {
   EXPECT_EQ(r.out.find("lha64:"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ErrorTable,
-    ::testing::Values(ErrorCase{"list_missing_archive", {"-vv", "missing.lzh"}, 1},
-                      ErrorCase{"extract_missing_archive", {"-x", "missing.lzh"}, 1},
-                      ErrorCase{"extract_missing_name", {"-x", "ARC", "nothere"}, 1},
-                      ErrorCase{"test_missing_name", {"-t", "ARC", "nothere"}, 1},
-                      ErrorCase{"add_missing_file", {"-a", "ARC", "no-such-file"}, 1},
-                      ErrorCase{"add_without_names", {"-a", "ARC"}, 2},
-                      ErrorCase{"delete_without_names", {"-d", "ARC"}, 2},
-                      ErrorCase{"unknown_command", {"-k", "ARC"}, 2},
-                      ErrorCase{"unknown_method", {"-o9", "ARC"}, 2},
-                      ErrorCase{"list_without_archive", {"-vv"}, 2}, ErrorCase{"no_arguments", {}, 2},
-                      ErrorCase{"level_out_of_range", {"-a", "-O", "12", "ARC", "a.txt"}, 2}),
-    [](const auto &test) { return std::string(test.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, ErrorTable,
+                         ::testing::Values(ErrorCase{"list_missing_archive", {"-vv", "missing.lzh"}, 1},
+                                           ErrorCase{"extract_missing_archive", {"-x", "missing.lzh"}, 1},
+                                           ErrorCase{"extract_missing_name", {"-x", "ARC", "nothere"}, 1},
+                                           ErrorCase{"test_missing_name", {"-t", "ARC", "nothere"}, 1},
+                                           ErrorCase{"add_missing_file", {"-a", "ARC", "no-such-file"}, 1},
+                                           ErrorCase{"add_without_names", {"-a", "ARC"}, 2},
+                                           ErrorCase{"delete_without_names", {"-d", "ARC"}, 2},
+                                           ErrorCase{"unknown_command", {"-k", "ARC"}, 2},
+                                           ErrorCase{"unknown_method", {"-o9", "ARC"}, 2},
+                                           ErrorCase{"list_without_archive", {"-vv"}, 2},
+                                           ErrorCase{"no_arguments", {}, 2},
+                                           ErrorCase{"level_out_of_range", {"-a", "-O", "12", "ARC", "a.txt"}, 2}),
+                         [](const auto &test) { return std::string(test.param.label); });
 
 TEST_F(Fixture, AFailedAddLeavesTheArchiveUntouchedAndNoTemporaryFile) {
   ASSERT_EQ(lha(src(), {"-a", arc(), "a.txt"}).status, 0);
@@ -271,7 +272,7 @@ TEST_F(Fixture, TimesAndPermissionsAreRestoredWithoutSetuid) {
     ASSERT_EQ(lha(src(), {"-a", level, arc(), "mode.sh", "dir"}).status, 0);
     std::string out = (dir / (std::string("out") + level)).string();
     ASSERT_EQ(lha(dir.str(), {"-x", "-w=" + out, arc()}).status, 0);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat((out + "/mode.sh").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0755u) << level;
     EXPECT_EQ(st.st_mtime, 1000000000) << level;
@@ -287,7 +288,9 @@ TEST_F(Fixture, TwoThreadsWriteTheSameArchiveAsOne) {
   std::string large;
   while (large.size() < (9u << 20)) large += text;  // over the in-memory limit: encoded on the main thread
   spit(dir / "src/large.txt", large);
-  for (int i = 0; i < 40; ++i) spit(dir / ("src/many/f" + std::to_string(i)), text.substr(static_cast<std::size_t>(i) * 9973, 3000 + 1000 * static_cast<std::size_t>(i)));
+  for (int i = 0; i < 40; ++i)
+    spit(dir / ("src/many/f" + std::to_string(i)),
+         text.substr(static_cast<std::size_t>(i) * 9973, 3000 + 1000 * static_cast<std::size_t>(i)));
   std::string one = (dir / "one.lzh").string(), two = (dir / "two.lzh").string();
   setenv("LHA64_THREADS", "1", 1);
   Proc r1 = lha(src(), {"-a", "-o6", one, "a.txt", "many", "large.txt", "dir"});

@@ -86,24 +86,30 @@ std::vector<Attack> attacks() {
       // The same step through a link that is already in the target.
       {"cp932_through_existing_link", cp932File(L + "/\xFF", "marker.txt", "pwned") + '\0', {{"l\xC3\xA0", ".."}}},
       {"cp932_existing_link_in_name", cp932File("", L + "/marker.txt", "pwned") + '\0', {{"l\xC3\xA0", ".."}}},
-      {"cp932_existing_link_to_folder", cp932File(L + "/\xFF", "new.txt", "pwned") + '\0', {{"l\xC3\xA0", "../folder"}}},
+      {"cp932_existing_link_to_folder",
+       cp932File(L + "/\xFF", "new.txt", "pwned") + '\0',
+       {{"l\xC3\xA0", "../folder"}}},
       // Undecodable CP932 falls back byte by byte: a '\' that was a trail byte.
       {"cp932_fallback_backslash", cp932File("\x80\x83\\..\xFF", "marker.txt", "pwned") + '\0', {}},
       // UTF-16 names: a NUL would end the name the system sees at "..".
       {"utf16_nul_after_dotdot",
-       level2Member({{0x44, utf16le(std::u16string(u"..") + char16_t(0) + u"x/marker.txt")}, name("x"), mode(0100644)}, "-lh0-",
-                    "pwned") + '\0',
+       level2Member({{0x44, utf16le(std::u16string(u"..") + char16_t(0) + u"x/marker.txt")}, name("x"), mode(0100644)},
+                    "-lh0-", "pwned") +
+           '\0',
        {}},
       {"utf16_directory_nul",
-       level2Member({{0x45, utf16le(std::u16string(u"..") + char16_t(0) + char16_t(0xFFFF))}, name("marker.txt"), mode(0100644)},
-                    "-lh0-", "pwned") + '\0',
+       level2Member(
+           {{0x45, utf16le(std::u16string(u"..") + char16_t(0) + char16_t(0xFFFF))}, name("marker.txt"), mode(0100644)},
+           "-lh0-", "pwned") +
+           '\0',
        {}},
       // Plain shapes, for completeness: a link inside, then a file through it.
       {"link_to_parent_folder_then_file",
        level2Member({name("up|.."), mode(0120777)}, "-lhd-", "") +
            level2Member({dir(std::string("up\xFF")), name("marker.txt"), mode(0100644)}, "-lh0-", "pwned") + '\0',
        {}},
-      {"existing_link_to_outside", level2Member({dir("out\xFF"), name("new.txt"), mode(0100644)}, "-lh0-", "pwned") + '\0',
+      {"existing_link_to_outside",
+       level2Member({dir("out\xFF"), name("new.txt"), mode(0100644)}, "-lh0-", "pwned") + '\0',
        {{"out", "../folder"}}},
   };
 }

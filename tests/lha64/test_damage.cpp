@@ -69,8 +69,8 @@ std::vector<DamageShape> shapes() {
       {"bad_checksum_l0", 0, [](std::string &s, const Sample &x) { s[x.second + 1] ^= 0x55; }, "bad header"},
       {"bad_header_crc_l2", 2, [](std::string &s, const Sample &) { s[s.find("second.txt")] = 'S'; }, "bad header"},
       {"level_byte_changed_l2", 2, [](std::string &s, const Sample &x) { s[x.second + 20] = 7; }, "bad header"},
-      {"first_bytes_overwritten_l2", 2,
-       [](std::string &s, const Sample &x) { s.replace(x.second, 8, "garbage!"); }, "unreadable bytes"},
+      {"first_bytes_overwritten_l2", 2, [](std::string &s, const Sample &x) { s.replace(x.second, 8, "garbage!"); },
+       "unreadable bytes"},
   };
 }
 
@@ -135,8 +135,8 @@ TEST_P(Damaged, AddAndDeleteLeaveTheArchiveByteForByte) {
     EXPECT_EQ(p->out, "");
   }
   EXPECT_EQ(slurp(arc), bytes);
-  EXPECT_EQ(snapshot(d.path()), (std::map<std::string, std::string>{
-                                  {"damaged.lzh", "f:" + bytes}, {"src", "d"}, {"src/new.txt", "f:new"}}))
+  EXPECT_EQ(snapshot(d.path()),
+            (std::map<std::string, std::string>{{"damaged.lzh", "f:" + bytes}, {"src", "d"}, {"src/new.txt", "f:new"}}))
       << "no temporary file left behind";
 }
 
@@ -171,18 +171,19 @@ TEST_P(CleanEnds, ReadQuietlyAndRewritable) {
   EXPECT_EQ(parseListing(lha(d.str(), {"-vv", arc}).out).names,
             (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "new.txt"}));
   ASSERT_EQ(lha(d.str(), {"-d", arc, "b.txt"}).status, 0);
-  EXPECT_EQ(parseListing(lha(d.str(), {"-vv", arc}).out).names, (std::vector<std::string>{"a.txt", "c.txt", "new.txt"}));
+  EXPECT_EQ(parseListing(lha(d.str(), {"-vv", arc}).out).names,
+            (std::vector<std::string>{"a.txt", "c.txt", "new.txt"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, CleanEnds,
-    ::testing::Values(CleanEnd{"marker", true, ""}, CleanEnd{"no_marker", false, ""},
-                      CleanEnd{"marker_then_zeros", true, std::string(100, '\0')},
-                      CleanEnd{"marker_then_ctrl_z", true, std::string(127, '\x1A')},
-                      CleanEnd{"no_marker_then_ctrl_z", false, std::string(90, '\x1A')},
-                      CleanEnd{"no_marker_then_mixed_padding", false, std::string("\x1A\0\0\x1A", 4)},
-                      CleanEnd{"marker_then_text", true, "Archive made on a Tuesday\r\n"}),
-    [](const auto &test) { return std::string(test.param.label); });
+INSTANTIATE_TEST_SUITE_P(Ends, CleanEnds,
+                         ::testing::Values(CleanEnd{"marker", true, ""}, CleanEnd{"no_marker", false, ""},
+                                           CleanEnd{"marker_then_zeros", true, std::string(100, '\0')},
+                                           CleanEnd{"marker_then_ctrl_z", true, std::string(127, '\x1A')},
+                                           CleanEnd{"no_marker_then_ctrl_z", false, std::string(90, '\x1A')},
+                                           CleanEnd{"no_marker_then_mixed_padding", false,
+                                                    std::string("\x1A\0\0\x1A", 4)},
+                                           CleanEnd{"marker_then_text", true, "Archive made on a Tuesday\r\n"}),
+                         [](const auto &test) { return std::string(test.param.label); });
 
 // Bytes after the last member that are neither padding nor a header, with no
 // marker before them: listed with a warning, but never rewritten away.

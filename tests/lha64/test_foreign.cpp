@@ -30,7 +30,9 @@ TEST(Foreign, Level3MembersExtract) {
   TempDir d;
   std::string data = "level three\n";
   std::string b = std::string("\x04\x00", 2) + "-lh0-";
-  auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(v >> (8 * i))); };
+  auto put32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(v >> (8 * i)));
+  };
   put32(static_cast<std::uint32_t>(data.size()));
   put32(static_cast<std::uint32_t>(data.size()));
   put32(1600000000);
@@ -176,9 +178,7 @@ namespace {
 TEST(Huge, LevelsZeroAndOneRefuseFilesOf4GiBBeforeReadingThem) {
   TempDir d;
   fs::create_directories(d / "src");
-  {
-    std::ofstream f(d / "src/sparse.bin");
-  }
+  { std::ofstream f(d / "src/sparse.bin"); }
   fs::resize_file(d / "src/sparse.bin", 4294967296ULL);  // sparse: no disk used
   for (const char *level : {"-0", "-1"}) {
     std::string arc = (d / (std::string("a") + level + ".lzh")).string();

@@ -74,8 +74,9 @@ TEST_P(Interop, ExtractedByteIdenticallyByEveryReader) {
   makeTree(src);
   const auto expected = snapshot(src);
   std::string arc = (d / "t.lzh").string();
-  Proc add = runIn(src.string(), {"sh", "-c", "'" + lha64() + "' -a " + GetParam().method + " " +
-                                                   GetParam().level + " '" + arc + "' *"});
+  Proc add =
+      runIn(src.string(),
+            {"sh", "-c", "'" + lha64() + "' -a " + GetParam().method + " " + GetParam().level + " '" + arc + "' *"});
   ASSERT_EQ(add.status, 0) << add.err;
 
   for (const std::string &reader : everyReader()) {

@@ -36,8 +36,8 @@ TEST_P(LinkAndFile, TheRegularFileWins) {
   Member other = fileMember(dir + "other.txt", "the link's target");
   Member link = linkMember(dir + "same.txt", "other.txt");
   Member file = fileMember(dir + "same.txt", "the file's own content");
-  std::vector<Member> members = c.linkFirst ? std::vector<Member>{other, link, file}
-                                            : std::vector<Member>{other, file, link};
+  std::vector<Member> members =
+      c.linkFirst ? std::vector<Member>{other, link, file} : std::vector<Member>{other, file, link};
   spit(d / "pair.lzh", buildArchive(members));
   Proc r = lha(d.str(), {c.force ? "-xf" : "-x", "-w=out", "pair.lzh"});
   EXPECT_EQ(r.status, 0) << r.all();
@@ -55,13 +55,14 @@ TEST_P(LinkAndFile, TheRegularFileWins) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Orders, LinkAndFile,
-    ::testing::Values(SameNameCase{"link_first_x", true, false, false}, SameNameCase{"link_first_xf", true, true, false},
-                      SameNameCase{"file_first_x", false, false, false}, SameNameCase{"file_first_xf", false, true, false},
-                      SameNameCase{"link_first_xf_in_folder", true, true, true},
-                      SameNameCase{"file_first_xf_in_folder", false, true, true}),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(Orders, LinkAndFile,
+                         ::testing::Values(SameNameCase{"link_first_x", true, false, false},
+                                           SameNameCase{"link_first_xf", true, true, false},
+                                           SameNameCase{"file_first_x", false, false, false},
+                                           SameNameCase{"file_first_xf", false, true, false},
+                                           SameNameCase{"link_first_xf_in_folder", true, true, true},
+                                           SameNameCase{"file_first_xf_in_folder", false, true, true}),
+                         caseName);
 
 // A link alone still replaces a file that was there before the run, under
 // -xf only, and is made after the files even when it comes first.

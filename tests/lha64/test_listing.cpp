@@ -85,8 +85,8 @@ TEST(Listing, WorkedExampleFieldByField) {
             (std::vector<std::string>{"-rw-r--r--", "501/20", "120", "300", "40.0%", "-lh5-", "1f2e", "2021-06-01",
                                       "10:22:33"}));
   EXPECT_EQ(p.attrs[1][4], "100.4%");
-  EXPECT_EQ(p.summary, (std::vector<std::string>{"Total", "2", "files", "620", "798", "77.7%", "2021-06-01",
-                                                 "10:22:33"}));
+  EXPECT_EQ(p.summary,
+            (std::vector<std::string>{"Total", "2", "files", "620", "798", "77.7%", "2021-06-01", "10:22:33"}));
 }
 
 TEST(Listing, EntriesWithoutPermissionOrOwnerGetPlaceholders) {
@@ -101,7 +101,8 @@ TEST(Listing, EntriesWithoutPermissionOrOwnerGetPlaceholders) {
   noExt += "x";
   noExt[0] = static_cast<char>(static_cast<unsigned char>(noExt[0]) - 12);
   unsigned sum = 0;
-  for (std::size_t i = 2; i < static_cast<unsigned char>(noExt[0]) + 2u; ++i) sum += static_cast<unsigned char>(noExt[i]);
+  for (std::size_t i = 2; i < static_cast<unsigned char>(noExt[0]) + 2u; ++i)
+    sum += static_cast<unsigned char>(noExt[i]);
   noExt[1] = static_cast<char>(sum);
   noExt.push_back('\0');
   spit(d / "a.lzh", noExt);

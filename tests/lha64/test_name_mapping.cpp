@@ -86,12 +86,13 @@ class RoundTrip : public ::testing::TestWithParam<const char *> {};
 TEST_P(RoundTrip, EveryReaderExtractsTheSameNames) {
   TempDir d;
   fs::path src = d / "src";
-  for (const char *n : {"a|b.txt", "pipe|dir/inner.txt", " lead space", "-dash.txt", "..dots..", "x..", ".hidden",
-                        "sub/target.txt"})
+  for (const char *n :
+       {"a|b.txt", "pipe|dir/inner.txt", " lead space", "-dash.txt", "..dots..", "x..", ".hidden", "sub/target.txt"})
     spit(src / n, n);
   const auto expected = snapshot(src);
   std::string arc = (d / "t.lzh").string();
-  Proc add = runIn(src.string(), {"sh", "-c", "'" + lha64() + "' -a " + GetParam() + " '" + arc + "' * .hidden ..dots.."});
+  Proc add =
+      runIn(src.string(), {"sh", "-c", "'" + lha64() + "' -a " + GetParam() + " '" + arc + "' * .hidden ..dots.."});
   ASSERT_EQ(add.status, 0) << add.all();
 
   for (const std::string &reader : everyReader()) {
@@ -111,10 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, RoundTrip, ::testing::Values("-0", "-1", "-2"),
 TEST(Escapes, TheListedNameIsTheNameToUse) {
   TempDir d;
   const std::vector<std::pair<std::string, std::string>> names = {
-      {"new\nline.txt", "new\\nline.txt"},
-      {"tab\tname", "tab\\tname"},
-      {"esc\x1b[1mbold", "esc\\x1b[1mbold"},
-      {"dir\r/bell\a", "dir\\x0d/bell\\x07"},
+      {"new\nline.txt", "new\\nline.txt"},    {"tab\tname", "tab\\tname"},
+      {"esc\x1b[1mbold", "esc\\x1b[1mbold"},  {"dir\r/bell\a", "dir\\x0d/bell\\x07"},
       {"c1\xC2\x85next", "c1\\xc2\\x85next"},
   };
   for (const auto &[stored, listed] : names) spit(d / "src" / stored, stored);

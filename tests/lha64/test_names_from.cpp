@@ -23,7 +23,8 @@ std::string listed(const std::string &stored) {
 
 std::string nulList(const std::vector<std::string> &names, bool finalNul = true) {
   std::string s;
-  for (std::size_t i = 0; i < names.size(); ++i) s += names[i] + (i + 1 < names.size() || finalNul ? std::string(1, '\0') : "");
+  for (std::size_t i = 0; i < names.size(); ++i)
+    s += names[i] + (i + 1 < names.size() || finalNul ? std::string(1, '\0') : "");
   return s;
 }
 
@@ -32,7 +33,8 @@ struct Fixture : ::testing::Test {
   std::string arc() const { return (dir / "a.lzh").string(); }
   std::string src() const { return (dir / "src").string(); }
   void SetUp() override {
-    for (const char *n : {"plain.txt", "-dash.txt", "sp ace.txt", "keep.txt", "dir/inner.txt"}) spit(dir / "src" / n, n);
+    for (const char *n : {"plain.txt", "-dash.txt", "sp ace.txt", "keep.txt", "dir/inner.txt"})
+      spit(dir / "src" / n, n);
     spit(dir / "src" / kNewline, "nl");
     Proc r = lha(src(), {"-a", arc(), "plain.txt", "-dash.txt", "sp ace.txt", "keep.txt", "dir", kNewline});
     ASSERT_EQ(r.status, 0) << r.all();
@@ -79,8 +81,10 @@ TEST_P(NamesFrom, ExtractTakesExactlyTheNamedEntries) {
   Proc r = run({"-x", "-w=" + out}, {"plain.txt"}, {"-dash.txt", kNewline, "dir"});
   ASSERT_EQ(r.status, 0) << r.all();
   auto got = snapshot(out);
-  std::map<std::string, std::string> want{{"plain.txt", "f:plain.txt"}, {"-dash.txt", "f:-dash.txt"},
-                                          {listed(kNewline), "f:nl"}, {"dir", "d"},
+  std::map<std::string, std::string> want{{"plain.txt", "f:plain.txt"},
+                                          {"-dash.txt", "f:-dash.txt"},
+                                          {listed(kNewline), "f:nl"},
+                                          {"dir", "d"},
                                           {"dir/inner.txt", "f:dir/inner.txt"}};
   EXPECT_EQ(got, want);
 }
@@ -107,7 +111,8 @@ TEST_P(NamesFrom, AddTakesTheNamedFiles) {
   Proc r = run({"-a"}, {(dir / "src/keep.txt").string()}, files);
   ASSERT_EQ(r.status, 0) << r.all();
   std::set<std::string> want;
-  for (const std::string &n : {std::string("keep.txt"), std::string("-dash.txt"), std::string("sp ace.txt"), kNewline}) {
+  for (const std::string &n :
+       {std::string("keep.txt"), std::string("-dash.txt"), std::string("sp ace.txt"), kNewline}) {
     std::string p = (dir / "src" / n).string().substr(1);  // stored without the leading '/'
     want.insert(listed(p));
   }
@@ -115,7 +120,8 @@ TEST_P(NamesFrom, AddTakesTheNamedFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, NamesFrom,
-                         ::testing::Values(SourceCase{"file", false, true}, SourceCase{"file_without_final_nul", false, false},
+                         ::testing::Values(SourceCase{"file", false, true},
+                                           SourceCase{"file_without_final_nul", false, false},
                                            SourceCase{"stdin", true, true}),
                          [](const auto &test) { return std::string(test.param.label); });
 

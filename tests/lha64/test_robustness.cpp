@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -52,7 +52,8 @@ std::vector<std::string> tempFiles(const fs::path &dir) {
 TEST(Kill, SigkillAtRandomPointsLeavesTheArchiveIntact) {
   TempDir d;
   fs::path src = d / "src";
-  for (int i = 0; i < 4; ++i) spit(src / ("big" + std::to_string(i) + ".txt"), bigText(3u << 20, static_cast<unsigned>(i)));
+  for (int i = 0; i < 4; ++i)
+    spit(src / ("big" + std::to_string(i) + ".txt"), bigText(3u << 20, static_cast<unsigned>(i)));
   spit(src / "small.txt", "small\n");
   std::string arc = (d / "a.lzh").string();
   ASSERT_EQ(lha(src.string(), {"-a", arc, "small.txt"}).status, 0);
@@ -106,11 +107,13 @@ TEST(Kill, SigkillAtRandomPointsLeavesTheArchiveIntact) {
 TEST(Kill, SigtermRemovesTheTemporaryArchive) {
   TempDir d;
   fs::path src = d / "src";
-  for (int i = 0; i < 3; ++i) spit(src / ("big" + std::to_string(i) + ".txt"), bigText(4u << 20, 10u + static_cast<unsigned>(i)));
+  for (int i = 0; i < 3; ++i)
+    spit(src / ("big" + std::to_string(i) + ".txt"), bigText(4u << 20, 10u + static_cast<unsigned>(i)));
   std::string arc = (d / "a.lzh").string();
   pid_t pid = start(src.string(), {lha64(), "-a", "-o7", "-O9", arc, "big0.txt", "big1.txt", "big2.txt"});
   // Wait until the temporary archive exists, then interrupt.
-  for (int i = 0; i < 500 && tempFiles(d.path()).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  for (int i = 0; i < 500 && tempFiles(d.path()).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   kill(pid, SIGTERM);
   int st = 0;
   waitpid(pid, &st, 0);
@@ -123,7 +126,8 @@ TEST(Kill, SigtermRemovesTheTemporaryArchive) {
 TEST(Concurrency, SimultaneousAddsToOneArchiveLoseNothing) {
   TempDir d;
   fs::path src = d / "src";
-  for (int i = 0; i < 6; ++i) spit(src / ("f" + std::to_string(i) + ".txt"), bigText(200000, 40u + static_cast<unsigned>(i)));
+  for (int i = 0; i < 6; ++i)
+    spit(src / ("f" + std::to_string(i) + ".txt"), bigText(200000, 40u + static_cast<unsigned>(i)));
   for (bool exists : {false, true}) {
     SCOPED_TRACE(exists ? "existing archive" : "new archive");
     std::string arc = (d / (exists ? "old.lzh" : "new.lzh")).string();
@@ -131,7 +135,8 @@ TEST(Concurrency, SimultaneousAddsToOneArchiveLoseNothing) {
       ASSERT_EQ(lha(src.string(), {"-a", arc, "f0.txt"}).status, 0);
     }
     std::vector<pid_t> pids;
-    for (int i = 1; i < 6; ++i) pids.push_back(start(src.string(), {lha64(), "-a", arc, "f" + std::to_string(i) + ".txt"}));
+    for (int i = 1; i < 6; ++i)
+      pids.push_back(start(src.string(), {lha64(), "-a", arc, "f" + std::to_string(i) + ".txt"}));
     for (pid_t p : pids) {
       int st = 0;
       waitpid(p, &st, 0);
@@ -147,7 +152,9 @@ TEST(Concurrency, SimultaneousAddsToOneArchiveLoseNothing) {
 Proc runLimited(const std::string &cwd, const std::vector<std::string> &args, rlim_t limit) {
   return runIn(cwd, args, [limit] {
     signal(SIGXFSZ, SIG_IGN);
-    struct rlimit rl{limit, limit};
+    struct rlimit rl {
+      limit, limit
+    };
     setrlimit(RLIMIT_FSIZE, &rl);
   });
 }

@@ -65,7 +65,14 @@ std::vector<PathCase> pathCases() {
       {"dotdot_level0", fixed({fileMember("..\\escape.txt", "x", 0)}), {}, true},
       {"dotdot_slash", fixed({fileMember("../escape.txt", "x", 1)}), {}, true},
       {"dotdot_inner", fixed({fileMember("a/../../escape.txt", "x", 2)}), {}, true},
-      {"dotdot_dir_ext", fixed({[] { Member m = fileMember("escape.txt", "x", 2); m.h.directory = "..\xFF"; return m; }()}), {}, true},
+      {"dotdot_dir_ext",
+       fixed({[] {
+         Member m = fileMember("escape.txt", "x", 2);
+         m.h.directory = "..\xFF";
+         return m;
+       }()}),
+       {},
+       true},
       {"drive_letter", fixed({fileMember("C:\\drive.txt", "drive", 0)}), {{"drive.txt", "f:drive"}}, false},
       {"link_absolute_target", [](const std::string &outside) { return Members{linkMember("l", outside)}; }, {}, true},
       {"link_escaping_target", fixed({linkMember("l", "../outside")}), {}, true},
@@ -182,13 +189,19 @@ std::vector<Damage> damages() {
       {"bad_checksum_l0", 0, [](std::string &s) { s[1] ^= 0x55; }, Hit::header, none},
       {"bad_checksum_l1", 1, [](std::string &s) { s[1] ^= 0x55; }, Hit::header, none},
       {"bad_header_crc_l2", 2, [](std::string &s) { s[30] ^= 0x01; }, Hit::header, none},
-      {"header_size_too_small_l2", 2, [](std::string &s) { s[0] = 20; s[1] = 0; }, Hit::header, none},
+      {"header_size_too_small_l2", 2,
+       [](std::string &s) {
+         s[0] = 20;
+         s[1] = 0;
+       },
+       Hit::header, none},
       {"header_size_too_small_l0", 0, [](std::string &s) { s[0] = 10; }, Hit::header, none},
       {"packed_size_huge", 0,
        [](std::string &s) {
          s[7] = s[8] = s[9] = s[10] = '\xFF';
          unsigned sum = 0;
-         for (std::size_t i = 2; i < static_cast<unsigned char>(s[0]) + 2u; ++i) sum += static_cast<unsigned char>(s[i]);
+         for (std::size_t i = 2; i < static_cast<unsigned char>(s[0]) + 2u; ++i)
+           sum += static_cast<unsigned char>(s[i]);
          s[1] = static_cast<char>(sum);
        },
        Hit::header, none},

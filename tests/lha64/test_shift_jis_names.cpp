@@ -49,7 +49,7 @@ TEST_P(ShiftJisNames, RoundTripThroughLha64AndBsdtar) {
   TempDir d;
   makeTree(d / "src");
   Proc r = runIn((d / "src").string(), {lha64(), "-a", level, "--names=sjis", "../j.lzh", "日本語のファイル.txt",
-                                         "ソ表能", "ソ..", "フォルダ"});
+                                        "ソ表能", "ソ..", "フォルダ"});
   ASSERT_EQ(r.status, 0) << r.all();
   EXPECT_EQ(r.err, "") << "no warning when every name maps";
 
@@ -99,12 +99,13 @@ TEST(ShiftJisNames, ANameWithoutACp932FormIsStoredInUtf8WithAWarning) {
   // as U+FF5E, and the yen sign as the byte 0x5C, a backslash.
   spit(d / "src/波〜.txt", "d");
   spit(d / "src/¥100.txt", "e");
-  Proc r = runIn((d / "src").string(), {lha64(), "-a", "--names=sjis", "../m.lzh", "日本.txt", "emoji-😀.txt", "한국어.txt",
-                                         "波〜.txt", "¥100.txt"});
+  Proc r = runIn((d / "src").string(), {lha64(), "-a", "--names=sjis", "../m.lzh", "日本.txt", "emoji-😀.txt",
+                                        "한국어.txt", "波〜.txt", "¥100.txt"});
   ASSERT_EQ(r.status, 0) << r.all();
   for (const char *n : {"emoji-😀.txt", "한국어.txt", "波〜.txt", "¥100.txt"})
     EXPECT_NE(r.err.find(std::string("lha64: warning: ") + n + ": the name has no Shift_JIS form"), std::string::npos)
-        << n << "\n" << r.err;
+        << n << "\n"
+        << r.err;
   EXPECT_EQ(r.err.find("日本.txt"), std::string::npos) << r.err;
   std::map<std::string, std::optional<std::uint32_t>> pages;
   for (const Stored &s : storedNames(d / "m.lzh")) pages[s.name] = s.codePage;

@@ -21,7 +21,9 @@ using namespace lha64test;
 
 namespace {
 
-bool isTemp(const std::string &name) { return name.size() > 1 && name[0] == '.' && name.find(".lha64-") != std::string::npos; }
+bool isTemp(const std::string &name) {
+  return name.size() > 1 && name[0] == '.' && name.find(".lha64-") != std::string::npos;
+}
 
 std::vector<std::string> tempFiles(const fs::path &dir) {
   std::vector<std::string> v;
@@ -32,8 +34,8 @@ std::vector<std::string> tempFiles(const fs::path &dir) {
 
 // Text that packs to about a third: words picked by a seeded generator.
 std::string text(std::size_t bytes, unsigned seed) {
-  static const char *const words[] = {"alpha ", "beta ", "gamma ", "delta\n", "epsilon ", "zeta ", "eta ",
-                                      "theta\n", "iota ", "kappa ", "lambda ", "mu\n", "0 ", "17 ", "256 ", "4096\n"};
+  static const char *const words[] = {"alpha ", "beta ",  "gamma ",  "delta\n", "epsilon ", "zeta ", "eta ", "theta\n",
+                                      "iota ",  "kappa ", "lambda ", "mu\n",    "0 ",       "17 ",   "256 ", "4096\n"};
   std::minstd_rand rng(seed);
   std::string s;
   s.reserve(bytes + 16);
@@ -76,8 +78,7 @@ struct WatchedRun {
       fcntl(p[1], F_SETPIPE_SZ, 4096);
       fcntl(p[1], F_SETFL, O_NONBLOCK);
       const std::string fill(4096, '.');
-      while (write(p[1], fill.data(), fill.size()) > 0) {
-      }
+      while (write(p[1], fill.data(), fill.size()) > 0) {}
       fcntl(p[1], F_SETFL, 0);  // the run must block, not fail
       close(out);
       out = p[1];
@@ -98,7 +99,9 @@ struct WatchedRun {
     close(out);
     bool seen = false;
     while (!seen) {
-      struct pollfd p{in, POLLIN, 0};
+      struct pollfd p {
+        in, POLLIN, 0
+      };
       poll(&p, 1, 20);
       alignas(struct inotify_event) char buf[4096];
       ssize_t n;
@@ -127,8 +130,7 @@ struct WatchedRun {
   // Lets a stalled run go on: reads its output until it ends.
   void drain() {
     char buf[4096];
-    while (output >= 0 && read(output, buf, sizeof buf) > 0) {
-    }
+    while (output >= 0 && read(output, buf, sizeof buf) > 0) {}
     waitpid(pid, &status, 0);
     ended = true;
   }
@@ -222,7 +224,8 @@ TEST_P(InterruptedExtraction, LeavesNoTemporaryAndNoHalfFileInTheTarget) {
   bool caught = false;  // signalled before the file was renamed into place
   for (int attempt = 0; attempt < 10 && !caught; ++attempt) {
     WatchedRun run;
-    ASSERT_TRUE(run.start(s.src.string(), {"-x", "-w=" + s.target.string(), s.arc.string(), "big.txt"}, s.target, false));
+    ASSERT_TRUE(
+        run.start(s.src.string(), {"-x", "-w=" + s.target.string(), s.arc.string(), "big.txt"}, s.target, false));
     run.signalAndWait(GetParam().sig);
     caught = WIFSIGNALED(run.status) && !fs::exists(s.target / "big.txt");
     if (!caught) fs::remove(s.target / "big.txt");
@@ -250,8 +253,9 @@ TEST(LiveRun, ItsLockedTemporaryIsNeverRemovedByAConcurrentRun) {
   std::unique_ptr<WatchedRun> extract;
   for (int attempt = 0; attempt < 10 && tempFiles(s.d.path()).size() < 2; ++attempt) {
     extract = std::make_unique<WatchedRun>();
-    ASSERT_TRUE(extract->start(s.src.string(), {"-x", "-w=" + s.d.str(), s.arc.string(), "big.txt"}, s.d.path(), false));
-    kill(extract->pid, SIGSTOP);  // a stopped run keeps its lock
+    ASSERT_TRUE(
+        extract->start(s.src.string(), {"-x", "-w=" + s.d.str(), s.arc.string(), "big.txt"}, s.d.path(), false));
+    kill(extract->pid, SIGSTOP);             // a stopped run keeps its lock
     if (tempFiles(s.d.path()).size() < 2) {  // it got past its temporary first
       kill(extract->pid, SIGCONT);
       extract->drain();

@@ -10,15 +10,13 @@
 
 namespace {
 
-std::vector<listing::Row> rowsOf(const QList<QStringList> &cells)
-{
+std::vector<listing::Row> rowsOf(const QList<QStringList> &cells) {
   std::vector<listing::Row> rows;
   for (const QStringList &c : cells) rows.push_back({c, c.value(0)});
   return rows;
 }
 
-QStringList column(const QAbstractItemModel &m, int col)
-{
+QStringList column(const QAbstractItemModel &m, int col) {
   QStringList out;
   for (int r = 0; r < m.rowCount(); ++r) out << m.index(r, col).data().toString();
   return out;
@@ -31,8 +29,7 @@ class TestArchiveListModel : public QObject {
 private slots:
   void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
-  void sortsByColumn_data()
-  {
+  void sortsByColumn_data() {
     QTest::addColumn<int>("col");
     QTest::addColumn<QStringList>("ascending");
     QTest::newRow("size by number") << 1 << QStringList{"5", "999", "1000", "1000", "5000000000"};
@@ -41,8 +38,7 @@ private slots:
     QTest::newRow("name by text") << 0 << QStringList{"A", "B", "a", "b", "c"};
     QTest::newRow("method by text") << 4 << QStringList{"-lh0-", "-lh5-", "-lh5-", "-lh6-", "-lh7-"};
   }
-  void sortsByColumn()
-  {
+  void sortsByColumn() {
     QFETCH(int, col);
     QFETCH(QStringList, ascending);
     // The list's own proxy (direct comparison) and a plain proxy sorting by
@@ -55,8 +51,8 @@ private slots:
     std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
     for (QSortFilterProxyModel *proxy : {static_cast<QSortFilterProxyModel *>(&listProxy), &roleProxy}) {
       proxy->setSourceModel(&model);
-      testers.push_back(std::make_unique<QAbstractItemModelTester>(
-          proxy, QAbstractItemModelTester::FailureReportingMode::QtTest));
+      testers.push_back(
+          std::make_unique<QAbstractItemModelTester>(proxy, QAbstractItemModelTester::FailureReportingMode::QtTest));
     }
     model.setRows(rowsOf({
         {"b", "1000", "10", "77.7%", "-lh5-", "aaaa", "2020-01-01"},
@@ -75,8 +71,7 @@ private slots:
     }
   }
 
-  void switchingLayoutsKeepsCells()
-  {
+  void switchingLayoutsKeepsCells() {
     ArchiveListModel model;
     QAbstractItemModelTester t(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setRows(rowsOf({{"n", "1", "2", "3%", "-lh5-", "abcd", "2020-01-01"}}));
@@ -93,8 +88,7 @@ private slots:
     QCOMPARE(model.index(0, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("n"));
   }
 
-  void headings()
-  {
+  void headings() {
     QCOMPARE(ArchiveListModel::headings(false),
              (QStringList{"Name", "Size", "Packed", "Ratio", "Method", "CRC", "Date"}));
     QCOMPARE(ArchiveListModel::headings(true),
@@ -102,8 +96,7 @@ private slots:
   }
 
   // Cells and headings of the number columns align right, the others left.
-  void numberColumnsAlignRightWithTheirHeadings()
-  {
+  void numberColumnsAlignRightWithTheirHeadings() {
     ArchiveListModel m;
     m.setDetails(true);
     m.setRows(rowsOf({{"n", "1", "2", "3.0%", "-lh5-", "abcd", "2020-01-01", "-rw-r--r--", "1", "2"}}));

@@ -13,8 +13,7 @@ namespace {
 // Runs `text` with /bin/sh -c, with `argsTool` standing in for lha64: a
 // script that prints each argument it gets on a line of its own, NUL-safe
 // enough for these names (no newlines in them).
-QString runShell(const QString &text)
-{
+QString runShell(const QString &text) {
   QProcess p;
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), text});
@@ -58,8 +57,7 @@ private:
   QString tool_;  // prints its arguments, one per line, between < and >
 
 private slots:
-  void initTestCase()
-  {
+  void initTestCase() {
     QVERIFY(dir_.isValid());
     tool_ = dir_.filePath(QStringLiteral("tool dir/fake lha"));
     QVERIFY(QDir().mkpath(QFileInfo(tool_).path()));
@@ -70,8 +68,7 @@ private slots:
     QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
   }
 
-  void shapesOfOrdinaryCommands_data()
-  {
+  void shapesOfOrdinaryCommands_data() {
     QTest::addColumn<QString>("built");
     QTest::addColumn<QString>("expected");
     const QString lha = QStringLiteral("/opt/Orvo/lha64");
@@ -114,49 +111,46 @@ private slots:
         << commands::addNamesFrom(lha, CompressionMethod::lh7, HeaderLevel::level2, NameEncoding::shiftJis,
                                   QStringLiteral("/a/x.lzh"), QStringLiteral("/d"), QStringLiteral("/t/n"))
         << QStringLiteral("cd /d; /opt/Orvo/lha64 -a -o7 -2 --names=sjis --names-from=/t/n /a/x.lzh");
-    QTest::newRow("add all")
-        << commands::addAll(lha, QStringLiteral("/tmp/o/Photos"), QStringLiteral("/F/Photos.lha"))
-        << QStringLiteral("cd /tmp/o/Photos; /opt/Orvo/lha64 -a -o7 -2 /F/Photos.lha *");
-    QTest::newRow("extract")
-        << commands::extract(lha, QStringLiteral("/home/u/out"), QStringLiteral("/a/b.lzh"), QStringLiteral(" x/y.txt "))
-        << QStringLiteral("/opt/Orvo/lha64 -x -w=/home/u/out /a/b.lzh \" x/y.txt \"");
-    QTest::newRow("extract forced")
-        << commands::forceOverwrite(lha, commands::extract(lha, QStringLiteral("/o"), QStringLiteral("/a.lzh"),
-                                                           QStringLiteral("e")))
-        << QStringLiteral("/opt/Orvo/lha64 -xf -w=/o /a.lzh \"e\"");
-    QTest::newRow("extract here")
-        << commands::extractHere(lha, QStringLiteral("/d"), QStringLiteral("/a.lzh"), QStringLiteral("dir/e.txt"))
-        << QStringLiteral("/opt/Orvo/lha64 -x -i -w=/d /a.lzh \"dir/e.txt\"");
-    QTest::newRow("extract here forced")
-        << commands::extractHere(lha, QStringLiteral("/d"), QStringLiteral("/a.lzh"), QStringLiteral("dir/e.txt"), true)
-        << QStringLiteral("/opt/Orvo/lha64 -xf -i -w=/d /a.lzh \"dir/e.txt\"");
+    QTest::newRow("add all") << commands::addAll(lha, QStringLiteral("/tmp/o/Photos"), QStringLiteral("/F/Photos.lha"))
+                             << QStringLiteral("cd /tmp/o/Photos; /opt/Orvo/lha64 -a -o7 -2 /F/Photos.lha *");
+    QTest::newRow("extract") << commands::extract(lha, QStringLiteral("/home/u/out"), QStringLiteral("/a/b.lzh"),
+                                                  QStringLiteral(" x/y.txt "))
+                             << QStringLiteral("/opt/Orvo/lha64 -x -w=/home/u/out /a/b.lzh \" x/y.txt \"");
+    QTest::newRow("extract forced") << commands::forceOverwrite(
+                                           lha, commands::extract(lha, QStringLiteral("/o"), QStringLiteral("/a.lzh"),
+                                                                  QStringLiteral("e")))
+                                    << QStringLiteral("/opt/Orvo/lha64 -xf -w=/o /a.lzh \"e\"");
+    QTest::newRow("extract here") << commands::extractHere(lha, QStringLiteral("/d"), QStringLiteral("/a.lzh"),
+                                                           QStringLiteral("dir/e.txt"))
+                                  << QStringLiteral("/opt/Orvo/lha64 -x -i -w=/d /a.lzh \"dir/e.txt\"");
+    QTest::newRow("extract here forced") << commands::extractHere(lha, QStringLiteral("/d"), QStringLiteral("/a.lzh"),
+                                                                  QStringLiteral("dir/e.txt"), true)
+                                         << QStringLiteral("/opt/Orvo/lha64 -xf -i -w=/d /a.lzh \"dir/e.txt\"");
     QTest::newRow("quoted tool and paths")
         << commands::list(commands::shellPath(QStringLiteral("/my apps/lha64")), QStringLiteral("/it's here.lzh"))
         << QStringLiteral("'/my apps/lha64' -vv '/it'\\''s here.lzh'");
   }
-  void shapesOfOrdinaryCommands()
-  {
+  void shapesOfOrdinaryCommands() {
     QFETCH(QString, built);
     QFETCH(QString, expected);
     QCOMPARE(built, expected);
   }
 
-  void forceOverwriteTouchesOnlyTheOption()
-  {
+  void forceOverwriteTouchesOnlyTheOption() {
     // A tool path that itself reads " -x -w=" inside its quotes.
     const QString lha = commands::shellPath(QStringLiteral("/odd -x -w=/lha64"));
-    const QString cmd = commands::extract(lha, QStringLiteral("/d -x -w=e"), QStringLiteral("/a.lzh"),
-                                          QStringLiteral("n -x -w= m"));
+    const QString cmd =
+        commands::extract(lha, QStringLiteral("/d -x -w=e"), QStringLiteral("/a.lzh"), QStringLiteral("n -x -w= m"));
     const QString forced = commands::forceOverwrite(lha, cmd);
     QCOMPARE(forced, lha + QStringLiteral(" -xf -w='/d -x -w=e' /a.lzh \"n -x -w= m\""));
     QCOMPARE(commands::forceOverwrite(lha, QStringLiteral("something else")), QStringLiteral("something else"));
   }
 
-  void shellPathRoundTrip_data()
-  {
+  void shellPathRoundTrip_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("word");
-    QTest::newRow("safe stays") << QStringLiteral("/home/u/a-b_c.d+e,f:g@h%i=j") << QStringLiteral("/home/u/a-b_c.d+e,f:g@h%i=j");
+    QTest::newRow("safe stays") << QStringLiteral("/home/u/a-b_c.d+e,f:g@h%i=j")
+                                << QStringLiteral("/home/u/a-b_c.d+e,f:g@h%i=j");
     QTest::newRow("blank") << QStringLiteral("/a b") << QStringLiteral("'/a b'");
     QTest::newRow("quote") << QStringLiteral("/it's") << QStringLiteral("'/it'\\''s'");
     QTest::newRow("two quotes") << QStringLiteral("/''") << QStringLiteral("'/'\\'''\\'''");
@@ -164,16 +158,14 @@ private slots:
     QTest::newRow("non-ascii") << QStringLiteral("/日本") << QStringLiteral("'/日本'");
     QTest::newRow("empty") << QString() << QStringLiteral("''");
   }
-  void shellPathRoundTrip()
-  {
+  void shellPathRoundTrip() {
     QFETCH(QString, path);
     QFETCH(QString, word);
     QCOMPARE(commands::shellPath(path), word);
     if (!path.isEmpty()) QCOMPARE(commands::fromShellPath(word), path);
   }
 
-  void fromShellPathRefusesWhatShellPathNeverWrites_data()
-  {
+  void fromShellPathRefusesWhatShellPathNeverWrites_data() {
     QTest::addColumn<QString>("word");
     QTest::newRow("unclosed") << QStringLiteral("'/a b");
     QTest::newRow("bare blank") << QStringLiteral("/a b");
@@ -181,21 +173,18 @@ private slots:
     QTest::newRow("text after quote") << QStringLiteral("'/a'b c");
     QTest::newRow("double quotes") << QStringLiteral("\"/a b\"");
   }
-  void fromShellPathRefusesWhatShellPathNeverWrites()
-  {
+  void fromShellPathRefusesWhatShellPathNeverWrites() {
     QFETCH(QString, word);
     QCOMPARE(commands::fromShellPath(word), QString());
   }
 
   // Every builder, every hostile name in every slot: the fake tool must print
   // exactly the expected arguments, and no file PWNED may appear.
-  void hostileNamesReachTheToolUnchanged_data()
-  {
+  void hostileNamesReachTheToolUnchanged_data() {
     QTest::addColumn<QString>("name");
     for (const char *n : kHostile) QTest::newRow(n) << QString::fromUtf8(n);
   }
-  void hostileNamesReachTheToolUnchanged()
-  {
+  void hostileNamesReachTheToolUnchanged() {
     QFETCH(QString, name);
     QTemporaryDir work;
     QVERIFY(work.isValid());
@@ -204,7 +193,9 @@ private slots:
     QVERIFY(QDir().mkpath(sub));
     const QString archive = work.filePath(name + QStringLiteral(".lzh"));
     const QString lha = commands::shellPath(tool_);
-    auto out = [&](const QString &cmd) { return runShell(QStringLiteral("cd ") + commands::shellPath(work.path()) + QStringLiteral("; ") + cmd); };
+    auto out = [&](const QString &cmd) {
+      return runShell(QStringLiteral("cd ") + commands::shellPath(work.path()) + QStringLiteral("; ") + cmd);
+    };
     auto args = [](const QStringList &l) {
       QString s;
       for (const QString &a : l) s += u'<' + a + QStringLiteral(">\n");
@@ -219,9 +210,11 @@ private slots:
     QCOMPARE(out(commands::forceOverwrite(lha, commands::extract(lha, folder, archive, name))),
              args({QStringLiteral("-xf"), QStringLiteral("-w=") + folder, archive, name}) + work.path() + u'\n');
     QCOMPARE(out(commands::extractHere(lha, folder, archive, name)),
-             args({QStringLiteral("-x"), QStringLiteral("-i"), QStringLiteral("-w=") + folder, archive, name}) + work.path() + u'\n');
+             args({QStringLiteral("-x"), QStringLiteral("-i"), QStringLiteral("-w=") + folder, archive, name}) +
+                 work.path() + u'\n');
     QCOMPARE(out(commands::extractHere(lha, folder, archive, name, true)),
-             args({QStringLiteral("-xf"), QStringLiteral("-i"), QStringLiteral("-w=") + folder, archive, name}) + work.path() + u'\n');
+             args({QStringLiteral("-xf"), QStringLiteral("-i"), QStringLiteral("-w=") + folder, archive, name}) +
+                 work.path() + u'\n');
     // The add command changes into the item's folder first.
     const QString item = sub + u'/' + name;
     QCOMPARE(out(commands::add(lha, QStringLiteral("7"), QStringLiteral("2"), archive, item)),
@@ -234,8 +227,7 @@ private slots:
 
   // Settings codes come from a file the user can edit: a hostile value must
   // end up inside the tool's option, never as shell syntax.
-  void hostileSettingsCodesStayInsideTheOption()
-  {
+  void hostileSettingsCodesStayInsideTheOption() {
     QTemporaryDir work;
     const QString lha = commands::shellPath(tool_);
     const QString cmd = commands::add(lha, QStringLiteral("7; touch PWNED"), QStringLiteral("2 `touch PWNED`"),

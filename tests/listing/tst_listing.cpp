@@ -20,8 +20,7 @@ const char *const kExample =
     "---------- ----------- ------- ------- ------ ---------- ------------ ----------\n"
     " Total         2 files     620     798  77.7%            2021-06-01 10:22:33\n";
 
-QStringList cells(std::initializer_list<const char *> l)
-{
+QStringList cells(std::initializer_list<const char *> l) {
   QStringList out;
   for (const char *c : l) out << QString::fromUtf8(c);
   return out;
@@ -32,8 +31,7 @@ QStringList cells(std::initializer_list<const char *> l)
 class TestListing : public QObject {
   Q_OBJECT
 private slots:
-  void workedExamplePlain()
-  {
+  void workedExamplePlain() {
     const listing::Listing l = parse(QString::fromUtf8(kExample), false);
     QVERIFY(!l.failed);
     QCOMPARE(l.rows.size(), size_t(2));
@@ -44,8 +42,7 @@ private slots:
     QCOMPARE(l.statusText, QStringLiteral("2 files    Size: 798  Packed: 620   77.7%    Modified: 2021-06-01"));
   }
 
-  void workedExampleDetailed()
-  {
+  void workedExampleDetailed() {
     const listing::Listing l = parse(QString::fromUtf8(kExample), true);
     QCOMPARE(l.rows.size(), size_t(2));
     QCOMPARE(l.rows[0].cells, cells({"docs/read me.txt", "300", "120", "40.0%", "-lh5-", "1f2e", "2021-06-01",
@@ -53,8 +50,7 @@ private slots:
     QCOMPARE(l.rows[1].cells.size(), 10);
   }
 
-  void edgeCases_data()
-  {
+  void edgeCases_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("failed");
     QTest::addColumn<int>("rows");
@@ -62,30 +58,30 @@ private slots:
     QTest::addColumn<QString>("firstName");
 
     QTest::newRow("empty output") << QString() << false << 0 << false << QString();
-    QTest::newRow("one-line message") << QStringLiteral("lha64: cannot open a.lzh\n") << false << 0 << false << QString();
+    QTest::newRow("one-line message") << QStringLiteral("lha64: cannot open a.lzh\n") << false << 0 << false
+                                      << QString();
     QTest::newRow("two lines, no summary") << QStringLiteral("a\nb\n") << false << 0 << false << QString();
     QTest::newRow("error in the first line")
         << QStringLiteral("LHa: Error: damaged archive\n---\nx\n") << true << 0 << false << QString();
-    QTest::newRow("ErRoR in any case")
-        << (QStringLiteral("some ErRoR here\n") + QString::fromUtf8(kExample).section(u'\n', 1))
-        << true << 0 << false << QString();
+    QTest::newRow("ErRoR in any case") << (QStringLiteral("some ErRoR here\n") +
+                                           QString::fromUtf8(kExample).section(u'\n', 1))
+                                       << true << 0 << false << QString();
     QTest::newRow("error only in a name is a name")
-        << QString::fromUtf8(kExample).replace(QStringLiteral("pic.png"), QStringLiteral("error.log"))
-        << false << 2 << true << QStringLiteral("docs/read me.txt");
+        << QString::fromUtf8(kExample).replace(QStringLiteral("pic.png"), QStringLiteral("error.log")) << false << 2
+        << true << QStringLiteral("docs/read me.txt");
     QTest::newRow("name with inner and outer blanks")
-        << QString::fromUtf8(kExample).replace(QStringLiteral("docs/read me.txt"), QStringLiteral("  a  b  "))
-        << false << 2 << true << QStringLiteral("  a  b  ");
-    QTest::newRow("single spaces parse like runs")
-        << QStringLiteral("h\n-\nf\n-rw-r--r-- 1/2 3 4 75.0% -lh5- abcd 2020-01-01 00:00:00\n-\nTotal 1 file 3 4 75.0% 2020-01-01 00:00:00\n")
-        << false << 1 << true << QStringLiteral("f");
-    QTest::newRow("empty archive")
-        << QStringLiteral("h\n-\n-\nTotal 0 files 0 0 0.0% 2020-01-01 00:00:00\n")
-        << false << 0 << true << QString();
+        << QString::fromUtf8(kExample).replace(QStringLiteral("docs/read me.txt"), QStringLiteral("  a  b  ")) << false
+        << 2 << true << QStringLiteral("  a  b  ");
+    QTest::newRow("single spaces parse like runs") << QStringLiteral(
+                                                          "h\n-\nf\n-rw-r--r-- 1/2 3 4 75.0% -lh5- abcd 2020-01-01 "
+                                                          "00:00:00\n-\nTotal 1 file 3 4 75.0% 2020-01-01 00:00:00\n")
+                                                   << false << 1 << true << QStringLiteral("f");
+    QTest::newRow("empty archive") << QStringLiteral("h\n-\n-\nTotal 0 files 0 0 0.0% 2020-01-01 00:00:00\n") << false
+                                   << 0 << true << QString();
     QTest::newRow("no final line end loses the summary row only")
         << QString::fromUtf8(kExample).chopped(1) << false << 1 << true << QStringLiteral("docs/read me.txt");
   }
-  void edgeCases()
-  {
+  void edgeCases() {
     QFETCH(QString, text);
     QFETCH(bool, failed);
     QFETCH(int, rows);
@@ -105,8 +101,7 @@ private slots:
   // the escapes lha64 writes for control characters (\\ \n \t \xHH) stay
   // as they are, so the cell can name that entry to lha64 again. Names that
   // differ only by a blank stay apart.
-  void namesAreTakenWhole_data()
-  {
+  void namesAreTakenWhole_data() {
     QTest::addColumn<QStringList>("names");
     QTest::newRow("leading blank") << QStringList{QStringLiteral(" leading space.txt")};
     QTest::newRow("trailing blank") << QStringList{QStringLiteral("trailing space.txt ")};
@@ -119,8 +114,7 @@ private slots:
     QTest::newRow("backslash escape") << QStringList{QStringLiteral("back\\\\slash")};
     QTest::newRow("escape with blanks") << QStringList{QStringLiteral(" \\t ")};
   }
-  void namesAreTakenWhole()
-  {
+  void namesAreTakenWhole() {
     QFETCH(QStringList, names);
     QString text = QStringLiteral("PERMISSION UID/GID PACKED SIZE RATIO METHOD CRC STAMP LEVEL\n---\n");
     for (const QString &n : names)
@@ -137,8 +131,7 @@ private slots:
     }
   }
 
-  void summaryLineNeverBecomesARowAndHeadersAreSkipped()
-  {
+  void summaryLineNeverBecomesARowAndHeadersAreSkipped() {
     const listing::Listing l = parse(QString::fromUtf8(kExample), false);
     for (const listing::Row &r : l.rows) {
       QVERIFY(!r.cells[0].contains(QStringLiteral("Total")));
@@ -147,8 +140,7 @@ private slots:
     }
   }
 
-  void tokensAfterTheEighthAreIgnored()
-  {
+  void tokensAfterTheEighthAreIgnored() {
     const QString t = QStringLiteral(
         "h\n-\nn\n-rw-r--r-- 1/2 10 20 50.0% -lh7- beef 2022-02-02 11:11:11 extra more tokens\n-\n"
         "Total 1 file 10 20 50.0% 2022-02-02 11:11:11\n");
@@ -159,8 +151,7 @@ private slots:
 
   // A short line carries fewer fields; the others keep their earlier values,
   // and a uid/gid token without "/" gives the uid alone. Nothing may crash.
-  void malformedLinesKeepEarlierFields()
-  {
+  void malformedLinesKeepEarlierFields() {
     const QString t = QStringLiteral(
         "h\n-\na\n-rw-r--r-- 1/2 10 20 50.0% -lh7- beef 2022-02-02 11:11:11\n"
         "b\n-rwx 77\n"
@@ -173,19 +164,17 @@ private slots:
     QCOMPARE(l.rows[2].cells[7], QStringLiteral("-rwx"));
   }
 
-  void statusUsesTheFieldsLeftByTheLastLines()
-  {
+  void statusUsesTheFieldsLeftByTheLastLines() {
     // A summary line with other than eight tokens is read as an entry line:
     // the status is still written from whatever fields were left.
-    const QString t = QStringLiteral(
-        "h\n-\na\n-rw-r--r-- 1/2 10 20 50.0% -lh7- beef 2022-02-02 11:11:11\n-\nweird summary\n");
+    const QString t =
+        QStringLiteral("h\n-\na\n-rw-r--r-- 1/2 10 20 50.0% -lh7- beef 2022-02-02 11:11:11\n-\nweird summary\n");
     const listing::Listing l = parse(t, false);
     QVERIFY(l.summarySeen);
     QCOMPARE(l.statusText, QStringLiteral("    Size: 20  Packed: 10   50.0%    Modified: 2022-02-02"));
   }
 
-  void leadingNumber_data()
-  {
+  void leadingNumber_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("value");
     QTest::newRow("integer") << QStringLiteral("1000") << 1000.0;
@@ -195,15 +184,13 @@ private slots:
     QTest::newRow("text") << QStringLiteral("abc") << 0.0;
     QTest::newRow("spaces") << QStringLiteral("  77.7% ") << 77.7;
   }
-  void leadingNumber()
-  {
+  void leadingNumber() {
     QFETCH(QString, text);
     QFETCH(double, value);
     QCOMPARE(listing::leadingNumber(text), value);
   }
 
-  void compareCells_data()
-  {
+  void compareCells_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
@@ -216,8 +203,7 @@ private slots:
     for (int c : {0, 4, 5, 6, 7, 8, 9})
       QTest::addRow("column %d left to the list", c) << c << QStringLiteral("1") << QStringLiteral("2") << false << 99;
   }
-  void compareCells()
-  {
+  void compareCells() {
     QFETCH(int, column);
     QFETCH(QString, a);
     QFETCH(QString, b);

@@ -13,8 +13,7 @@
 
 namespace {
 
-QString run(const QString &program, const QStringList &args, const QString &cwd = {})
-{
+QString run(const QString &program, const QStringList &args, const QString &cwd = {}) {
   QProcess p;
   if (!cwd.isEmpty()) p.setWorkingDirectory(cwd);
   p.setProcessChannelMode(QProcess::MergedChannels);
@@ -25,14 +24,12 @@ QString run(const QString &program, const QStringList &args, const QString &cwd 
 
 struct Entry {
   QString size, packed, method, crc;
-  bool operator==(const Entry &o) const
-  {
+  bool operator==(const Entry &o) const {
     return size == o.size && packed == o.packed && method == o.method && crc == o.crc;
   }
 };
 
-QMap<QString, Entry> fromOracle(const QString &slt)
-{
+QMap<QString, Entry> fromOracle(const QString &slt) {
   QMap<QString, Entry> out;
   const QString body = slt.section(QStringLiteral("\n----------\n"), 1);
   for (const QString &block : body.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts)) {
@@ -54,18 +51,21 @@ QMap<QString, Entry> fromOracle(const QString &slt)
 class TestLiveListing : public QObject {
   Q_OBJECT
 private slots:
-  void parsedListingMatchesAnIndependentReader()
-  {
+  void parsedListingMatchesAnIndependentReader() {
     ORVO_REQUIRE_LHA64();
     const QString oracle = QStandardPaths::findExecutable(QStringLiteral("7zz"));
     if (oracle.isEmpty()) QFAIL("7zz (Debian's 7zip) is not installed: run scripts/install-deps.sh");
     QTemporaryDir dir;
     const QString src = dir.filePath(QStringLiteral("src"));
-    const QStringList names{QStringLiteral("read me.txt"), QStringLiteral("日本語のファイル.txt"),
-                            QStringLiteral("-starts with dash"), QStringLiteral("a  two  blanks"),
+    const QStringList names{QStringLiteral("read me.txt"),
+                            QStringLiteral("日本語のファイル.txt"),
+                            QStringLiteral("-starts with dash"),
+                            QStringLiteral("a  two  blanks"),
                             QStringLiteral("Total 1 files 2 3 4% 2020-01-01 00:00:00"),
-                            QStringLiteral("it's \"quoted\" $x.txt"), QStringLiteral("docs/deep/inner.c"),
-                            QStringLiteral(" leading blank.txt"), QStringLiteral("trailing blank.txt ")};
+                            QStringLiteral("it's \"quoted\" $x.txt"),
+                            QStringLiteral("docs/deep/inner.c"),
+                            QStringLiteral(" leading blank.txt"),
+                            QStringLiteral("trailing blank.txt ")};
     int i = 0;
     for (const QString &n : names) {
       QDir().mkpath(QFileInfo(src + u'/' + n).path());
@@ -89,15 +89,17 @@ private slots:
       parsed.insert(name, {r.cells[listing::Size], r.cells[listing::Packed], r.cells[listing::Method],
                            r.cells[listing::Crc].toLower()});
     }
-    const QMap<QString, Entry> expected = fromOracle(run(oracle, {QStringLiteral("l"), QStringLiteral("-slt"), archive}));
+    const QMap<QString, Entry> expected =
+        fromOracle(run(oracle, {QStringLiteral("l"), QStringLiteral("-slt"), archive}));
     QCOMPARE(parsed.keys(), expected.keys());
     for (auto it = expected.begin(); it != expected.end(); ++it) {
       const Entry &p = parsed[it.key()];
-      QVERIFY2(p == it.value(), qPrintable(it.key() + QStringLiteral(": parsed ") + p.size + u' ' + p.packed +
-                                           u' ' + p.method + u' ' + p.crc + QStringLiteral(", oracle ") +
-                                           it->size + u' ' + it->packed + u' ' + it->method + u' ' + it->crc));
+      QVERIFY2(p == it.value(), qPrintable(it.key() + QStringLiteral(": parsed ") + p.size + u' ' + p.packed + u' ' +
+                                           p.method + u' ' + p.crc + QStringLiteral(", oracle ") + it->size + u' ' +
+                                           it->packed + u' ' + it->method + u' ' + it->crc));
     }
-    QVERIFY2(l.statusText.startsWith(QStringLiteral("%1 files    Size: ").arg(l.rows.size())), qPrintable(l.statusText));
+    QVERIFY2(l.statusText.startsWith(QStringLiteral("%1 files    Size: ").arg(l.rows.size())),
+             qPrintable(l.statusText));
   }
 };
 

@@ -14,8 +14,7 @@
 class TestTotals : public QObject {
   Q_OBJECT
 private slots:
-  void ratioAsTheToolRoundsIt_data()
-  {
+  void ratioAsTheToolRoundsIt_data() {
     QTest::addColumn<quint64>("packed");
     QTest::addColumn<quint64>("size");
     QTest::addColumn<QString>("ratio");
@@ -30,8 +29,7 @@ private slots:
                                   << QStringLiteral("100.0%");
   }
 
-  void ratioAsTheToolRoundsIt()
-  {
+  void ratioAsTheToolRoundsIt() {
     QFETCH(quint64, packed);
     QFETCH(quint64, size);
     QFETCH(QString, ratio);
@@ -40,16 +38,14 @@ private slots:
 
   // Archives of 1 to 300 files of random sizes and times: the totals of the
   // parsed rows read exactly as the tool's own summary.
-  void rowsTotalAsTheToolSays_data()
-  {
+  void rowsTotalAsTheToolSays_data() {
     QTest::addColumn<int>("files");
     QTest::newRow("one file") << 1;
     QTest::newRow("two files") << 2;
     QTest::newRow("300 files") << 300;
   }
 
-  void rowsTotalAsTheToolSays()
-  {
+  void rowsTotalAsTheToolSays() {
     QFETCH(int, files);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -61,13 +57,12 @@ private slots:
       QVERIFY(f.open(QIODevice::WriteOnly));
       QByteArray bytes(int(random.bounded(5000)), '\0');
       // Partly random so the packed sizes and ratios vary.
-      for (qsizetype k = 0; k < bytes.size(); ++k)
-        bytes[k] = char(k % 3 == 0 ? random.bounded(256) : 'x');
+      for (qsizetype k = 0; k < bytes.size(); ++k) bytes[k] = char(k % 3 == 0 ? random.bounded(256) : 'x');
       QVERIFY(f.write(bytes) == bytes.size());
-      QVERIFY(f.setFileTime(QDateTime(QDate(1990 + int(random.bounded(30)), 1 + int(random.bounded(12)),
-                                            1 + int(random.bounded(28))),
-                                      QTime(12, 0)),
-                            QFileDevice::FileModificationTime));
+      QVERIFY(f.setFileTime(
+          QDateTime(QDate(1990 + int(random.bounded(30)), 1 + int(random.bounded(12)), 1 + int(random.bounded(28))),
+                    QTime(12, 0)),
+          QFileDevice::FileModificationTime));
       args << name;
     }
     QProcess add;

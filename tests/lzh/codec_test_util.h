@@ -75,11 +75,11 @@ inline Bytes randomBytes(std::size_t n, std::uint32_t seed) {
 // Text-like data: words from a small vocabulary with a skewed choice, so it
 // has both literals and matches at all distances.
 inline Bytes textBytes(std::size_t n, std::uint32_t seed) {
-  static const char *words[] = {"the ", "codec ", "window ", "struct ", "return ", "int ", "const ",
-                                "unsigned ", "(void)", ";\n", "{\n", "}\n", "#include <", ">\n",
-                                "static ", "inline ", "template ", "namespace ", "if (", ") ",
-                                "for (", "while ", "0x", "= ", "+= ", "->", "::", "// ", "LZH ",
-                                "huffman ", "block ", "match "};
+  static const char *words[] = {"the ",      "codec ",   "window ",   "struct ",    "return ", "int ",       "const ",
+                                "unsigned ", "(void)",   ";\n",       "{\n",        "}\n",     "#include <", ">\n",
+                                "static ",   "inline ",  "template ", "namespace ", "if (",    ") ",         "for (",
+                                "while ",    "0x",       "= ",        "+= ",        "->",      "::",         "// ",
+                                "LZH ",      "huffman ", "block ",    "match "};
   std::mt19937 rng(seed);
   Bytes b;
   b.reserve(n + 16);

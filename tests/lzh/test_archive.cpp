@@ -108,8 +108,12 @@ TEST(Scan, SelfExtractorPrefixIsSkippedAndDecoysRejected) {
 TEST(Scan, StubCarryingItsOwnArchiveThenThePayload) {
   // As the Amiga self-extractor: stub, its usage text as a one-member
   // archive with a marker, one more zero, then the real archive.
-  Bytes a = cat({text(std::string("\x00\x00\x03\xF3 amiga stub code", 20)), member("usage.txt", "how to use", 2), {0, 0},
-                 member("real1", "r1"), member("real2", "r2"), {0}});
+  Bytes a = cat({text(std::string("\x00\x00\x03\xF3 amiga stub code", 20)),
+                 member("usage.txt", "how to use", 2),
+                 {0, 0},
+                 member("real1", "r1"),
+                 member("real2", "r2"),
+                 {0}});
   lzh::ArchiveScan s = scan(a);
   ASSERT_TRUE(s.ok) << s.error;
   EXPECT_EQ(names(s), (std::vector<std::string>{"real1", "real2"}));
@@ -245,7 +249,7 @@ TEST(Writer, NothingReachesTheTargetBeforeCommit) {
   ASSERT_TRUE(w.truncate(8));
   ASSERT_TRUE(w.commit(err)) << err;
   EXPECT_EQ(readFile(target), "012AB567");
-  struct stat st{};
+  struct stat st {};
   stat(target.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u) << "keeps the permission bits of the archive it replaces";
   EXPECT_EQ(entries(d.path()), 1u);

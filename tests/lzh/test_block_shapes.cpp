@@ -103,7 +103,8 @@ std::vector<Input> inputs() {
 }
 
 void put(const fs::path &p, const Bytes &b) {
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char *>(b.data()), static_cast<std::streamsize>(b.size()));
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char *>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 Bytes get(const fs::path &p) {
@@ -178,14 +179,14 @@ TEST_P(BlockShapes, EveryReaderExtractsEveryInputByteForByte) {
   fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(MethodsLevels, BlockShapes,
-                         ::testing::Values(Case{lzh::Method::lh5, 0}, Case{lzh::Method::lh5, 3}, Case{lzh::Method::lh5, 5},
-                                           Case{lzh::Method::lh5, 9}, Case{lzh::Method::lh6, 0}, Case{lzh::Method::lh6, 2},
-                                           Case{lzh::Method::lh6, 6}, Case{lzh::Method::lh6, 9}, Case{lzh::Method::lh7, 0},
-                                           Case{lzh::Method::lh7, 1}, Case{lzh::Method::lh7, 5}, Case{lzh::Method::lh7, 9}),
-                         [](const auto &test) {
-                           return std::string(lzh::methodTag(test.param.method)).substr(1, 3) + "_level" +
-                                  std::to_string(test.param.level);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    MethodsLevels, BlockShapes,
+    ::testing::Values(Case{lzh::Method::lh5, 0}, Case{lzh::Method::lh5, 3}, Case{lzh::Method::lh5, 5},
+                      Case{lzh::Method::lh5, 9}, Case{lzh::Method::lh6, 0}, Case{lzh::Method::lh6, 2},
+                      Case{lzh::Method::lh6, 6}, Case{lzh::Method::lh6, 9}, Case{lzh::Method::lh7, 0},
+                      Case{lzh::Method::lh7, 1}, Case{lzh::Method::lh7, 5}, Case{lzh::Method::lh7, 9}),
+    [](const auto &test) {
+      return std::string(lzh::methodTag(test.param.method)).substr(1, 3) + "_level" + std::to_string(test.param.level);
+    });
 
 }  // namespace

@@ -56,23 +56,23 @@ TEST_P(GoldenVector, DecodesToTheStatedBytes) {
 }
 
 const Bytes LH5_A10 = {0x00, 0x02, 0x20, 0x04, 0x30, 0x71, 0x36, 0x48, 0x40, 0x10};
-const Bytes LH67_A10 = bits("0000000000000010 00100 000 000 001 00 001 100000111 0 001001101 1 0 010010000 1 "
-                            "00000 00000 0 1");
+const Bytes LH67_A10 = bits(
+    "0000000000000010 00100 000 000 001 00 001 100000111 0 001001101 1 0 010010000 1 "
+    "00000 00000 0 1");
 
 INSTANTIATE_TEST_SUITE_P(
     Methods, GoldenVector,
-    ::testing::Values(
-        Vector{"lh5", Method::lh5, LH5_A10, "aaaaaaaaaa", 0x2853},
-        Vector{"lh4", Method::lh4, LH5_A10, "aaaaaaaaaa", 0x2853},
-        // -lh6-/-lh7- have a 5-bit offset-table count.
-        Vector{"lh6", Method::lh6, LH67_A10, "aaaaaaaaaa", 0x2853},
-        Vector{"lh7", Method::lh7, LH67_A10, "aaaaaaaaaa", 0x2853},
-        Vector{"lh1", Method::lh1, {0xf6, 0xfb, 0xbd, 0xf2, 0x40, 0x2c, 0xb0}, "abcabcabcabc\n", 0x5E04},
-        Vector{"lz5", Method::lz5, {0x17, 0x61, 0x62, 0x63, 0xee, 0xf6, 0x0a}, "abcabcabcabc\n", 0x5E04},
-        Vector{"lzs", Method::lzs, {0xb0, 0xd8, 0xac, 0x6f, 0xde, 0xf0, 0xa0}, "abcabcabcabc\n", 0x5E04},
-        Vector{"lh0", Method::lh0, toBytes("hello\n"), "hello\n", 0x5A34},
-        Vector{"lz4", Method::lz4, toBytes("hello\n"), "hello\n", 0x5A34},
-        Vector{"lhd", Method::lhd, {}, "", 0}),
+    ::testing::Values(Vector{"lh5", Method::lh5, LH5_A10, "aaaaaaaaaa", 0x2853},
+                      Vector{"lh4", Method::lh4, LH5_A10, "aaaaaaaaaa", 0x2853},
+                      // -lh6-/-lh7- have a 5-bit offset-table count.
+                      Vector{"lh6", Method::lh6, LH67_A10, "aaaaaaaaaa", 0x2853},
+                      Vector{"lh7", Method::lh7, LH67_A10, "aaaaaaaaaa", 0x2853},
+                      Vector{"lh1", Method::lh1, {0xf6, 0xfb, 0xbd, 0xf2, 0x40, 0x2c, 0xb0}, "abcabcabcabc\n", 0x5E04},
+                      Vector{"lz5", Method::lz5, {0x17, 0x61, 0x62, 0x63, 0xee, 0xf6, 0x0a}, "abcabcabcabc\n", 0x5E04},
+                      Vector{"lzs", Method::lzs, {0xb0, 0xd8, 0xac, 0x6f, 0xde, 0xf0, 0xa0}, "abcabcabcabc\n", 0x5E04},
+                      Vector{"lh0", Method::lh0, toBytes("hello\n"), "hello\n", 0x5A34},
+                      Vector{"lz4", Method::lz4, toBytes("hello\n"), "hello\n", 0x5A34},
+                      Vector{"lhd", Method::lhd, {}, "", 0}),
     [](const auto &test) { return std::string(test.param.name); });
 
 // Level-2 archives with one member written by jlha: the header size is the
@@ -141,17 +141,26 @@ Bytes truncatedA10() { return Bytes(LH5_A10.begin(), LH5_A10.end() - 1); }
 INSTANTIATE_TEST_SUITE_P(
     Cases, CorruptStream,
     ::testing::Values(
-        Corrupt{"block_count_zero", Method::lh5, bits("0000000000000000 " + T_OK + C_OK + P_SINGLE0), 10, Result::bad_data},
+        Corrupt{"block_count_zero", Method::lh5, bits("0000000000000000 " + T_OK + C_OK + P_SINGLE0), 10,
+                Result::bad_data},
         Corrupt{"temp_count_20", Method::lh5, bits(K1 + "10100" + std::string(200, '0')), 10, Result::bad_data},
-        Corrupt{"temp_length_17", Method::lh5, bits(K1 + "00011 111 1111111111 0" + std::string(64, '0')), 10, Result::bad_data},
-        Corrupt{"temp_incomplete", Method::lh5, bits(K1 + "00011 001 010 000 00" + std::string(64, '0')), 10, Result::bad_data},
+        Corrupt{"temp_length_17", Method::lh5, bits(K1 + "00011 111 1111111111 0" + std::string(64, '0')), 10,
+                Result::bad_data},
+        Corrupt{"temp_incomplete", Method::lh5, bits(K1 + "00011 001 010 000 00" + std::string(64, '0')), 10,
+                Result::bad_data},
         Corrupt{"temp_single_19", Method::lh5, bits(K1 + "00000 10011" + std::string(64, '0')), 10, Result::bad_data},
-        Corrupt{"literal_oversubscribed", Method::lh5, bits(K1 + T_OK + "000000011 1 1 1" + P_SINGLE0 + "0000"), 10, Result::bad_data},
-        Corrupt{"literal_count_511", Method::lh5, bits(K1 + T_OK + "111111111" + std::string(64, '0')), 10, Result::bad_data},
-        Corrupt{"literal_single_510", Method::lh5, bits(K1 + "00000 00000 000000000 111111110" + P_SINGLE0), 10, Result::bad_data},
-        Corrupt{"zero_run_past_count", Method::lh5, bits(K1 + T_OK + "000000101 0 000000000" + std::string(64, '0')), 10, Result::bad_data},
-        Corrupt{"offset_count_np_plus_1", Method::lh5, bits(K1 + T_OK + C_OK + "1111" + std::string(80, '0')), 10, Result::bad_data},
-        Corrupt{"offset_count_np_plus_1_lh7", Method::lh7, bits(K1 + T_OK + C_OK + "10010" + std::string(120, '0')), 10, Result::bad_data},
+        Corrupt{"literal_oversubscribed", Method::lh5, bits(K1 + T_OK + "000000011 1 1 1" + P_SINGLE0 + "0000"), 10,
+                Result::bad_data},
+        Corrupt{"literal_count_511", Method::lh5, bits(K1 + T_OK + "111111111" + std::string(64, '0')), 10,
+                Result::bad_data},
+        Corrupt{"literal_single_510", Method::lh5, bits(K1 + "00000 00000 000000000 111111110" + P_SINGLE0), 10,
+                Result::bad_data},
+        Corrupt{"zero_run_past_count", Method::lh5, bits(K1 + T_OK + "000000101 0 000000000" + std::string(64, '0')),
+                10, Result::bad_data},
+        Corrupt{"offset_count_np_plus_1", Method::lh5, bits(K1 + T_OK + C_OK + "1111" + std::string(80, '0')), 10,
+                Result::bad_data},
+        Corrupt{"offset_count_np_plus_1_lh7", Method::lh7, bits(K1 + T_OK + C_OK + "10010" + std::string(120, '0')), 10,
+                Result::bad_data},
         Corrupt{"offset_single_14", Method::lh5, bits(K1 + T_OK + C_OK + "0000 1110 01"), 10, Result::bad_data},
         Corrupt{"last_byte_removed", Method::lh5, truncatedA10(), 10, Result::truncated},
         Corrupt{"more_output_than_stream", Method::lh5, LH5_A10, 1000000, Result::truncated},
@@ -174,8 +183,8 @@ TEST(Decode, ReferencesBeforeTheStartReadSpaces) {
   // C: count 258, zero run 120 (sym 2 + 100), len 1, zero run 136 (sym 2 +
   // 116), len 1. P: single symbol 3 (distances 5..8) -> 2 extra bits; we
   // want distance 4, so use symbol 2 (3..4) with extra bit 1.
-  const Bytes packed = bits("0000000000000010 " + T_OK + "100000010 0 001100100 1 0 001110100 1" +
-                            "0000 0010" + "0" + "1" + "1");
+  const Bytes packed =
+      bits("0000000000000010 " + T_OK + "100000010 0 001100100 1 0 001110100 1" + "0000 0010" + "0" + "1" + "1");
   Bytes out;
   const lzh::DecodeResult r = decodeBytes(Method::lh5, packed, 5, out);
   ASSERT_EQ(r.result, Result::ok);

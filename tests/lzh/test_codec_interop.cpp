@@ -87,7 +87,8 @@ TEST_P(ReaderInterop, ReadersExtractOurStreams) {
   const fs::path archive = dir / "a.lzh";
   {
     const Bytes a = levelZeroArchive(GetParam().method, packed, static_cast<std::uint32_t>(input.size()), e.crc);
-    std::ofstream(archive, std::ios::binary).write(reinterpret_cast<const char *>(a.data()), static_cast<std::streamsize>(a.size()));
+    std::ofstream(archive, std::ios::binary)
+        .write(reinterpret_cast<const char *>(a.data()), static_cast<std::streamsize>(a.size()));
   }
   int ran = 0;
   for (const Reader &r : READERS) {
@@ -106,11 +107,11 @@ TEST_P(ReaderInterop, ReadersExtractOurStreams) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MethodsLevels, ReaderInterop,
-                         ::testing::Values(Case{lzh::Method::lh5, 0}, Case{lzh::Method::lh6, 0}, Case{lzh::Method::lh7, 0},
-                                           Case{lzh::Method::lh7, 1}, Case{lzh::Method::lh6, 2},
-                                           Case{lzh::Method::lh5, 4}, Case{lzh::Method::lh7, 5},
-                                           Case{lzh::Method::lh5, 7}, Case{lzh::Method::lh6, 8},
-                                           Case{lzh::Method::lh7, 9}),
+                         ::testing::Values(Case{lzh::Method::lh5, 0}, Case{lzh::Method::lh6, 0},
+                                           Case{lzh::Method::lh7, 0}, Case{lzh::Method::lh7, 1},
+                                           Case{lzh::Method::lh6, 2}, Case{lzh::Method::lh5, 4},
+                                           Case{lzh::Method::lh7, 5}, Case{lzh::Method::lh5, 7},
+                                           Case{lzh::Method::lh6, 8}, Case{lzh::Method::lh7, 9}),
                          [](const auto &test) {
                            return std::string(lzh::methodTag(test.param.method)).substr(1, 3) + "_level" +
                                   std::to_string(test.param.level);

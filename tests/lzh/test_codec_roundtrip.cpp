@@ -46,7 +46,10 @@ std::vector<Input> inputs() {
                }});
   for (std::size_t w : {8192u, 32768u, 65536u})
     for (int d : {-1, 0, 1})
-      v.push_back({"repeat_at_" + std::to_string(w) + (d < 0 ? "_minus1" : d > 0 ? "_plus1" : ""),
+      v.push_back({"repeat_at_" + std::to_string(w) +
+                       (d < 0   ? "_minus1"
+                        : d > 0 ? "_plus1"
+                                : ""),
                    [w, d] { return repeatAt(w + static_cast<std::size_t>(d)); }});
   v.push_back({"zeros_3MiB", [] { return Bytes(3 << 20, 0); }});
   for (std::size_t p : {2u, 3u, 7u, 9u})

@@ -31,8 +31,7 @@ TEST_P(Crc16Check, MatchesPublishedValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, Crc16Check,
-                         ::testing::Values(CheckValue{"empty", "", 0x0000},
-                                           CheckValue{"digits", "123456789", 0xBB3D},
+                         ::testing::Values(CheckValue{"empty", "", 0x0000}, CheckValue{"digits", "123456789", 0xBB3D},
                                            CheckValue{"one_letter", "a", 0xE8C1},
                                            CheckValue{"ten_letters", "aaaaaaaaaa", 0x2853},
                                            CheckValue{"line", "hello\n", 0x5A34},

@@ -34,8 +34,11 @@ namespace {
 class WorstCaseTable {
 public:
   WorstCaseTable(unsigned symbols, unsigned tableBits, unsigned maxLen)
-      : n_(symbols), tb_(tableBits), maxLen_(maxLen),
-        cDim_(std::min<std::size_t>(std::size_t{1} << (maxLen - tableBits), symbols) + 1), uDim_(symbols / 2 + 1),
+      : n_(symbols),
+        tb_(tableBits),
+        maxLen_(maxLen),
+        cDim_(std::min<std::size_t>(std::size_t{1} << (maxLen - tableBits), symbols) + 1),
+        uDim_(symbols / 2 + 1),
         memo_((maxLen - tableBits) * (n_ + 1) * cDim_ * uDim_, UNKNOWN) {}
 
   // Largest main table plus subtables over every complete code.
@@ -68,7 +71,7 @@ private:
       if (rest >= 0) best = std::max(best, static_cast<std::int16_t>(cost + rest));
     };
     if (rem >= 1) {
-      if (c == 1) take(span, subtables(L, rem - 1, 0, u));           // prefix finished at L
+      if (c == 1) take(span, subtables(L, rem - 1, 0, u));  // prefix finished at L
       else if (c > 1) take(0, subtables(L, rem - 1, c - 1, u));
       else if (u > 0) take(0, subtables(L, rem - 1, static_cast<unsigned>(span) - 1, u - 1));  // next prefix
     }

@@ -188,13 +188,12 @@ TEST_P(OverlappingCopy, EveryShortDistanceAndLengthEndsRight) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, OverlappingCopy,
-    ::testing::Values(CopyPlace{"near_the_start", 50},
-                      CopyPlace{"one_before_the_chunk_limit", lzh::OutputWindow::CHUNK - 1},
-                      CopyPlace{"seventeen_before_the_chunk_limit", lzh::OutputWindow::CHUNK - 17},
-                      CopyPlace{"at_the_chunk_limit", lzh::OutputWindow::CHUNK}),
-    [](const auto &test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Places, OverlappingCopy,
+                         ::testing::Values(CopyPlace{"near_the_start", 50},
+                                           CopyPlace{"one_before_the_chunk_limit", lzh::OutputWindow::CHUNK - 1},
+                                           CopyPlace{"seventeen_before_the_chunk_limit", lzh::OutputWindow::CHUNK - 17},
+                                           CopyPlace{"at_the_chunk_limit", lzh::OutputWindow::CHUNK}),
+                         [](const auto &test) { return std::string(test.param.name); });
 
 // --- Literal runs at block ends --------------------------------------------------
 
@@ -215,7 +214,8 @@ TEST(LiteralRuns, StopAtEveryBlockEnd) {
     }
   }
   const Bytes want = model(all);
-  for (std::size_t step : {std::size_t{1}, std::size_t{13}, SIZE_MAX}) expectDecodes(Method::lh5, w.out.bytes(), want, want.size(), step);
+  for (std::size_t step : {std::size_t{1}, std::size_t{13}, SIZE_MAX})
+    expectDecodes(Method::lh5, w.out.bytes(), want, want.size(), step);
 }
 
 // --- Streams that end exactly at a byte ----------------------------------------
@@ -262,7 +262,8 @@ TEST(ExactEnd, StreamsEndingOnTheirLastBitDecodeWholeAndCutOnesAreTruncated) {
     SCOPED_TRACE("packed bytes " + std::to_string(n));
     const ExactStream s = exactStream(n);
     ASSERT_EQ(s.packed.size(), n);
-    for (std::size_t step : {std::size_t{1}, std::size_t{16}, SIZE_MAX}) expectDecodes(Method::lh7, s.packed, s.want, s.want.size(), step);
+    for (std::size_t step : {std::size_t{1}, std::size_t{16}, SIZE_MAX})
+      expectDecodes(Method::lh7, s.packed, s.want, s.want.size(), step);
     Bytes out;
     EXPECT_EQ(decodeBytes(Method::lh7, s.packed, s.want.size() + 1, out).result, Result::truncated);
     const Bytes cut(s.packed.begin(), s.packed.end() - 1);

@@ -16,7 +16,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 unsigned u16(const Bytes &b, std::size_t at) { return b[at] | (b[at + 1] << 8); }
-std::uint32_t u32(const Bytes &b, std::size_t at) { return u16(b, at) | (static_cast<std::uint32_t>(u16(b, at + 2)) << 16); }
+std::uint32_t u32(const Bytes &b, std::size_t at) {
+  return u16(b, at) | (static_cast<std::uint32_t>(u16(b, at + 2)) << 16);
+}
 
 struct UtcZone {
   UtcZone() {
@@ -79,7 +81,7 @@ TEST(HeaderWrite, Level0LayoutChecksumAndUnixExtension) {
   EXPECT_EQ(u32(b, 7), 1234u);
   EXPECT_EQ(u32(b, 11), 5678u);
   EXPECT_EQ(u16(b, 15), (10u << 11) | (22u << 5) | 16u);  // 10:22:32, 2-second steps
-  EXPECT_EQ(u16(b, 17), (41u << 9) | (6u << 5) | 1u);      // 2021-06-01
+  EXPECT_EQ(u16(b, 17), (41u << 9) | (6u << 5) | 1u);     // 2021-06-01
   EXPECT_EQ(b[19], 0x20);
   EXPECT_EQ(b[20], 0);
   EXPECT_EQ(b[21], path.size());
@@ -109,7 +111,8 @@ TEST(HeaderWrite, Level1ExtendedHeadersSkipSizeAndHeaderCrc) {
   EXPECT_FALSE(ext.count(0x01)) << "short names stay in the base header";
   std::size_t extTotal = b.size() - (H + 2);
   EXPECT_EQ(u32(b, 7), 1234u + extTotal) << "skip size counts the extended headers";
-  EXPECT_EQ(std::string(b.begin() + ext[0x02].first, b.begin() + ext[0x02].first + ext[0x02].second), "docs\xFFsub\xFF");
+  EXPECT_EQ(std::string(b.begin() + ext[0x02].first, b.begin() + ext[0x02].first + ext[0x02].second),
+            "docs\xFFsub\xFF");
   EXPECT_EQ(u16(b, ext[0x51].first), 20u) << "GID first";
   EXPECT_EQ(u16(b, ext[0x51].first + 2), 501u);
   EXPECT_EQ(u32(b, ext[0x54].first), 1622542953u);
@@ -178,7 +181,8 @@ TEST(HeaderWrite, SizesOf4GiBUseThe64BitExtensionAtLevel2Only) {
   lzh::MemoryReader dummy(b.data(), b.size());
   // Read the header fields back without 4 GiB of data behind them.
   std::uint64_t packed = u32(b, ext[0x42].first) | (static_cast<std::uint64_t>(u32(b, ext[0x42].first + 4)) << 32);
-  std::uint64_t original = u32(b, ext[0x42].first + 8) | (static_cast<std::uint64_t>(u32(b, ext[0x42].first + 12)) << 32);
+  std::uint64_t original =
+      u32(b, ext[0x42].first + 8) | (static_cast<std::uint64_t>(u32(b, ext[0x42].first + 12)) << 32);
   EXPECT_EQ(packed, 0x100000010ULL);
   EXPECT_EQ(original, 0x123456789ULL);
   lzh::HeaderRead r = lzh::readHeader(dummy, 0);
@@ -267,7 +271,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, RoundTrip, ::testing::Values(0, 1, 2),
 // Hand-built level-3 header: 4-byte size fields.
 TEST(HeaderRead, Level3) {
   Bytes b = {4, 0, '-', 'l', 'h', '0', '-'};
-  auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
+  auto put32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
   put32(3);           // packed
   put32(3);           // original
   put32(1000000000);  // mtime
@@ -364,19 +370,66 @@ std::vector<BadHeader> badHeaders() {
   };
   return {
       {"level0_checksum", 0, [](Bytes &b) { b[1] ^= 1; }, S::corrupt},
-      {"level0_size_below_22", 0, [fixSum](Bytes &b) { b[0] = 21; fixSum(b); }, S::corrupt},
-      {"level0_name_past_header", 0, [fixSum](Bytes &b) { b[21] = 200; fixSum(b); }, S::corrupt},
-      {"level1_skip_below_ext", 1, [fixSum](Bytes &b) { b[7] = 1; b[8] = b[9] = b[10] = 0; fixSum(b); }, S::corrupt},
-      {"level1_ext_size_1", 1, [fixSum](Bytes &b) { b[b[0]] = 1; b[b[0] + 1] = 0; fixSum(b); }, S::corrupt},
+      {"level0_size_below_22", 0,
+       [fixSum](Bytes &b) {
+         b[0] = 21;
+         fixSum(b);
+       },
+       S::corrupt},
+      {"level0_name_past_header", 0,
+       [fixSum](Bytes &b) {
+         b[21] = 200;
+         fixSum(b);
+       },
+       S::corrupt},
+      {"level1_skip_below_ext", 1,
+       [fixSum](Bytes &b) {
+         b[7] = 1;
+         b[8] = b[9] = b[10] = 0;
+         fixSum(b);
+       },
+       S::corrupt},
+      {"level1_ext_size_1", 1,
+       [fixSum](Bytes &b) {
+         b[b[0]] = 1;
+         b[b[0] + 1] = 0;
+         fixSum(b);
+       },
+       S::corrupt},
       {"level1_header_crc", 1, [](Bytes &b) { b[b.size() - 3] ^= 1; }, S::corrupt},
-      {"level2_size_below_26", 2, [](Bytes &b) { b[0] = 25; b[1] = 0; }, S::corrupt},
+      {"level2_size_below_26", 2,
+       [](Bytes &b) {
+         b[0] = 25;
+         b[1] = 0;
+       },
+       S::corrupt},
       {"level2_header_crc", 2, [](Bytes &b) { b[b.size() - 3] ^= 1; }, S::corrupt},
-      {"level2_ext_size_2", 2, [](Bytes &b) { b[24] = 2; b[25] = 0; }, S::corrupt},
-      {"level2_ext_past_header", 2, [](Bytes &b) { b[24] = 0xF0; b[25] = 0x00; }, S::corrupt},
+      {"level2_ext_size_2", 2,
+       [](Bytes &b) {
+         b[24] = 2;
+         b[25] = 0;
+       },
+       S::corrupt},
+      {"level2_ext_past_header", 2,
+       [](Bytes &b) {
+         b[24] = 0xF0;
+         b[25] = 0x00;
+       },
+       S::corrupt},
       {"level2_cut", 2, [](Bytes &b) { b.resize(30); }, S::truncated},
-      {"level0_data_past_end", 0, [fixSum](Bytes &b) { b[10] = 0x7F; fixSum(b); }, S::truncated},
+      {"level0_data_past_end", 0,
+       [fixSum](Bytes &b) {
+         b[10] = 0x7F;
+         fixSum(b);
+       },
+       S::truncated},
       // A member that cannot fit in the file, whatever its extended headers.
-      {"level1_skip_past_end", 1, [fixSum](Bytes &b) { b[10] = 0x7F; fixSum(b); }, S::truncated},
+      {"level1_skip_past_end", 1,
+       [fixSum](Bytes &b) {
+         b[10] = 0x7F;
+         fixSum(b);
+       },
+       S::truncated},
       {"level2_data_past_end", 2, [](Bytes &b) { b[10] = 0x7F; }, S::truncated},
       {"level_4", 2, [](Bytes &b) { b[20] = 4; }, S::corrupt},
       {"no_method", 2, [](Bytes &b) { b[2] = 'x'; }, S::corrupt},

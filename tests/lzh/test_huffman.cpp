@@ -67,7 +67,8 @@ std::vector<FreqCase> freqCases() {
   std::vector<FreqCase> cases;
   std::vector<std::uint32_t> fib(510, 0);
   fib[0] = fib[1] = 1;
-  for (int i = 2; i < 30; ++i) fib[static_cast<std::size_t>(i)] = fib[static_cast<std::size_t>(i - 1)] + fib[static_cast<std::size_t>(i - 2)];
+  for (int i = 2; i < 30; ++i)
+    fib[static_cast<std::size_t>(i)] = fib[static_cast<std::size_t>(i - 1)] + fib[static_cast<std::size_t>(i - 2)];
   cases.push_back({"fibonacci30", fib});
   std::vector<std::uint32_t> pow2(510, 0);
   for (int i = 0; i < 25; ++i) pow2[static_cast<std::size_t>(i)] = 1u << i;
@@ -207,9 +208,9 @@ TEST_P(DecodeTableRejects, InvalidCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecodeTableRejects,
-    ::testing::Values(BadLengths{"incomplete_three_of_two_bits", {2, 2, 2}},
-                      BadLengths{"oversubscribed", {1, 1, 1}}, BadLengths{"one_symbol_length_one", {1, 0, 0}},
-                      BadLengths{"all_zero", {0, 0, 0, 0}}, BadLengths{"length_17", {1, 17, 2}},
+    ::testing::Values(BadLengths{"incomplete_three_of_two_bits", {2, 2, 2}}, BadLengths{"oversubscribed", {1, 1, 1}},
+                      BadLengths{"one_symbol_length_one", {1, 0, 0}}, BadLengths{"all_zero", {0, 0, 0, 0}},
+                      BadLengths{"length_17", {1, 17, 2}},
                       BadLengths{"incomplete_deep", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}}),
     [](const auto &test) { return std::string(test.param.name); });
 

@@ -106,13 +106,43 @@ std::vector<PathCase> pathCases() {
   lzh::MemberHeader leadSlash = named(2, "x", "l\xE0/..\xFF");
   leadSlash.codePage = 932;
   return {
-      {"level2_dir_and_name", named(2, "c.txt", "a\xFF" "b\xFF"), {"a", "b", "c.txt"}, false, "a/b/c.txt"},
-      {"amiga_no_trailing_ff", named(2, "c.txt", "a\xFF" "b"), {"a", "b", "c.txt"}, false, "a/b/c.txt"},
+      {"level2_dir_and_name",
+       named(2, "c.txt",
+             "a\xFF"
+             "b\xFF"),
+       {"a", "b", "c.txt"},
+       false,
+       "a/b/c.txt"},
+      {"amiga_no_trailing_ff",
+       named(2, "c.txt",
+             "a\xFF"
+             "b"),
+       {"a", "b", "c.txt"},
+       false,
+       "a/b/c.txt"},
       {"level0_backslashes", named(0, "a\\b\\c.txt"), {"a", "b", "c.txt"}, false, "a/b/c.txt"},
-      {"level0_slashes_and_ff", named(0, "a/b\xFF" "c.txt"), {"a", "b", "c.txt"}, false, "a/b/c.txt"},
+      {"level0_slashes_and_ff",
+       named(0,
+             "a/b\xFF"
+             "c.txt"),
+       {"a", "b", "c.txt"},
+       false,
+       "a/b/c.txt"},
       {"level1_atari_path_in_base_name", named(1, "x\\y.txt"), {"x", "y.txt"}, false, "x/y.txt"},
-      {"dot_and_empty_dropped", named(2, "f", "a\xFF.\xFF\xFF" "b\xFF"), {"a", "b", "f"}, false, "a/b/f"},
-      {"absolute_dir_ext", named(2, "passwd", "\xFF" "etc\xFF"), {"etc", "passwd"}, true, "/etc/passwd"},
+      {"dot_and_empty_dropped",
+       named(2, "f",
+             "a\xFF.\xFF\xFF"
+             "b\xFF"),
+       {"a", "b", "f"},
+       false,
+       "a/b/f"},
+      {"absolute_dir_ext",
+       named(2, "passwd",
+             "\xFF"
+             "etc\xFF"),
+       {"etc", "passwd"},
+       true,
+       "/etc/passwd"},
       {"absolute_level0", named(0, "\\etc\\passwd"), {"etc", "passwd"}, true, "/etc/passwd"},
       {"dotdot_kept_for_the_extractor", named(2, "x", "..\xFF"), {"..", "x"}, false, "../x"},
       {"directory_level2", dir2, {"docs", "sub"}, false, "docs/sub/"},
@@ -153,7 +183,9 @@ TEST(Symlinks, SplitAtTheFirstBarOfTheAssembledPath) {
   EXPECT_TRUE(p.symlink);
   EXPECT_EQ(p.parts, std::vector<std::string>{"symlink"});
   EXPECT_EQ(p.linkTarget, "path/to/target");
-  p = lzh::entryPath(link("path", "subdir\xFFsymlink|\xFF" "absolute\xFF"));
+  p = lzh::entryPath(link("path",
+                          "subdir\xFFsymlink|\xFF"
+                          "absolute\xFF"));
   EXPECT_EQ(p.parts, (std::vector<std::string>{"subdir", "symlink"}));
   EXPECT_EQ(p.linkTarget, "/absolute/path");
   p = lzh::entryPath(link("l|../up", ""));
@@ -176,7 +208,12 @@ std::vector<TargetCase> targetCases() {
   lzh::MemberHeader wideDirNul = named(2, "f.txt");
   wideDirNul.utf16Directory = std::u16string(u"a") + char16_t(0) + u"b" + char16_t(0xFFFF);
   return {
-      {"plain", named(2, "c.txt", "a\xFF" "b\xFF"), {"a", "b", "c.txt"}, false},
+      {"plain",
+       named(2, "c.txt",
+             "a\xFF"
+             "b\xFF"),
+       {"a", "b", "c.txt"},
+       false},
       {"absolute_stripped", named(0, "\\etc\\passwd"), {"etc", "passwd"}, true},
       {"drive_stripped", named(0, "C:\\x.txt"), {"x.txt"}, true},
       {"dotdot_refused", named(2, "x", "a\xFF..\xFF"), {}, false},
@@ -204,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Targets, ::testing::ValuesIn(targetCases()),
 
 TEST(Targets, PlainComponents) {
   for (const char *ok : {"a", "...", "a b", "\xE6\x97\xA5"}) EXPECT_TRUE(lzh::isPlainComponent(ok)) << ok;
-  for (const std::string &bad : std::vector<std::string>{"", ".", "..", "a/b", "a\\b", std::string("a\0b", 3)}) EXPECT_FALSE(lzh::isPlainComponent(bad)) << bad;
+  for (const std::string &bad : std::vector<std::string>{"", ".", "..", "a/b", "a\\b", std::string("a\0b", 3)})
+    EXPECT_FALSE(lzh::isPlainComponent(bad)) << bad;
 }
 
 TEST(Controls, ReplacedSoNoNameBreaksALine) {
@@ -258,10 +296,14 @@ TEST(Writing, PartsBecomeNameAndDirectoryFields) {
   lzh::MemberHeader h;
   lzh::setHeaderPath(h, {"a", "b", "c.txt"}, false);
   EXPECT_EQ(h.name, "c.txt");
-  EXPECT_EQ(h.directory, "a\xFF" "b\xFF");
+  EXPECT_EQ(h.directory,
+            "a\xFF"
+            "b\xFF");
   lzh::setHeaderPath(h, {"a", "b"}, true);
   EXPECT_EQ(h.name, "");
-  EXPECT_EQ(h.directory, "a\xFF" "b\xFF");
+  EXPECT_EQ(h.directory,
+            "a\xFF"
+            "b\xFF");
   lzh::setHeaderPath(h, {"top.txt"}, false);
   EXPECT_EQ(h.directory, "");
   // What is written reads back the same, Japanese included.
@@ -298,18 +340,16 @@ TEST_P(ShiftJisWriting, EncodesOnlyNamesThatReadBackTheSame) {
   EXPECT_EQ(lzh::entryPath(h).parts, (std::vector<std::string>{"フォルダ", c.utf8}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, ShiftJisWriting,
-    ::testing::Values(SjisCase{"ascii", "plain.txt", "plain.txt"},
-                      SjisCase{"trail_5c", "ソ表能", "\x83\x5C\x95\x5C\x94\x5C"},
-                      SjisCase{"trail_5c_then_dots", "ソ..", "\x83\x5C.."},
-                      SjisCase{"half_width_kana", "ｶﾀｶﾅ", "\xB6\xC0\xB6\xC5"},
-                      SjisCase{"fullwidth_tilde", "～", "\x81\x60"},
-                      SjisCase{"wave_dash_reads_back_as_tilde", "〜", nullptr},
-                      SjisCase{"yen_becomes_backslash", "¥100", nullptr},
-                      SjisCase{"hangul", "한국어", nullptr},
-                      SjisCase{"emoji", "😀", nullptr}),
-    [](const auto &test) { return std::string(test.param.label); });
+INSTANTIATE_TEST_SUITE_P(Names, ShiftJisWriting,
+                         ::testing::Values(SjisCase{"ascii", "plain.txt", "plain.txt"},
+                                           SjisCase{"trail_5c", "ソ表能", "\x83\x5C\x95\x5C\x94\x5C"},
+                                           SjisCase{"trail_5c_then_dots", "ソ..", "\x83\x5C.."},
+                                           SjisCase{"half_width_kana", "ｶﾀｶﾅ", "\xB6\xC0\xB6\xC5"},
+                                           SjisCase{"fullwidth_tilde", "～", "\x81\x60"},
+                                           SjisCase{"wave_dash_reads_back_as_tilde", "〜", nullptr},
+                                           SjisCase{"yen_becomes_backslash", "¥100", nullptr},
+                                           SjisCase{"hangul", "한국어", nullptr}, SjisCase{"emoji", "😀", nullptr}),
+                         [](const auto &test) { return std::string(test.param.label); });
 
 TEST(Writing, SplitPathDropsEmptyAndDotComponents) {
   EXPECT_EQ(lzh::splitPath("a//b/./c/"), (std::vector<std::string>{"a", "b", "c"}));

@@ -19,8 +19,7 @@
 #include <QToolButton>
 #include <cstdio>
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
   QApplication app(argc, argv);
   if (argc < 3) {
     std::fprintf(stderr, "usage: progress_demo FILE SCREENSHOT.png\n");
@@ -46,8 +45,7 @@ int main(int argc, char **argv)
   QTimer heartbeat;
   heartbeat.setInterval(20);
   QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-    if (w.jobActive())
-      worstGap = std::max(worstGap, beat.elapsed());
+    if (w.jobActive()) worstGap = std::max(worstGap, beat.elapsed());
     beat.restart();
   });
 
@@ -57,20 +55,17 @@ int main(int argc, char **argv)
   watch.setInterval(100);
   QObject::connect(&watch, &QTimer::timeout, [&] {
     const QString text = w.lbStatus->text();
-    if (statusSeen.isEmpty() || statusSeen.last() != text)
-      statusSeen << text;
+    if (statusSeen.isEmpty() || statusSeen.last() != text) statusSeen << text;
     if (!shotTaken && text.contains(QLatin1Char('%')) && text.contains(QStringLiteral("4"))) {
       shotTaken = true;
-      QProcess::execute(QStringLiteral("import"),
-                        {QStringLiteral("-window"), QString::number(w.winId()), shot});
+      QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QString::number(w.winId()), shot});
       beat.restart();  // the capture itself is not the window's wait
       std::printf("screenshot at status \"%s\", toolbar %s\n", qPrintable(text),
                   w.bbAdd->isEnabled() ? "enabled" : "disabled");
     }
     if (!w.jobActive() && !w.threadhasended && w.lbViewer->rowCount() > 0) {
-      std::printf("status lines seen: %lld (first \"%s\", last \"%s\")\n",
-                  qint64(statusSeen.size()), qPrintable(statusSeen.value(1)),
-                  qPrintable(statusSeen.last()));
+      std::printf("status lines seen: %lld (first \"%s\", last \"%s\")\n", qint64(statusSeen.size()),
+                  qPrintable(statusSeen.value(1)), qPrintable(statusSeen.last()));
       std::printf("longest event-loop wait while the job ran: %lld ms\n", worstGap);
       app.quit();
     }

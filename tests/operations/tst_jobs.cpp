@@ -18,8 +18,7 @@ namespace {
 const QString kLha = QStringLiteral("/opt/orvo/lha64");
 
 // The names file that a recorded command text refers to.
-QString namesFileOf(const QString &command)
-{
+QString namesFileOf(const QString &command) {
   const QRegularExpression re(QStringLiteral("--names-from=(\\S+)"));
   return re.match(command).captured(1);
 }
@@ -29,8 +28,7 @@ struct Answerer {
   ToolJob &job;
   QList<OverwriteAnswer> answers;
   QStringList asked;
-  explicit Answerer(ToolJob &j, QList<OverwriteAnswer> script) : job(j), answers(std::move(script))
-  {
+  explicit Answerer(ToolJob &j, QList<OverwriteAnswer> script) : job(j), answers(std::move(script)) {
     QObject::connect(&job, &ToolJob::question, &job, [this](const QString &name) {
       asked << name;
       const OverwriteAnswer a = answers.isEmpty() ? OverwriteAnswer::Skip : answers.takeFirst();
@@ -63,32 +61,27 @@ private:
   QTemporaryDir tmp_;
 };
 
-void TestJobs::namesFileHoldsNamesSeparatedByNul()
-{
-  const QStringList names{QStringLiteral("a b.txt"), QStringLiteral("-lead"),
-                          QStringLiteral("日本語/ファイル"), QStringLiteral("$(x)\"`")};
+void TestJobs::namesFileHoldsNamesSeparatedByNul() {
+  const QStringList names{QStringLiteral("a b.txt"), QStringLiteral("-lead"), QStringLiteral("日本語/ファイル"),
+                          QStringLiteral("$(x)\"`")};
   QString error;
   auto f = NamesFile::create(tmp_.path() + QStringLiteral("/private"), names, &error);
   QVERIFY2(f, qPrintable(error));
   QFile file(f->path());
   QVERIFY(file.open(QIODevice::ReadOnly));
   QByteArray want;
-  for (const QString &n : names)
-    want += n.toUtf8() + '\0';
+  for (const QString &n : names) want += n.toUtf8() + '\0';
   QCOMPARE(file.readAll(), want);
-  QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
-                                 QFile::WriteOther),
+  QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
            QFile::Permissions());
   const QString path = f->path();
   f.reset();
   QVERIFY(!QFile::exists(path));
 }
 
-void TestJobs::commandsRunInOrderWithoutOverlap()
-{
+void TestJobs::commandsRunInOrderWithoutOverlap() {
   FakeShellRunner shell;
-  for (const char *c : {"A", "B", "C"})
-    shell.script(QString::fromLatin1(c), {QByteArray(c) + "\n"});
+  for (const char *c : {"A", "B", "C"}) shell.script(QString::fromLatin1(c), {QByteArray(c) + "\n"});
   CommandsJob job(shell, {QStringLiteral("echo A"), QStringLiteral("echo B"), QStringLiteral("echo C")});
   QSignalSpy finished(&job, &ToolJob::finished);
   QVERIFY(job.start());
@@ -100,8 +93,7 @@ void TestJobs::commandsRunInOrderWithoutOverlap()
   QVERIFY(!job.isRunning());
 }
 
-void TestJobs::statusFollowsLatestLine()
-{
+void TestJobs::statusFollowsLatestLine() {
   FakeShellRunner shell;
   CommandsJob job(shell, {QStringLiteral("cd /x; lha -a big")});
   QString stat;
@@ -120,8 +112,7 @@ void TestJobs::statusFollowsLatestLine()
   QVERIFY(finished.wait(5000));
 }
 
-void TestJobs::refusesASecondStart()
-{
+void TestJobs::refusesASecondStart() {
   FakeShellRunner shell;
   ExtractJob job(shell, kLha, QStringLiteral("/a.lha"), QStringLiteral("/out"), {"a"}, tmp_.path());
   QVERIFY(job.start());
@@ -134,8 +125,7 @@ void TestJobs::refusesASecondStart()
   QCOMPARE(shell.started.size(), 1);
 }
 
-void TestJobs::toolThatPrintsNothing()
-{
+void TestJobs::toolThatPrintsNothing() {
   FakeShellRunner shell;
   shell.script(QStringLiteral("quiet"), {});
   CommandsJob job(shell, {QStringLiteral("quiet")});
@@ -149,8 +139,7 @@ void TestJobs::toolThatPrintsNothing()
 
 // The result carries the first failing exit status and the tool's messages;
 // the runs after a failing one still run.
-void TestJobs::failingRunsGiveTheResult()
-{
+void TestJobs::failingRunsGiveTheResult() {
   FakeShellRunner shell;
   shell.script(QStringLiteral("first"), {"/bin/sh: 1: lha64: not found\n"}, 127);
   shell.script(QStringLiteral("second"), {"Added x\nlha64: y: cannot open: Permission denied\n"}, 1);
@@ -165,8 +154,7 @@ void TestJobs::failingRunsGiveTheResult()
   QCOMPARE(r.messages, QStringList{QStringLiteral("lha64: y: cannot open: Permission denied")});
 }
 
-void TestJobs::overwriteQuestions_data()
-{
+void TestJobs::overwriteQuestions_data() {
   QTest::addColumn<QList<QByteArray>>("chunks");
   QTest::addColumn<QList<OverwriteAnswer>>("answers");
   QTest::addColumn<QStringList>("asked");
@@ -175,23 +163,21 @@ void TestJobs::overwriteQuestions_data()
   const QByteArray warn = " : Warning: skip to extract (the file exists; -xf overwrites it)\n";
   const QList<QByteArray> abc{"Extracted x\na" + warn, "b" + warn + "c" + warn};
   using A = OverwriteAnswer;
-  QTest::newRow("skip all") << abc << QList<A>{A::Skip, A::Skip, A::Skip}
-                            << QStringList{"a", "b", "c"} << QStringList{};
-  QTest::newRow("overwrite, skip, overwrite") << abc << QList<A>{A::Overwrite, A::Skip, A::Overwrite}
-                                              << QStringList{"a", "b", "c"} << QStringList{"a", "c"};
-  QTest::newRow("skip, then overwrite all") << abc << QList<A>{A::Skip, A::OverwriteAll}
-                                            << QStringList{"a", "b"} << QStringList{"b", "c"};
-  QTest::newRow("overwrite all asks once") << abc << QList<A>{A::OverwriteAll}
-                                           << QStringList{"a"} << QStringList{"a", "b", "c"};
+  QTest::newRow("skip all") << abc << QList<A>{A::Skip, A::Skip, A::Skip} << QStringList{"a", "b", "c"}
+                            << QStringList{};
+  QTest::newRow("overwrite, skip, overwrite")
+      << abc << QList<A>{A::Overwrite, A::Skip, A::Overwrite} << QStringList{"a", "b", "c"} << QStringList{"a", "c"};
+  QTest::newRow("skip, then overwrite all")
+      << abc << QList<A>{A::Skip, A::OverwriteAll} << QStringList{"a", "b"} << QStringList{"b", "c"};
+  QTest::newRow("overwrite all asks once")
+      << abc << QList<A>{A::OverwriteAll} << QStringList{"a"} << QStringList{"a", "b", "c"};
   QTest::newRow("warning split across chunks")
-      << QList<QByteArray>{"Extracted x\nsp ace : Warn", "ing: skip to ", "extract\n"}
-      << QList<A>{A::Overwrite} << QStringList{"sp ace"} << QStringList{"sp ace"};
-  QTest::newRow("no warning") << QList<QByteArray>{"Extracted a\n"} << QList<A>{}
-                              << QStringList{} << QStringList{};
+      << QList<QByteArray>{"Extracted x\nsp ace : Warn", "ing: skip to ", "extract\n"} << QList<A>{A::Overwrite}
+      << QStringList{"sp ace"} << QStringList{"sp ace"};
+  QTest::newRow("no warning") << QList<QByteArray>{"Extracted a\n"} << QList<A>{} << QStringList{} << QStringList{};
 }
 
-void TestJobs::overwriteQuestions()
-{
+void TestJobs::overwriteQuestions() {
   QFETCH(QList<QByteArray>, chunks);
   QFETCH(QList<OverwriteAnswer>, answers);
   QFETCH(QStringList, asked);
@@ -207,8 +193,7 @@ void TestJobs::overwriteQuestions()
   connect(&job, &ToolJob::status, this, [&](const QString &line) {
     if (line == QLatin1String("Extracted forced")) {
       QFile f(namesFileOf(shell.started.last()));
-      if (f.open(QIODevice::ReadOnly))
-        forcedNames = f.readAll();
+      if (f.open(QIODevice::ReadOnly)) forcedNames = f.readAll();
     }
   });
   Answerer window(job, answers);
@@ -223,8 +208,7 @@ void TestJobs::overwriteQuestions()
   if (!forced.isEmpty()) {
     QVERIFY(shell.started[1].startsWith(kLha + QStringLiteral(" -xf -w=/out --names-from=")));
     QByteArray want;
-    for (const QString &n : forced)
-      want += n.toUtf8() + '\0';
+    for (const QString &n : forced) want += n.toUtf8() + '\0';
     QCOMPARE(forcedNames, want);
   }
   QVERIFY(job.result().succeeded());
@@ -232,8 +216,7 @@ void TestJobs::overwriteQuestions()
   QCOMPARE(QDir(tmp_.path()).entryList(QDir::Files), QStringList());
 }
 
-void TestJobs::warningPrintedJustBeforeTheEnd()
-{
+void TestJobs::warningPrintedJustBeforeTheEnd() {
   // The tool warns and ends in the same turn of the event loop, without a
   // line end: the job must still ask.
   FakeShellRunner shell;
@@ -258,8 +241,7 @@ void TestJobs::warningPrintedJustBeforeTheEnd()
   QVERIFY(shell.started[1].startsWith(kLha + " -xf -w="));
 }
 
-void TestJobs::progressCountsEntriesAndTheFileInWork()
-{
+void TestJobs::progressCountsEntriesAndTheFileInWork() {
   FakeShellRunner shell;
   CommandsJob job(shell, {QStringLiteral("add")});
   job.setExpectedEntries(4);
@@ -280,15 +262,13 @@ void TestJobs::progressCountsEntriesAndTheFileInWork()
   p->finish(0);
 }
 
-void TestJobs::stopTerminatesThenKills_data()
-{
+void TestJobs::stopTerminatesThenKills_data() {
   QTest::addColumn<bool>("endsOnTerminate");
   QTest::newRow("tool ends on SIGTERM") << true;
   QTest::newRow("tool ignores SIGTERM") << false;
 }
 
-void TestJobs::stopTerminatesThenKills()
-{
+void TestJobs::stopTerminatesThenKills() {
   QFETCH(bool, endsOnTerminate);
   FakeShellRunner shell;
   CommandsJob job(shell, {QStringLiteral("slow"), QStringLiteral("never")});
@@ -309,8 +289,7 @@ void TestJobs::stopTerminatesThenKills()
   QCOMPARE(shell.started.size(), 1);  // no run after a stop
 }
 
-void TestJobs::stopWhileAQuestionIsOpen()
-{
+void TestJobs::stopWhileAQuestionIsOpen() {
   FakeShellRunner shell;
   shell.script(QStringLiteral(" -x "), {"a : Warning: skip to extract\n"});
   ExtractJob job(shell, kLha, QStringLiteral("/a.lha"), QStringLiteral("/out"), {"a"}, tmp_.path());
@@ -321,18 +300,16 @@ void TestJobs::stopWhileAQuestionIsOpen()
   job.stop();
   QVERIFY(finished.wait(5000));
   job.answer(OverwriteAnswer::Overwrite);  // too late: nothing runs
-  QCoreApplication::processEvents();  // whatever the answer had queued
+  QCoreApplication::processEvents();       // whatever the answer had queued
   QCOMPARE(shell.started.size(), 1);
   QVERIFY(finished.at(0).at(0).value<JobResult>().stopped);
 }
 
 // A run's result keeps only the tool's own messages; a report shows the first
 // twenty of them and counts the rest, or the exit status when there are none.
-void TestJobs::failureDetailsAreTheToolsWordsWithinBounds()
-{
+void TestJobs::failureDetailsAreTheToolsWordsWithinBounds() {
   QString output = QStringLiteral("Extracted a.txt\n");
-  for (int i = 0; i < 25; ++i)
-    output += QStringLiteral("lha64: f%1.txt: CRC error\n").arg(i);
+  for (int i = 0; i < 25; ++i) output += QStringLiteral("lha64: f%1.txt: CRC error\n").arg(i);
   output += QStringLiteral("Warning: not a message\n");
   const JobResult r = resultOfRun(1, output);
   QCOMPARE(r.exitStatus, 1);
@@ -344,8 +321,8 @@ void TestJobs::failureDetailsAreTheToolsWordsWithinBounds()
   QCOMPARE(lines.last(), QStringLiteral("... and 5 more."));
   QCOMPARE(resultOfRun(2, QStringLiteral("Killed\n")).details(), QStringLiteral("lha64 ended with status 2."));
   // Read apart, every line of standard error is a message, the shell's too.
-  const JobResult apart = resultOfErrors(
-      127, QStringLiteral("sh: 1: /x/lha64: not found\n\nlha64: F.lzh: damaged archive\n"));
+  const JobResult apart =
+      resultOfErrors(127, QStringLiteral("sh: 1: /x/lha64: not found\n\nlha64: F.lzh: damaged archive\n"));
   QCOMPARE(apart.messages, (QStringList{QStringLiteral("sh: 1: /x/lha64: not found"),
                                         QStringLiteral("lha64: F.lzh: damaged archive")}));
   QVERIFY(!apart.succeeded());

@@ -35,8 +35,7 @@ using windowtest::writeFile;
 
 struct Env : WindowEnv<RecordingShellRunner> {
   // Starts the window and makes ARCHIVE from ITEMS through New.
-  bool newArchive(const QString &archive, const QStringList &items)
-  {
+  bool newArchive(const QString &archive, const QStringList &items) {
     dialogs.answerSaveArchive(archive);
     dialogs.answerOpenFiles(items);
     start().bbNew_Pressed();
@@ -44,25 +43,18 @@ struct Env : WindowEnv<RecordingShellRunner> {
   }
 };
 
-QStringList names(OrvoMain &w)
-{
+QStringList names(OrvoMain &w) {
   QStringList out;
-  for (int r = 0; r <= w.lbViewer->lastRowIndex(); ++r)
-    out << w.lbViewer->cellTextAt(r, 0);
+  for (int r = 0; r <= w.lbViewer->lastRowIndex(); ++r) out << w.lbViewer->cellTextAt(r, 0);
   return out;
 }
 
-int rowOf(OrvoMain &w, const QString &name)
-{
-  return int(names(w).indexOf(name));
-}
+int rowOf(OrvoMain &w, const QString &name) { return int(names(w).indexOf(name)); }
 
 // Every file below `folder` (path relative to it → bytes); names as on disk.
-QMap<QString, QByteArray> tree(const QString &folder)
-{
+QMap<QString, QByteArray> tree(const QString &folder) {
   QMap<QString, QByteArray> out;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories);
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
     out.insert(QDir(folder).relativeFilePath(path), readFile(path));
@@ -73,20 +65,15 @@ QMap<QString, QByteArray> tree(const QString &folder)
 QByteArray contentOf(const QString &name) { return "content of <" + name.toUtf8() + ">\n"; }
 
 // The listed form of a stored name, as lha64 escapes it.
-QString escaped(const QString &stored)
-{
+QString escaped(const QString &stored) {
   QString out;
   for (QChar c : stored) {
-    if (c == u'\\')
-      out += QStringLiteral("\\\\");
-    else if (c == u'\n')
-      out += QStringLiteral("\\n");
-    else if (c == u'\t')
-      out += QStringLiteral("\\t");
+    if (c == u'\\') out += QStringLiteral("\\\\");
+    else if (c == u'\n') out += QStringLiteral("\\n");
+    else if (c == u'\t') out += QStringLiteral("\\t");
     else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
       out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-    else
-      out += c;
+    else out += c;
   }
   return out;
 }
@@ -128,40 +115,35 @@ private:
   std::unique_ptr<QTemporaryDir> cwd_;
 };
 
-void TestNamesWindow::initTestCase()
-{
+void TestNamesWindow::initTestCase() {
   ORVO_REQUIRE_LHA64();
   cwd_ = std::make_unique<QTemporaryDir>();
   QDir::setCurrent(cwd_->path());
 }
 
-void TestNamesWindow::init()
-{
-  QTest::failOnWarning(
-      QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints).*")));
+void TestNamesWindow::init() {
+  QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints).*")));
 }
 
 // Each set of names is packed through New, then every entry is listed,
 // extracted on its own, dragged out, double-clicked and deleted by its row:
 // each operation must touch that entry and no other (so " a" is never "a").
-void TestNamesWindow::everyOperationActsOnExactlyThatEntry_data()
-{
+void TestNamesWindow::everyOperationActsOnExactlyThatEntry_data() {
   QTest::addColumn<QStringList>("files");  // stored names (paths below the source folder)
   QTest::addColumn<QStringList>("items");  // what New is given: top-level files or folders
   const QStringList blanks{QStringLiteral(" leading space.txt"), QStringLiteral("trailing space.txt ")};
   QTest::newRow("blanks at either end") << blanks << blanks;
   const QStringList twins{QStringLiteral("a"), QStringLiteral(" a"), QStringLiteral("a ")};
   QTest::newRow("a, blank a, a blank") << twins << twins;
-  const QStringList controls{QStringLiteral("new\nline"), QStringLiteral("tab\there"),
-                             QStringLiteral("c\x01x"), QStringLiteral("newline")};
+  const QStringList controls{QStringLiteral("new\nline"), QStringLiteral("tab\there"), QStringLiteral("c\x01x"),
+                             QStringLiteral("newline")};
   QTest::newRow("newline, tab, 0x01") << controls << controls;
   QTest::newRow("inside a folder with blank ends")
       << QStringList{QStringLiteral(" dir / f\n"), QStringLiteral(" dir /\tg ")}
       << QStringList{QStringLiteral(" dir ")};
 }
 
-void TestNamesWindow::everyOperationActsOnExactlyThatEntry()
-{
+void TestNamesWindow::everyOperationActsOnExactlyThatEntry() {
   QFETCH(QStringList, files);
   QFETCH(QStringList, items);
   Env env;
@@ -172,8 +154,7 @@ void TestNamesWindow::everyOperationActsOnExactlyThatEntry()
     want.insert(escaped(f), contentOf(f));
   }
   QStringList picked;
-  for (const QString &i : items)
-    picked << src + u'/' + i;
+  for (const QString &i : items) picked << src + u'/' + i;
   const QString archive = env.folders.root() + QStringLiteral("/N.lzh");
   QVERIFY(env.newArchive(archive, picked));
   OrvoMain &w = *env.window;
@@ -240,8 +221,7 @@ void TestNamesWindow::everyOperationActsOnExactlyThatEntry()
 
 // The names a selection hands to the tool: a row below a chosen folder row
 // is left out (the folder's name names it), and nothing else is.
-void TestNamesWindow::uncoveredNames_data()
-{
+void TestNamesWindow::uncoveredNames_data() {
   QTest::addColumn<QStringList>("chosen");
   QTest::addColumn<QStringList>("passed");
   QTest::newRow("folder and everything below")
@@ -252,17 +232,14 @@ void TestNamesWindow::uncoveredNames_data()
   QTest::newRow("a prefix that is not a folder covers nothing")
       << QStringList{"doc", "docs/a.txt", "docs.txt"} << QStringList{"doc", "docs/a.txt", "docs.txt"};
   QTest::newRow("blank-ended folder covers only its own rows")
-      << QStringList{" dir /", " dir / f", " dir/ g", "dir / h"}
-      << QStringList{" dir /", " dir/ g", "dir / h"};
+      << QStringList{" dir /", " dir / f", " dir/ g", "dir / h"} << QStringList{" dir /", " dir/ g", "dir / h"};
   QTest::newRow("escaped names are plain text")
       << QStringList{"a\\nb/", "a\\nb/c\\td", "a\\x01b"} << QStringList{"a\\nb/", "a\\x01b"};
   QTest::newRow("same name twice is passed once") << QStringList{"x", "x"} << QStringList{"x"};
-  QTest::newRow("inner folder under a chosen outer one")
-      << QStringList{"a/", "a/b/", "a/b/c"} << QStringList{"a/"};
+  QTest::newRow("inner folder under a chosen outer one") << QStringList{"a/", "a/b/", "a/b/c"} << QStringList{"a/"};
 }
 
-void TestNamesWindow::uncoveredNames()
-{
+void TestNamesWindow::uncoveredNames() {
   QFETCH(QStringList, chosen);
   QFETCH(QStringList, passed);
   QCOMPARE(::uncoveredNames(chosen), passed);
@@ -270,25 +247,20 @@ void TestNamesWindow::uncoveredNames()
 
 // Ctrl+A over a folder row and its rows, extracted in an empty folder, asks
 // nothing; with one of the files already there, it asks exactly once.
-void TestNamesWindow::folderRowWithItsRowsAsksOnlyAboutFilesThatWereThere_data()
-{
+void TestNamesWindow::folderRowWithItsRowsAsksOnlyAboutFilesThatWereThere_data() {
   QTest::addColumn<QStringList>("present");  // files in the target before the extraction
   QTest::newRow("empty target") << QStringList{};
   QTest::newRow("one file there") << QStringList{QStringLiteral("docs/sub/b.txt")};
   QTest::newRow("top-level file there") << QStringList{QStringLiteral("top.txt")};
 }
 
-void TestNamesWindow::folderRowWithItsRowsAsksOnlyAboutFilesThatWereThere()
-{
+void TestNamesWindow::folderRowWithItsRowsAsksOnlyAboutFilesThatWereThere() {
   QFETCH(QStringList, present);
   Env env;
   const QString src = env.folders.makeFolder(QStringLiteral("src"));
-  const QMap<QString, QByteArray> files{{"docs/a.txt", "a\n"},
-                                        {"docs/sub/b.txt", "b\n"},
-                                        {"docs/ c.txt", "c\n"},
-                                        {"top.txt", "t\n"}};
-  for (auto it = files.begin(); it != files.end(); ++it)
-    QVERIFY(writeFile(src + u'/' + it.key(), it.value()));
+  const QMap<QString, QByteArray> files{
+      {"docs/a.txt", "a\n"}, {"docs/sub/b.txt", "b\n"}, {"docs/ c.txt", "c\n"}, {"top.txt", "t\n"}};
+  for (auto it = files.begin(); it != files.end(); ++it) QVERIFY(writeFile(src + u'/' + it.key(), it.value()));
   const QString archive = env.folders.root() + QStringLiteral("/F.lzh");
   QVERIFY(env.newArchive(archive, {src + QStringLiteral("/docs"), src + QStringLiteral("/top.txt")}));
   OrvoMain &w = *env.window;
@@ -296,13 +268,11 @@ void TestNamesWindow::folderRowWithItsRowsAsksOnlyAboutFilesThatWereThere()
   QVERIFY(names(w).contains(QStringLiteral("docs/sub/")));
 
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
-  for (const QString &p : present)
-    QVERIFY(writeFile(out + u'/' + p, "old\n"));
+  for (const QString &p : present) QVERIFY(writeFile(out + u'/' + p, "old\n"));
   w.lbViewer->selectAll();
   QCOMPARE(w.lbViewer->selectedRowCount(), w.lbViewer->rowCount());
   env.dialogs.answerChooseFolder(out);
-  for (int i = 0; i < present.size(); ++i)
-    env.dialogs.answerOverwrite(OverwriteAnswer::Overwrite);
+  for (int i = 0; i < present.size(); ++i) env.dialogs.answerOverwrite(OverwriteAnswer::Overwrite);
   const int before = int(env.shell.started.size());
   w.bbExtract_Pressed();
   QVERIFY(finishJob(w));
@@ -317,8 +287,7 @@ void TestNamesWindow::folderRowWithItsRowsAsksOnlyAboutFilesThatWereThere()
 // Double-click of "My Folder/top.txt" with a top.txt already on the Desktop:
 // the question is asked; Overwrite (or Overwrite all) replaces it with the
 // entry and opens that; Skip keeps the old file and opens nothing.
-void TestNamesWindow::doubleClickOverAFileOnTheDesktop_data()
-{
+void TestNamesWindow::doubleClickOverAFileOnTheDesktop_data() {
   QTest::addColumn<bool>("present");
   QTest::addColumn<int>("answer");  // OverwriteAnswer, when asked
   QTest::addColumn<bool>("replaced");
@@ -328,8 +297,7 @@ void TestNamesWindow::doubleClickOverAFileOnTheDesktop_data()
   QTest::newRow("skip") << true << int(OverwriteAnswer::Skip) << false;
 }
 
-void TestNamesWindow::doubleClickOverAFileOnTheDesktop()
-{
+void TestNamesWindow::doubleClickOverAFileOnTheDesktop() {
   QFETCH(bool, present);
   QFETCH(int, answer);
   QFETCH(bool, replaced);
@@ -343,10 +311,8 @@ void TestNamesWindow::doubleClickOverAFileOnTheDesktop()
   QVERIFY(row >= 0);
 
   const QString desk = env.folders.desktop() + QStringLiteral("/top.txt");
-  if (present)
-    QVERIFY(writeFile(desk, "mine\n"));
-  if (present)
-    env.dialogs.answerOverwrite(OverwriteAnswer(answer));
+  if (present) QVERIFY(writeFile(desk, "mine\n"));
+  if (present) env.dialogs.answerOverwrite(OverwriteAnswer(answer));
   OpenSeam seam;
   selectRows(w, {row});
   w.rrow = row;
@@ -356,11 +322,9 @@ void TestNamesWindow::doubleClickOverAFileOnTheDesktop()
   QCOMPARE(env.dialogs.overwriteNames, present ? QStringList{QStringLiteral("top.txt")} : QStringList{});
   QCOMPARE(env.dialogs.pending(), 0);
   QCOMPARE(readFile(desk), replaced ? QByteArray("from the archive\n") : QByteArray("mine\n"));
-  QCOMPARE(seam.catcher.opened,
-           replaced ? QList<QUrl>{QUrl::fromLocalFile(desk)} : QList<QUrl>{});
+  QCOMPARE(seam.catcher.opened, replaced ? QList<QUrl>{QUrl::fromLocalFile(desk)} : QList<QUrl>{});
   if (!replaced)
-    QCOMPARE(w.lbStatus->text(),
-             QStringLiteral("top.txt was not opened: a file of that name is on the Desktop"));
+    QCOMPARE(w.lbStatus->text(), QStringLiteral("top.txt was not opened: a file of that name is on the Desktop"));
   QCOMPARE(env.dialogs.reports, QStringList());
 }
 
@@ -368,22 +332,20 @@ void TestNamesWindow::doubleClickOverAFileOnTheDesktop()
 // drop) passes the choice to lha64, and the archive holds the names in that
 // encoding: CP932 bytes (trail bytes 0x5C included) for Shift_JIS, UTF-8
 // otherwise. lha64 lists them back the same either way.
-void TestNamesWindow::namesOfNewEntriesInTheChosenEncoding_data()
-{
+void TestNamesWindow::namesOfNewEntriesInTheChosenEncoding_data() {
   QTest::addColumn<bool>("shiftJis");
   QTest::newRow("UTF-8") << false;
   QTest::newRow("Shift_JIS") << true;
 }
 
-void TestNamesWindow::namesOfNewEntriesInTheChosenEncoding()
-{
+void TestNamesWindow::namesOfNewEntriesInTheChosenEncoding() {
   QFETCH(bool, shiftJis);
   struct Name {
     QString text;
     QByteArray cp932;
   };
   const QList<Name> japanese{
-      {QStringLiteral("表示.txt"), QByteArray::fromHex("955c8ea62e747874")},       // by New
+      {QStringLiteral("表示.txt"), QByteArray::fromHex("955c8ea62e747874")},        // by New
       {QStringLiteral("ソフト.txt"), QByteArray::fromHex("835c837483672e747874")},  // by Add
       {QStringLiteral("日本語.txt"), QByteArray::fromHex("93fa967b8cea2e747874")},  // by a drop
   };
@@ -391,8 +353,7 @@ void TestNamesWindow::namesOfNewEntriesInTheChosenEncoding()
   const QString src = env.folders.makeFolder(QStringLiteral("src"));
   // Contents that do not hold the names, so the names' bytes are the headers'.
   auto content = [&](const Name &n) { return QByteArray("entry ") + n.cp932.toHex() + '\n'; };
-  for (const Name &n : japanese)
-    QVERIFY(writeFile(src + u'/' + n.text, content(n)));
+  for (const Name &n : japanese) QVERIFY(writeFile(src + u'/' + n.text, content(n)));
   OrvoMain &w = env.start();
   QVERIFY(w.NamesUtf8->isChecked());
   QVERIFY(!w.NamesShiftJis->isChecked());
@@ -414,18 +375,15 @@ void TestNamesWindow::namesOfNewEntriesInTheChosenEncoding()
 
   QStringList adds;
   for (const QString &c : env.shell.started)
-    if (c.contains(QStringLiteral(" -a ")))
-      adds << c;
+    if (c.contains(QStringLiteral(" -a "))) adds << c;
   QCOMPARE(adds.size(), 3);
-  for (const QString &c : adds)
-    QCOMPARE(c.contains(QStringLiteral(" --names=sjis ")), shiftJis);
+  for (const QString &c : adds) QCOMPARE(c.contains(QStringLiteral(" --names=sjis ")), shiftJis);
 
   // Listed back as written, whatever the encoding.
   QStringList listed = names(w);
   listed.sort();
   QStringList expected;
-  for (const Name &n : japanese)
-    expected << n.text;
+  for (const Name &n : japanese) expected << n.text;
   expected.sort();
   QCOMPARE(listed, expected);
   const QByteArray raw = readFile(archive);
@@ -443,8 +401,7 @@ void TestNamesWindow::namesOfNewEntriesInTheChosenEncoding()
   w.bbExtract_Pressed();
   QVERIFY(finishJob(w));
   QMap<QString, QByteArray> want;
-  for (const Name &n : japanese)
-    want.insert(n.text, content(n));
+  for (const Name &n : japanese) want.insert(n.text, content(n));
   QCOMPARE(tree(out), want);
 }
 

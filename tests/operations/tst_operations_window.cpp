@@ -7,11 +7,14 @@
 #include "fakeshell.h"
 #include "lha64path.h"
 #include "orvomain.h"
-#include "tooljob.h"
 #include "tempfolderlocations.h"
+#include "tooljob.h"
 #include "windowdriving.h"
 #include "windowenv.h"
 
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -22,17 +25,14 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSortFilterProxyModel>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
-#include <QScopeGuard>
 #include <csignal>
-#include <linux/capability.h>
 #include <memory>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -45,25 +45,18 @@ using windowtest::writeFile;
 // Names that a careless command text would turn into shell syntax. The
 // "$(touch PWNED)" forms would leave a file named PWNED behind.
 const QStringList kAwkward = {
-    QStringLiteral("plain.txt"),
-    QStringLiteral("with blanks  inside.txt"),
-    QStringLiteral("q\"uote.txt"),
-    QStringLiteral("$(touch PWNED1).txt"),
-    QStringLiteral("`touch PWNED2`.txt"),
-    QStringLiteral("it's $HOME.txt"),
+    QStringLiteral("plain.txt"),           QStringLiteral("with blanks  inside.txt"), QStringLiteral("q\"uote.txt"),
+    QStringLiteral("$(touch PWNED1).txt"), QStringLiteral("`touch PWNED2`.txt"),      QStringLiteral("it's $HOME.txt"),
 };
 
-QByteArray contentFor(const QString &name, int i)
-{
+QByteArray contentFor(const QString &name, int i) {
   QByteArray b = name.toUtf8() + '\n';
-  for (int k = 0; k < 200 + 37 * i; ++k)
-    b += QByteArray::number(k * (i + 3)) + ' ';
+  for (int k = 0; k < 200 + 37 * i; ++k) b += QByteArray::number(k * (i + 3)) + ' ';
   return b;
 }
 
 // Extracts the whole archive with lhasa into `folder`.
-bool lhasaExtract(const QString &archive, const QString &folder)
-{
+bool lhasaExtract(const QString &archive, const QString &folder) {
   QDir().mkpath(folder);
   QProcess p;
   p.setWorkingDirectory(folder);
@@ -73,29 +66,24 @@ bool lhasaExtract(const QString &archive, const QString &folder)
 }
 
 // Every file below `folder` (relative path → bytes).
-QMap<QString, QByteArray> tree(const QString &folder)
-{
+QMap<QString, QByteArray> tree(const QString &folder) {
   QMap<QString, QByteArray> out;
   QDir root(folder);
   QStringList todo{folder};
   while (!todo.isEmpty()) {
     QDir d(todo.takeFirst());
     for (const QFileInfo &fi : d.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-      if (fi.isDir())
-        todo << fi.filePath();
-      else
-        out.insert(root.relativeFilePath(fi.filePath()), readFile(fi.filePath()));
+      if (fi.isDir()) todo << fi.filePath();
+      else out.insert(root.relativeFilePath(fi.filePath()), readFile(fi.filePath()));
     }
   }
   return out;
 }
 
 struct Env : WindowEnv<RecordingShellRunner> {
-
   // Starts the window and makes ARCHIVE from FILES through New, as a user
   // would; false when the add job and its listing did not finish.
-  bool newArchive(const QString &archive, const QStringList &files)
-  {
+  bool newArchive(const QString &archive, const QStringList &files) {
     dialogs.answerSaveArchive(archive);
     dialogs.answerOpenFiles(files);
     start().bbNew_Pressed();
@@ -103,11 +91,9 @@ struct Env : WindowEnv<RecordingShellRunner> {
   }
 };
 
-QStringList names(OrvoMain &w)
-{
+QStringList names(OrvoMain &w) {
   QStringList out;
-  for (int r = 0; r <= w.lbViewer->lastRowIndex(); ++r)
-    out << w.lbViewer->cellTextAt(r, 0);
+  for (int r = 0; r <= w.lbViewer->lastRowIndex(); ++r) out << w.lbViewer->cellTextAt(r, 0);
   return out;
 }
 
@@ -151,8 +137,7 @@ private:
   std::unique_ptr<QTemporaryDir> cwd_;
 };
 
-void TestOperationsWindow::initTestCase()
-{
+void TestOperationsWindow::initTestCase() {
   ORVO_REQUIRE_LHA64();
   // Commands run in the test's working folder: make it a fresh one, so a
   // name that ran a command would leave its traces where the test looks.
@@ -160,18 +145,15 @@ void TestOperationsWindow::initTestCase()
   QDir::setCurrent(cwd_->path());
 }
 
-void TestOperationsWindow::init()
-{
+void TestOperationsWindow::init() {
   // Any warning fails the test, except the offscreen platform's note that it
   // cannot pass size hints to a window manager.
-  QTest::failOnWarning(
-      QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints).*")));
+  QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints).*")));
 }
 
 // New: name the archive, pick three files; the add job writes them and the
 // archive is listed; lhasa extracts the same bytes.
-void TestOperationsWindow::newArchiveWithThreeFiles()
-{
+void TestOperationsWindow::newArchiveWithThreeFiles() {
   Env env;
   const QString src = env.folders.makeFolder(QStringLiteral("src"));
   QStringList picked;
@@ -204,8 +186,7 @@ void TestOperationsWindow::newArchiveWithThreeFiles()
   QVERIFY(!w.pw1->isVisible());
 }
 
-void TestOperationsWindow::addAndDropFolderRecursively()
-{
+void TestOperationsWindow::addAndDropFolderRecursively() {
   Env env;
   const QString src = env.folders.makeFolder(QStringLiteral("src"));
   QMap<QString, QByteArray> want;
@@ -214,8 +195,7 @@ void TestOperationsWindow::addAndDropFolderRecursively()
   want.insert(QStringLiteral("Folder/deep/b.txt"), contentFor("b", 3));
   want.insert(QStringLiteral("Dropped/x.txt"), contentFor("x", 4));
   want.insert(QStringLiteral("Dropped/sub dir/y.txt"), contentFor("y", 5));
-  for (auto it = want.begin(); it != want.end(); ++it)
-    QVERIFY(writeFile(src + '/' + it.key(), it.value()));
+  for (auto it = want.begin(); it != want.end(); ++it) QVERIFY(writeFile(src + '/' + it.key(), it.value()));
   const QString archive = env.folders.root() + QStringLiteral("/A.lha");
   QVERIFY(env.newArchive(archive, {src + QStringLiteral("/top.txt")}));
   OrvoMain &w = *env.window;
@@ -230,8 +210,7 @@ void TestOperationsWindow::addAndDropFolderRecursively()
   QVERIFY(finishJob(w));
 
   const QStringList listed = names(w);
-  for (const QString &f : want.keys())
-    QVERIFY2(listed.contains(f), qPrintable(f + " not in " + listed.join(", ")));
+  for (const QString &f : want.keys()) QVERIFY2(listed.contains(f), qPrintable(f + " not in " + listed.join(", ")));
   const QString out = env.folders.makeFolder(QStringLiteral("lhasa"));
   QVERIFY(lhasaExtract(archive, out));
   QCOMPARE(tree(out), want);
@@ -255,8 +234,7 @@ void TestOperationsWindow::addAndDropFolderRecursively()
   QCOMPARE(env.shell.started.size(), before);
 }
 
-void TestOperationsWindow::deleteRowsTwoAndThreeOfTen()
-{
+void TestOperationsWindow::deleteRowsTwoAndThreeOfTen() {
   Env env;
   const QString src = env.folders.makeFolder(QStringLiteral("src"));
   QStringList files;
@@ -284,15 +262,14 @@ void TestOperationsWindow::deleteRowsTwoAndThreeOfTen()
   QVERIFY(env.shell.started.last().contains(QStringLiteral(" -d --names-from=")));
   // The rows the tool reported deleted leave the list: no new listing.
   QCOMPARE(env.shell.syncRuns.size() - syncBefore, 0);
-  QCOMPARE(names(w), (QStringList{"e0.txt", "e1.txt", "e4.txt", "e5.txt", "e6.txt", "e7.txt",
-                                  "e8.txt", "e9.txt"}));
+  QCOMPARE(names(w), (QStringList{"e0.txt", "e1.txt", "e4.txt", "e5.txt", "e6.txt", "e7.txt", "e8.txt", "e9.txt"}));
   QCOMPARE(w.lbViewer->selectedRowCount(), 1);
   QVERIFY(w.lbViewer->rowSelectedAt(3));
   // An independent reader agrees.
   const QString out = env.folders.makeFolder(QStringLiteral("lhasa"));
   QVERIFY(lhasaExtract(archive, out));
-  QCOMPARE(tree(out).keys(), (QStringList{"e0.txt", "e1.txt", "e4.txt", "e5.txt", "e6.txt",
-                                          "e7.txt", "e8.txt", "e9.txt"}));
+  QCOMPARE(tree(out).keys(),
+           (QStringList{"e0.txt", "e1.txt", "e4.txt", "e5.txt", "e6.txt", "e7.txt", "e8.txt", "e9.txt"}));
 
   // The last two rows: the new last row is selected.
   selectRows(w, {6, 7});
@@ -303,8 +280,7 @@ void TestOperationsWindow::deleteRowsTwoAndThreeOfTen()
   QVERIFY(w.lbViewer->rowSelectedAt(5));
 }
 
-void TestOperationsWindow::extractRowsZeroTwoFive()
-{
+void TestOperationsWindow::extractRowsZeroTwoFive() {
   Env env;
   const QString src = env.folders.makeFolder(QStringLiteral("src"));
   QStringList files;
@@ -327,8 +303,7 @@ void TestOperationsWindow::extractRowsZeroTwoFive()
   QCOMPARE(ran.size(), 1);  // one run for the three rows
   QVERIFY(ran[0].contains(QStringLiteral(" -x -w=") + out + QStringLiteral(" --names-from=")));
   QMap<QString, QByteArray> want;
-  for (int i : {0, 2, 5})
-    want.insert(QStringLiteral("x%1.txt").arg(i), readFile(files[i]));
+  for (int i : {0, 2, 5}) want.insert(QStringLiteral("x%1.txt").arg(i), readFile(files[i]));
   QCOMPARE(tree(out), want);
   QCOMPARE(w.extractpath, out);  // a plain path is its own shell form
   // The next dialog starts in the remembered folder (the listing after the
@@ -339,8 +314,7 @@ void TestOperationsWindow::extractRowsZeroTwoFive()
   QCOMPARE(env.dialogs.startFolders.last(), out);
 }
 
-void TestOperationsWindow::overwriteQuestions_data()
-{
+void TestOperationsWindow::overwriteQuestions_data() {
   QTest::addColumn<QList<int>>("answers");
   QTest::addColumn<int>("questions");
   QTest::addColumn<QList<bool>>("replaced");
@@ -350,16 +324,14 @@ void TestOperationsWindow::overwriteQuestions_data()
   QTest::newRow("skip, skip") << QList<int>{1, 1} << 2 << QList<bool>{false, false};
 }
 
-void TestOperationsWindow::overwriteQuestions()
-{
+void TestOperationsWindow::overwriteQuestions() {
   QFETCH(QList<int>, answers);
   QFETCH(int, questions);
   QFETCH(QList<bool>, replaced);
   Env env;
   const QString src = env.folders.makeFolder(QStringLiteral("src"));
   const QStringList files{src + QStringLiteral("/one.txt"), src + QStringLiteral("/two.txt")};
-  for (int i = 0; i < 2; ++i)
-    QVERIFY(writeFile(files[i], contentFor(files[i], i)));
+  for (int i = 0; i < 2; ++i) QVERIFY(writeFile(files[i], contentFor(files[i], i)));
   const QString archive = env.folders.root() + QStringLiteral("/O.lha");
   QVERIFY(env.newArchive(archive, files));
   OrvoMain &w = *env.window;
@@ -370,8 +342,7 @@ void TestOperationsWindow::overwriteQuestions()
   QVERIFY(writeFile(out + "/two.txt", old));
   selectRows(w, {0, 1});
   env.dialogs.answerChooseFolder(out);
-  for (int a : answers)
-    env.dialogs.answerOverwrite(OverwriteAnswer(a));
+  for (int a : answers) env.dialogs.answerOverwrite(OverwriteAnswer(a));
   w.bbExtract_Pressed();
   QVERIFY(finishJob(w));
   QCOMPARE(env.dialogs.count(FakeDialogs::Kind::AskOverwrite), questions);
@@ -392,8 +363,7 @@ void TestOperationsWindow::overwriteQuestions()
   }
 }
 
-void TestOperationsWindow::questionAskedOnceWhileTheTimerKeepsFiring()
-{
+void TestOperationsWindow::questionAskedOnceWhileTheTimerKeepsFiring() {
   Env env;
   const QString src = env.folders.makeFolder(QStringLiteral("src"));
   QVERIFY(writeFile(src + "/one.txt", "1\n"));
@@ -421,8 +391,7 @@ void TestOperationsWindow::questionAskedOnceWhileTheTimerKeepsFiring()
   QCOMPARE(readFile(out + "/one.txt"), QByteArray("1\n"));
 }
 
-void TestOperationsWindow::dragOutNamesThePrivateCopy()
-{
+void TestOperationsWindow::dragOutNamesThePrivateCopy() {
   Env env;
   const QString src = env.folders.makeFolder(QStringLiteral("src"));
   QVERIFY(writeFile(src + "/docs/readme.txt", "read me\n"));
@@ -463,8 +432,7 @@ void TestOperationsWindow::dragOutNamesThePrivateCopy()
   QVERIFY(w.fdelete.isEmpty());
 }
 
-void TestOperationsWindow::doubleClickOpensTheDesktopCopy()
-{
+void TestOperationsWindow::doubleClickOpensTheDesktopCopy() {
   Env env;
   const QString src = env.folders.makeFolder(QStringLiteral("src"));
   QVERIFY(writeFile(src + "/docs/readme.txt", "read me\n"));
@@ -501,8 +469,7 @@ void TestOperationsWindow::doubleClickOpensTheDesktopCopy()
 
 // Every operation with names that hold blanks, quotes, "$" and backquotes:
 // the names arrive unchanged and nothing is run by them.
-void TestOperationsWindow::awkwardNamesPassThroughEveryOperation()
-{
+void TestOperationsWindow::awkwardNamesPassThroughEveryOperation() {
   Env env;
   const QString src = env.folders.makeFolder(QStringLiteral("src dir 'x' $y"));
   QStringList files;
@@ -527,8 +494,7 @@ void TestOperationsWindow::awkwardNamesPassThroughEveryOperation()
   // Extract all of them.
   const QString out = env.folders.makeFolder(QStringLiteral("out $(x) `y`"));
   QList<int> all;
-  for (int r = 0; r < kAwkward.size(); ++r)
-    all << r;
+  for (int r = 0; r < kAwkward.size(); ++r) all << r;
   selectRows(w, all);
   env.dialogs.answerChooseFolder(out);
   w.bbExtract_Pressed();
@@ -563,8 +529,8 @@ void TestOperationsWindow::awkwardNamesPassThroughEveryOperation()
   QCOMPARE(names(w), QStringList{keep});
 
   // No name ran a command anywhere a command ran.
-  for (const QString &folder : {QDir::currentPath(), src, out, env.folders.desktop(),
-                                env.folders.temporary(), env.folders.root()}) {
+  for (const QString &folder :
+       {QDir::currentPath(), src, out, env.folders.desktop(), env.folders.temporary(), env.folders.root()}) {
     QDir d(folder);
     QVERIFY2(d.entryList({QStringLiteral("PWNED*")}).isEmpty(), qPrintable(folder));
   }
@@ -572,8 +538,7 @@ void TestOperationsWindow::awkwardNamesPassThroughEveryOperation()
 
 // While a job runs nothing else may start: no second run of the tool on the
 // archive, no question, nothing queued twice, nothing lost.
-void TestOperationsWindow::commandsWaitWhileAJobRuns()
-{
+void TestOperationsWindow::commandsWaitWhileAJobRuns() {
   FakeDialogs dialogs;
   TempSpecialFolders folders;
   FakeShellRunner shell;
@@ -643,8 +608,7 @@ void TestOperationsWindow::commandsWaitWhileAJobRuns()
 
 // An entry of exactly 50,000,000 bytes is dragged (extracted); one byte more
 // is not even extracted.
-void TestOperationsWindow::dragSizeLimit()
-{
+void TestOperationsWindow::dragSizeLimit() {
   FakeDialogs dialogs;
   TempSpecialFolders folders;
   FakeShellRunner shell;
@@ -680,13 +644,12 @@ void TestOperationsWindow::dragSizeLimit()
 
 // Closing the window while the tool runs stops the tool and everything it
 // started, instead of leaving it working on the archive.
-void TestOperationsWindow::closingStopsTheRunningTool()
-{
+void TestOperationsWindow::closingStopsTheRunningTool() {
   Env env;
   OrvoMain &w = env.start();
   const QString pidFile = env.folders.root() + QStringLiteral("/child.pid");
-  QVERIFY(w.runJob(new CommandsJob(
-      env.shell, {QStringLiteral("sleep 30 & echo $! > ") + pidFile + QStringLiteral("; wait")}),
+  QVERIFY(w.runJob(
+      new CommandsJob(env.shell, {QStringLiteral("sleep 30 & echo $! > ") + pidFile + QStringLiteral("; wait")}),
       QString()));
   QTRY_VERIFY_WITH_TIMEOUT(readFile(pidFile).trimmed().toInt() > 0, 10000);
   const pid_t child = pid_t(readFile(pidFile).trimmed().toInt());
@@ -696,9 +659,8 @@ void TestOperationsWindow::closingStopsTheRunningTool()
   QCOMPARE(env.dialogs.failures, QStringList());
   QVERIFY(!w.runningJob());
   // Gone, or at most a zombie waiting to be reaped by init.
-  QTRY_VERIFY_WITH_TIMEOUT(::kill(child, 0) != 0 ||
-                               readFile(QStringLiteral("/proc/%1/stat").arg(child)).contains(") Z "),
-                           5000);
+  QTRY_VERIFY_WITH_TIMEOUT(
+      ::kill(child, 0) != 0 || readFile(QStringLiteral("/proc/%1/stat").arg(child)).contains(") Z "), 5000);
 }
 
 QTEST_MAIN(TestOperationsWindow)
@@ -712,8 +674,7 @@ Q_DECLARE_METATYPE(Failing)
 namespace {
 
 // Runs lha64 with `args` in `folder`; true when it succeeded.
-bool lha64In(const QString &folder, const QStringList &args)
-{
+bool lha64In(const QString &folder, const QStringList &args) {
   QProcess p;
   p.setWorkingDirectory(folder);
   p.setProcessChannelMode(QProcess::MergedChannels);
@@ -722,11 +683,9 @@ bool lha64In(const QString &folder, const QStringList &args)
 }
 
 // Flips one bit of the byte at `at` (from the end when negative).
-bool flipByte(const QString &path, qint64 at)
-{
+bool flipByte(const QString &path, qint64 at) {
   QFile f(path);
-  if (!f.open(QIODevice::ReadWrite))
-    return false;
+  if (!f.open(QIODevice::ReadWrite)) return false;
   QByteArray bytes = f.readAll();
   const qint64 i = at < 0 ? bytes.size() + at : at;
   bytes[i] = char(bytes[i] ^ 0x20);
@@ -734,36 +693,30 @@ bool flipByte(const QString &path, qint64 at)
 }
 
 // CRC-16 of the archive format (reflected, polynomial 0xA001).
-quint16 crc16(const QByteArray &data)
-{
+quint16 crc16(const QByteArray &data) {
   quint16 crc = 0;
   for (char c : data) {
     crc ^= quint8(c);
-    for (int k = 0; k < 8; ++k)
-      crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
   }
   return crc;
 }
 
 // One stored (-lh0-) member with a level-0 header, built byte by byte so that
 // any name can be written, hostile ones included.
-QByteArray storedMember(const QByteArray &name, const QByteArray &data)
-{
+QByteArray storedMember(const QByteArray &name, const QByteArray &data) {
   const auto le32 = [](quint32 v) {
     QByteArray b;
-    for (int k = 0; k < 4; ++k)
-      b += char(v >> (8 * k));
+    for (int k = 0; k < 4; ++k) b += char(v >> (8 * k));
     return b;
   };
   QByteArray h = "-lh0-" + le32(quint32(data.size())) + le32(quint32(data.size())) +
-                 le32(0x514E6000) /* 2020-10-14 12:00 */ + char(0x20) + char(0) +
-                 char(name.size()) + name;
+                 le32(0x514E6000) /* 2020-10-14 12:00 */ + char(0x20) + char(0) + char(name.size()) + name;
   const quint16 crc = crc16(data);
   h += char(crc & 0xFF);
   h += char(crc >> 8);
   quint8 sum = 0;
-  for (char c : h)
-    sum = quint8(sum + quint8(c));
+  for (char c : h) sum = quint8(sum + quint8(c));
   QByteArray member;
   member += char(h.size());
   member += char(sum);
@@ -773,61 +726,49 @@ QByteArray storedMember(const QByteArray &name, const QByteArray &data)
 // Lets children of this process (the shell, lha64) obey the permission bits
 // even when the test runs as root, so that a read-only folder stays
 // read-only to the tool; false when that cannot be arranged.
-bool childrenObeyPermissions()
-{
-  return ::geteuid() != 0 || ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0;
-}
+bool childrenObeyPermissions() { return ::geteuid() != 0 || ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0; }
 
-bool makeReadOnly(const QString &folder, bool readOnly = true)
-{
-  const QFile::Permissions p = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
-                               QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+bool makeReadOnly(const QString &folder, bool readOnly = true) {
+  const QFile::Permissions p =
+      QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
   return QFile::setPermissions(folder, readOnly ? p : p | QFile::WriteOwner);
 }
 
 // An archive of two text files, damaged as `how` says (a name too long
 // for level 0 or a read-only folder needs no damage: the archive is whole,
 // the operation is what fails).
-QByteArray numbersText()
-{
+QByteArray numbersText() {
   QByteArray text;
-  for (int i = 0; i < 4000; ++i)
-    text += QByteArray::number(i * 7919 % 10007) + (i % 13 ? " " : "\n");
+  for (int i = 0; i < 4000; ++i) text += QByteArray::number(i * 7919 % 10007) + (i % 13 ? " " : "\n");
   return text;
 }
 
 // first.txt and second.txt (twice as long) in `src`, and the archive of the two.
-bool wholeArchive(const QString &src, const QString &archive)
-{
+bool wholeArchive(const QString &src, const QString &archive) {
   const QByteArray text = numbersText();
   return writeFile(src + "/first.txt", text) && writeFile(src + "/second.txt", text + text) &&
-         lha64In(src, {QStringLiteral("-a"), archive, QStringLiteral("first.txt"),
-                       QStringLiteral("second.txt")});
+         lha64In(src, {QStringLiteral("-a"), archive, QStringLiteral("first.txt"), QStringLiteral("second.txt")});
 }
 
-bool failingArchive(const QString &src, const QString &archive, Failing how)
-{
+bool failingArchive(const QString &src, const QString &archive, Failing how) {
   const QByteArray text = numbersText();
-  if (!wholeArchive(src, archive))
-    return false;
+  if (!wholeArchive(src, archive)) return false;
   QFile f(archive);
   const qint64 size = f.size();
   switch (how) {
-  case Failing::CrcError:  // inside the second file's data
-    return flipByte(archive, -size / 4);
-  case Failing::DamagedHeader: {  // the second header's method tag
-    QFile in(archive);
-    if (!in.open(QIODevice::ReadOnly))
-      return false;
-    const qint64 second = in.readAll().indexOf("-lh", 10);
-    return second > 0 && flipByte(archive, second + 3);
-  }
-  case Failing::LongNameAtLevel0:
-  case Failing::ReadOnlyFolder:
-    return true;
-  case Failing::DotDotEntry:  // a first file, then one that climbs out
-    return writeFile(archive, storedMember("first.txt", text) +
-                                  storedMember("../escape.txt", "climbed out\n") + '\0');
+    case Failing::CrcError:  // inside the second file's data
+      return flipByte(archive, -size / 4);
+    case Failing::DamagedHeader: {  // the second header's method tag
+      QFile in(archive);
+      if (!in.open(QIODevice::ReadOnly)) return false;
+      const qint64 second = in.readAll().indexOf("-lh", 10);
+      return second > 0 && flipByte(archive, second + 3);
+    }
+    case Failing::LongNameAtLevel0:
+    case Failing::ReadOnlyFolder: return true;
+    case Failing::DotDotEntry:  // a first file, then one that climbs out
+      return writeFile(archive,
+                       storedMember("first.txt", text) + storedMember("../escape.txt", "climbed out\n") + '\0');
   }
   return false;
 }
@@ -836,45 +777,47 @@ bool failingArchive(const QString &src, const QString &archive, Failing how)
 
 // A failed run of the tool is reported in the tool's own words, under a
 // heading that says what failed, and nothing is changed that should not be.
-void TestOperationsWindow::failuresAreSaidInWords_data()
-{
+void TestOperationsWindow::failuresAreSaidInWords_data() {
   QTest::addColumn<Failing>("how");
   QTest::addColumn<QString>("operation");
   QTest::addColumn<QString>("heading");
   QTest::addColumn<QString>("toolWords");
   QTest::newRow("extract, CRC error") << Failing::CrcError << "extract"
-                                      << "Not everything could be extracted." << "CRC error";
+                                      << "Not everything could be extracted."
+                                      << "CRC error";
   QTest::newRow("test, CRC error") << Failing::CrcError << "test"
-                                   << "The archive test found problems." << "CRC error";
+                                   << "The archive test found problems."
+                                   << "CRC error";
   QTest::newRow("double-click, CRC error") << Failing::CrcError << "double-click"
-                                           << "second.txt could not be extracted." << "CRC error";
+                                           << "second.txt could not be extracted."
+                                           << "CRC error";
   QTest::newRow("open, damaged header") << Failing::DamagedHeader << "open"
-      << "F.lzh is damaged: the list shows what could be read before the damage."
-      << "damaged archive";
+                                        << "F.lzh is damaged: the list shows what could be read before the damage."
+                                        << "damaged archive";
   QTest::newRow("delete, damaged header") << Failing::DamagedHeader << "delete"
-                                          << "The entries could not be deleted." << "not changed";
-  QTest::newRow("add, name too long for level 0")
-      << Failing::LongNameAtLevel0 << "add" << "Not everything could be added to the archive."
-      << "path too long for header level 0";
-  QTest::newRow("new archive, its only name too long for level 0")
-      << Failing::LongNameAtLevel0 << "new" << "Not everything could be added to the archive."
-      << "path too long for header level 0";
-  QTest::newRow("extract, entry refused for ..")
-      << Failing::DotDotEntry << "extract" << "Not everything could be extracted."
-      << "../escape.txt: path contains \"..\": not extracted";
-  QTest::newRow("extract into a read-only folder")
-      << Failing::ReadOnlyFolder << "extract" << "Not everything could be extracted."
-      << "Permission denied";
-  QTest::newRow("add in a read-only folder")
-      << Failing::ReadOnlyFolder << "add" << "Not everything could be added to the archive."
-      << "Permission denied";
-  QTest::newRow("delete in a read-only folder")
-      << Failing::ReadOnlyFolder << "delete" << "The entries could not be deleted."
-      << "Permission denied";
+                                          << "The entries could not be deleted."
+                                          << "not changed";
+  QTest::newRow("add, name too long for level 0") << Failing::LongNameAtLevel0 << "add"
+                                                  << "Not everything could be added to the archive."
+                                                  << "path too long for header level 0";
+  QTest::newRow("new archive, its only name too long for level 0") << Failing::LongNameAtLevel0 << "new"
+                                                                   << "Not everything could be added to the archive."
+                                                                   << "path too long for header level 0";
+  QTest::newRow("extract, entry refused for ..") << Failing::DotDotEntry << "extract"
+                                                 << "Not everything could be extracted."
+                                                 << "../escape.txt: path contains \"..\": not extracted";
+  QTest::newRow("extract into a read-only folder") << Failing::ReadOnlyFolder << "extract"
+                                                   << "Not everything could be extracted."
+                                                   << "Permission denied";
+  QTest::newRow("add in a read-only folder") << Failing::ReadOnlyFolder << "add"
+                                             << "Not everything could be added to the archive."
+                                             << "Permission denied";
+  QTest::newRow("delete in a read-only folder") << Failing::ReadOnlyFolder << "delete"
+                                                << "The entries could not be deleted."
+                                                << "Permission denied";
 }
 
-void TestOperationsWindow::failuresAreSaidInWords()
-{
+void TestOperationsWindow::failuresAreSaidInWords() {
   QFETCH(Failing, how);
   QFETCH(QString, operation);
   QFETCH(QString, heading);
@@ -892,12 +835,10 @@ void TestOperationsWindow::failuresAreSaidInWords()
   w.bbOpen_Pressed();
   const int rows = how == Failing::DamagedHeader ? 1 : 2;  // what comes before the damage
   QCOMPARE(w.lbViewer->rowCount(), rows);
-  if (operation != QLatin1String("open"))
-    env.dialogs.reports.clear();  // opening a damaged archive has its own case
+  if (operation != QLatin1String("open")) env.dialogs.reports.clear();  // opening a damaged archive has its own case
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
   const bool readOnly = how == Failing::ReadOnlyFolder;
-  if (readOnly)
-    QVERIFY(makeReadOnly(operation == QLatin1String("extract") ? out : folder));
+  if (readOnly) QVERIFY(makeReadOnly(operation == QLatin1String("extract") ? out : folder));
   const auto writable = qScopeGuard([&] {
     makeReadOnly(out, false);
     makeReadOnly(folder, false);
@@ -909,8 +850,7 @@ void TestOperationsWindow::failuresAreSaidInWords()
     w.bbExtract_Pressed();
     QVERIFY(finishJob(w));
     if (readOnly) {
-      QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-               QStringList());
+      QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     } else {
       QCOMPARE(readFile(out + "/first.txt"), readFile(src + "/first.txt"));
       QVERIFY(!QFileInfo::exists(out + "/second.txt"));  // no file that failed its check
@@ -970,8 +910,7 @@ void TestOperationsWindow::failuresAreSaidInWords()
   QVERIFY2(report.contains(QStringLiteral("lha64: ")), qPrintable(report));
   // Later ticks of the timer neither report again nor take the job's place:
   // one report a job.
-  for (int i = 0; i < 3; ++i)
-    w.tmUIupdate_Action();
+  for (int i = 0; i < 3; ++i) w.tmUIupdate_Action();
   QCOMPARE(env.dialogs.reports.size(), 1);
   QVERIFY(w.bbOpen->isEnabled() && w.bbExtract->isEnabled());
 }
@@ -980,8 +919,7 @@ void TestOperationsWindow::failuresAreSaidInWords()
 enum class Damage { SecondHeaderCorrupt, CutInSecondHeader, CutInSecondData, CutInFirstData };
 Q_DECLARE_METATYPE(Damage)
 
-void TestOperationsWindow::damagedArchivesShowWhatCouldBeRead_data()
-{
+void TestOperationsWindow::damagedArchivesShowWhatCouldBeRead_data() {
   QTest::addColumn<Damage>("damage");
   QTest::addColumn<QStringList>("listed");  // the rows before the damage
   QTest::newRow("second header corrupt") << Damage::SecondHeaderCorrupt << QStringList{"first.txt"};
@@ -993,8 +931,7 @@ void TestOperationsWindow::damagedArchivesShowWhatCouldBeRead_data()
 // Opening a damaged archive lists what could be read, says that it is
 // damaged in the tool's words, and leaves nothing of the archive open before
 // in the title or the status line.
-void TestOperationsWindow::damagedArchivesShowWhatCouldBeRead()
-{
+void TestOperationsWindow::damagedArchivesShowWhatCouldBeRead() {
   QFETCH(Damage, damage);
   QFETCH(QStringList, listed);
   Env env;
@@ -1005,18 +942,10 @@ void TestOperationsWindow::damagedArchivesShowWhatCouldBeRead()
   const qsizetype second = bytes.indexOf("-lh", 10) - 2;  // where the second header starts
   QVERIFY(second > 0);
   switch (damage) {
-  case Damage::SecondHeaderCorrupt:
-    bytes[second + 5] = char(bytes[second + 5] ^ 0x20);
-    break;
-  case Damage::CutInSecondHeader:
-    bytes.truncate(second + 12);
-    break;
-  case Damage::CutInSecondData:
-    bytes.truncate(bytes.size() - 40);
-    break;
-  case Damage::CutInFirstData:
-    bytes.truncate(second - 40);
-    break;
+    case Damage::SecondHeaderCorrupt: bytes[second + 5] = char(bytes[second + 5] ^ 0x20); break;
+    case Damage::CutInSecondHeader: bytes.truncate(second + 12); break;
+    case Damage::CutInSecondData: bytes.truncate(bytes.size() - 40); break;
+    case Damage::CutInFirstData: bytes.truncate(second - 40); break;
   }
   QVERIFY(writeFile(archive, bytes));
 
@@ -1041,8 +970,7 @@ void TestOperationsWindow::damagedArchivesShowWhatCouldBeRead()
                                             "before the damage. | lha64: ")),
            qPrintable(report));
   // The tool's words came on standard error, apart from the rows.
-  for (const QString &name : names(w))
-    QVERIFY2(!name.startsWith(QStringLiteral("lha64:")), qPrintable(name));
+  for (const QString &name : names(w)) QVERIFY2(!name.startsWith(QStringLiteral("lha64:")), qPrintable(name));
   QCOMPARE(env.dialogs.failures, QStringList());
   // Its rows can still be extracted.
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
@@ -1059,21 +987,18 @@ void TestOperationsWindow::damagedArchivesShowWhatCouldBeRead()
 
 namespace {
 
-bool oldFile(const QString &path)
-{
+bool oldFile(const QString &path) {
   QFile f(path);
   return f.open(QIODevice::ReadWrite) &&
          f.setFileTime(QDateTime(QDate(1999, 5, 5), QTime(9, 0)), QFileDevice::FileModificationTime);
 }
 
 // Every cell of every row, and the status line: what the user sees.
-QStringList shownList(OrvoMain &w)
-{
+QStringList shownList(OrvoMain &w) {
   QStringList out;
   for (int r = 0; r <= w.lbViewer->lastRowIndex(); ++r) {
     QStringList cells;
-    for (int c = 0; c < w.lbViewer->model()->columnCount(); ++c)
-      cells << w.lbViewer->cellTextAt(r, c);
+    for (int c = 0; c < w.lbViewer->model()->columnCount(); ++c) cells << w.lbViewer->cellTextAt(r, c);
     out << cells.join(u'|');
   }
   out << w.lbStatus->text();
@@ -1082,8 +1007,7 @@ QStringList shownList(OrvoMain &w)
 
 }  // namespace
 
-void TestOperationsWindow::deleteLeavesTheListAsANewListingWould_data()
-{
+void TestOperationsWindow::deleteLeavesTheListAsANewListingWould_data() {
   // The archive: e00.txt .. e39.txt, top.txt, and the folder z/ with a.txt .. n.txt.
   QTest::addColumn<QStringList>("chosen");  // empty: every row
   QTest::addColumn<bool>("listedAgain");
@@ -1098,8 +1022,7 @@ void TestOperationsWindow::deleteLeavesTheListAsANewListingWould_data()
 
 // After a delete the list and the totals are exactly what opening the
 // archive afresh shows, whether the rows were taken out or listed again.
-void TestOperationsWindow::deleteLeavesTheListAsANewListingWould()
-{
+void TestOperationsWindow::deleteLeavesTheListAsANewListingWould() {
   QFETCH(QStringList, chosen);
   QFETCH(bool, listedAgain);
   Env env;
@@ -1117,8 +1040,7 @@ void TestOperationsWindow::deleteLeavesTheListAsANewListingWould()
     args << name;
   }
   for (char c = 'a'; c <= 'n'; ++c)
-    QVERIFY(writeFile(src + QStringLiteral("/z/") + QChar(c) + QStringLiteral(".txt"),
-                      QByteArray(300, c)));
+    QVERIFY(writeFile(src + QStringLiteral("/z/") + QChar(c) + QStringLiteral(".txt"), QByteArray(300, c)));
   QVERIFY(writeFile(src + QStringLiteral("/top.txt"), "top\n"));
   // The folder's files and top.txt are older than every eNN.txt, so the
   // newest date changes with the rows that go.

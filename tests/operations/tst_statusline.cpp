@@ -16,28 +16,32 @@ private slots:
   void skipWarning();
 };
 
-void TestStatusLine::rule_data()
-{
+void TestStatusLine::rule_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("line");
-  QTest::newRow("empty") << "" << "";
-  QTest::newRow("blank lines only") << "\n  \n\t\n" << "";
-  QTest::newRow("last line") << "a\nb\n" << "b";
-  QTest::newRow("untrimmed") << "a\n  b c  \n\n   \n" << "  b c  ";
-  QTest::newRow("unfinished last line") << "a\nb" << "b";
-  QTest::newRow("carriage return progress") << "file.bin  10%\rfile.bin  55%\r" << "file.bin  55%";
-  QTest::newRow("crlf") << "one\r\ntwo\r\n" << "two";
+  QTest::newRow("empty") << ""
+                         << "";
+  QTest::newRow("blank lines only") << "\n  \n\t\n"
+                                    << "";
+  QTest::newRow("last line") << "a\nb\n"
+                             << "b";
+  QTest::newRow("untrimmed") << "a\n  b c  \n\n   \n"
+                             << "  b c  ";
+  QTest::newRow("unfinished last line") << "a\nb"
+                                        << "b";
+  QTest::newRow("carriage return progress") << "file.bin  10%\rfile.bin  55%\r"
+                                            << "file.bin  55%";
+  QTest::newRow("crlf") << "one\r\ntwo\r\n"
+                        << "two";
 }
 
-void TestStatusLine::rule()
-{
+void TestStatusLine::rule() {
   QFETCH(QString, text);
   QFETCH(QString, line);
   QCOMPARE(status::lastNonBlankLine(text), line);
 }
 
-void TestStatusLine::anySplitGivesTheSameLine_data()
-{
+void TestStatusLine::anySplitGivesTheSameLine_data() {
   QTest::addColumn<QByteArray>("output");
   QTest::newRow("lines") << QByteArray("Frozen: a.txt\nFrozen: b.txt\n");
   QTest::newRow("trailing blanks") << QByteArray("x\n   \n\n");
@@ -46,8 +50,7 @@ void TestStatusLine::anySplitGivesTheSameLine_data()
   QTest::newRow("japanese") << QByteArray("\xe6\x97\xa5\xe6\x9c\xac.txt\n\xe3\x81\x82\n");
 }
 
-void TestStatusLine::anySplitGivesTheSameLine()
-{
+void TestStatusLine::anySplitGivesTheSameLine() {
   QFETCH(QByteArray, output);
   const QString expected = status::lastNonBlankLine(QString::fromUtf8(output));
   // Every prefix, cut at every pair of places.
@@ -61,8 +64,8 @@ void TestStatusLine::anySplitGivesTheSameLine()
         s.feed(prefix.mid(a, b - a));
         s.feed(prefix.mid(b));
         if (s.last() != want)
-          QFAIL(qPrintable(QStringLiteral("prefix %1 cut at %2,%3: '%4' != '%5'")
-                               .arg(end).arg(a).arg(b).arg(s.last(), want)));
+          QFAIL(qPrintable(
+              QStringLiteral("prefix %1 cut at %2,%3: '%4' != '%5'").arg(end).arg(a).arg(b).arg(s.last(), want)));
       }
     }
   }
@@ -71,16 +74,14 @@ void TestStatusLine::anySplitGivesTheSameLine()
   QCOMPARE(whole.last(), expected);
 }
 
-void TestStatusLine::utf8CutInsideACharacter()
-{
+void TestStatusLine::utf8CutInsideACharacter() {
   status::LineSplitter split;
   QCOMPARE(split.feed("\xe6\x97"), QStringList());
   const QStringList lines = split.feed("\xa5 ok\n");
   QCOMPARE(lines, QStringList{QString::fromUtf8("\xe6\x97\xa5 ok")});
 }
 
-void TestStatusLine::skipWarning_data()
-{
+void TestStatusLine::skipWarning_data() {
   QTest::addColumn<QString>("line");
   QTest::addColumn<bool>("warning");
   QTest::newRow("tool text") << "a.txt : Warning: skip to extract" << true;
@@ -89,8 +90,7 @@ void TestStatusLine::skipWarning_data()
   QTest::newRow("progress") << "Melted: a.txt" << false;
 }
 
-void TestStatusLine::skipWarning()
-{
+void TestStatusLine::skipWarning() {
   QFETCH(QString, line);
   QFETCH(bool, warning);
   QCOMPARE(status::isSkipWarning(line), warning);

@@ -40,14 +40,12 @@ using windowtest::readFile;
 using windowtest::selectRows;
 using windowtest::writeFile;
 
-QByteArray contentFor(int i)
-{
+QByteArray contentFor(int i) {
   return QByteArray("entry ") + QByteArray::number(i) + '\n' + QByteArray(i % 97, char('a' + i % 26));
 }
 
 // COUNT small files named f0000.txt ... in FOLDER; their names.
-QStringList makeFiles(const QString &folder, int count)
-{
+QStringList makeFiles(const QString &folder, int count) {
   QStringList names;
   for (int i = 0; i < count; ++i) {
     const QString name = QStringLiteral("f%1.txt").arg(i, 4, 10, QLatin1Char('0'));
@@ -58,8 +56,7 @@ QStringList makeFiles(const QString &folder, int count)
 }
 
 // An archive of every file in FOLDER, made by lha64 itself.
-bool makeArchive(const QString &archive, const QString &folder, const QStringList &names)
-{
+bool makeArchive(const QString &archive, const QString &folder, const QStringList &names) {
   QProcess p;
   p.setWorkingDirectory(folder);
   p.setProcessChannelMode(QProcess::MergedChannels);
@@ -68,18 +65,15 @@ bool makeArchive(const QString &archive, const QString &folder, const QStringLis
 }
 
 // Every file below FOLDER (relative path), hidden ones too.
-QStringList filesBelow(const QString &folder)
-{
+QStringList filesBelow(const QString &folder) {
   QStringList out;
   QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-  while (it.hasNext())
-    out << QDir(folder).relativeFilePath(it.next());
+  while (it.hasNext()) out << QDir(folder).relativeFilePath(it.next());
   out.sort();
   return out;
 }
 
-QByteArray digest(const QString &path)
-{
+QByteArray digest(const QString &path) {
   QFile f(path);
   QCryptographicHash h(QCryptographicHash::Sha256);
   return f.open(QIODevice::ReadOnly) && h.addData(&f) ? h.result() : QByteArray();
@@ -88,17 +82,14 @@ QByteArray digest(const QString &path)
 void selectAll(OrvoMain &w) { w.lbViewer->selectAll(); }
 
 // Incompressible bytes, so that adding them takes a while.
-bool writeRandomFile(const QString &path, qint64 bytes)
-{
+bool writeRandomFile(const QString &path, qint64 bytes) {
   QFile f(path);
-  if (!f.open(QIODevice::WriteOnly))
-    return false;
+  if (!f.open(QIODevice::WriteOnly)) return false;
   QByteArray block(1 << 20, '\0');
   auto *rng = QRandomGenerator::global();
   for (qint64 done = 0; done < bytes; done += block.size()) {
     rng->fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
-    if (f.write(block) != block.size())
-      return false;
+    if (f.write(block) != block.size()) return false;
   }
   return true;
 }
@@ -108,15 +99,12 @@ using Env = WindowEnv<RecordingShellRunner>;
 // Makes NAME in the special folders' root with lha64 from COUNT small files
 // in "src" (their names in NAMES), then opens it in a freshly started window.
 // Returns the archive's path, or an empty one when lha64 could not make it.
-QString openNewArchive(Env &env, const QString &name, int count, QStringList *names = nullptr)
-{
+QString openNewArchive(Env &env, const QString &name, int count, QStringList *names = nullptr) {
   const QString src = env.folders.makeFolder(QStringLiteral("src"));
   const QStringList made = makeFiles(src, count);
-  if (names)
-    *names = made;
+  if (names) *names = made;
   const QString archive = env.folders.root() + QLatin1Char('/') + name;
-  if (!makeArchive(archive, src, made))
-    return QString();
+  if (!makeArchive(archive, src, made)) return QString();
   env.dialogs.answerOpenArchive(archive);
   env.start().bbOpen_Pressed();
   return archive;
@@ -124,11 +112,9 @@ QString openNewArchive(Env &env, const QString &name, int count, QStringList *na
 
 // Starts adding a 200 MB incompressible file to the open archive: a job that
 // runs long enough to be stopped or quit.
-bool startLargeAdd(Env &env)
-{
+bool startLargeAdd(Env &env) {
   const QString big = env.folders.makeFolder(QStringLiteral("big")) + QStringLiteral("/big.bin");
-  if (!writeRandomFile(big, qint64(200) << 20))
-    return false;
+  if (!writeRandomFile(big, qint64(200) << 20)) return false;
   env.dialogs.answerOpenFiles({big});
   env.window->bbAdd_Pressed();
   return true;
@@ -156,21 +142,17 @@ private:
   std::unique_ptr<QTemporaryDir> cwd_;
 };
 
-void TestWindowAtScale::initTestCase()
-{
+void TestWindowAtScale::initTestCase() {
   ORVO_REQUIRE_LHA64();
   cwd_ = std::make_unique<QTemporaryDir>();
   QDir::setCurrent(cwd_->path());
 }
 
-void TestWindowAtScale::init()
-{
-  QTest::failOnWarning(
-      QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints).*")));
+void TestWindowAtScale::init() {
+  QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints).*")));
 }
 
-void TestWindowAtScale::everyOperationOnTwoThousandRowsIsOneRun()
-{
+void TestWindowAtScale::everyOperationOnTwoThousandRowsIsOneRun() {
   Env env;
   QStringList names;
   const QString archive = openNewArchive(env, QStringLiteral("Big.lzh"), 2000, &names);
@@ -191,8 +173,7 @@ void TestWindowAtScale::everyOperationOnTwoThousandRowsIsOneRun()
 
   // Delete 1,000 rows (every other one): one run.
   QList<int> odd;
-  for (int r = 1; r < 2000; r += 2)
-    odd << r;
+  for (int r = 1; r < 2000; r += 2) odd << r;
   selectRows(w, odd);
   env.dialogs.answerConfirmDelete(true);
   runs = env.shell.started.size();
@@ -205,10 +186,8 @@ void TestWindowAtScale::everyOperationOnTwoThousandRowsIsOneRun()
   // Drop 2,000 files of one folder: one run, one rewrite of the archive.
   const QString more = env.folders.makeFolder(QStringLiteral("more"));
   QStringList dropped;
-  for (const QString &n : makeFiles(more, 2000))
-    dropped << more + QLatin1Char('/') + QStringLiteral("new-") + n;
-  for (int i = 0; i < 2000; ++i)
-    QVERIFY(QFile::rename(more + QLatin1Char('/') + names[i], dropped[i]));
+  for (const QString &n : makeFiles(more, 2000)) dropped << more + QLatin1Char('/') + QStringLiteral("new-") + n;
+  for (int i = 0; i < 2000; ++i) QVERIFY(QFile::rename(more + QLatin1Char('/') + names[i], dropped[i]));
   runs = env.shell.started.size();
   dropFiles(w, dropped);
   QVERIFY(finishJob(w));
@@ -226,23 +205,20 @@ void TestWindowAtScale::everyOperationOnTwoThousandRowsIsOneRun()
   QCOMPARE(filesBelow(env.folders.temporary()), QStringList());
 }
 
-void TestWindowAtScale::batchOverwriteAsksOncePerExistingFile_data()
-{
-  QTest::addColumn<QList<int>>("answers");      // 1 Skip, 2 Overwrite, 3 Overwrite all
-  QTest::addColumn<QStringList>("asked");       // existing files asked about, in order
-  QTest::addColumn<QStringList>("replaced");    // existing files that get the archive's bytes
+void TestWindowAtScale::batchOverwriteAsksOncePerExistingFile_data() {
+  QTest::addColumn<QList<int>>("answers");    // 1 Skip, 2 Overwrite, 3 Overwrite all
+  QTest::addColumn<QStringList>("asked");     // existing files asked about, in order
+  QTest::addColumn<QStringList>("replaced");  // existing files that get the archive's bytes
   const QStringList existing{"f0001.txt", "f0003.txt", "f0004.txt", "f0008.txt"};
   QTest::newRow("skip every one") << QList<int>{1, 1, 1, 1} << existing << QStringList{};
   QTest::newRow("overwrite, skip, overwrite, skip")
       << QList<int>{2, 1, 2, 1} << existing << QStringList{"f0001.txt", "f0004.txt"};
-  QTest::newRow("skip, then overwrite all")
-      << QList<int>{1, 3} << QStringList{"f0001.txt", "f0003.txt"}
-      << QStringList{"f0003.txt", "f0004.txt", "f0008.txt"};
+  QTest::newRow("skip, then overwrite all") << QList<int>{1, 3} << QStringList{"f0001.txt", "f0003.txt"}
+                                            << QStringList{"f0003.txt", "f0004.txt", "f0008.txt"};
   QTest::newRow("overwrite all at once") << QList<int>{3} << QStringList{"f0001.txt"} << existing;
 }
 
-void TestWindowAtScale::batchOverwriteAsksOncePerExistingFile()
-{
+void TestWindowAtScale::batchOverwriteAsksOncePerExistingFile() {
   QFETCH(QList<int>, answers);
   QFETCH(QStringList, asked);
   QFETCH(QStringList, replaced);
@@ -258,21 +234,18 @@ void TestWindowAtScale::batchOverwriteAsksOncePerExistingFile()
     QVERIFY(writeFile(out + QLatin1Char('/') + n, old));
   QStringList askedAbout;
   env.dialogs.whileOpen = [&](FakeDialogs::Kind k) {
-    if (k == FakeDialogs::Kind::AskOverwrite)
-      askedAbout << w.lbStatus->text();
+    if (k == FakeDialogs::Kind::AskOverwrite) askedAbout << w.lbStatus->text();
   };
   selectAll(w);
   env.dialogs.answerChooseFolder(out);
-  for (int a : answers)
-    env.dialogs.answerOverwrite(OverwriteAnswer(a));
+  for (int a : answers) env.dialogs.answerOverwrite(OverwriteAnswer(a));
   const qsizetype runs = env.shell.started.size();
   w.bbExtract_Pressed();
   QVERIFY(finishJob(w));
   QCOMPARE(env.dialogs.count(FakeDialogs::Kind::AskOverwrite), asked.size());
   QCOMPARE(env.dialogs.pending(), 0);
   QCOMPARE(env.dialogs.failures, QStringList());
-  for (const QString &text : askedAbout)
-    QCOMPARE(text, QStringLiteral("Overwrite?"));
+  for (const QString &text : askedAbout) QCOMPARE(text, QStringLiteral("Overwrite?"));
   // One run, and one more with -f only when something is to be overwritten.
   QCOMPARE(env.shell.started.size() - runs, replaced.isEmpty() ? 1 : 2);
   for (int i = 0; i < 10; ++i) {
@@ -284,8 +257,7 @@ void TestWindowAtScale::batchOverwriteAsksOncePerExistingFile()
   QCOMPARE(env.shell.overlaps, 0);
 }
 
-void TestWindowAtScale::stopDuringALargeAddLeavesTheArchiveAsItWas()
-{
+void TestWindowAtScale::stopDuringALargeAddLeavesTheArchiveAsItWas() {
   Env env;
   const QString archive = openNewArchive(env, QStringLiteral("Keep.lzh"), 3);
   QVERIFY(!archive.isEmpty());
@@ -303,15 +275,13 @@ void TestWindowAtScale::stopDuringALargeAddLeavesTheArchiveAsItWas()
   QVERIFY(finishJob(w, 30000));
   QVERIFY(w.lastResult().stopped);
   QCOMPARE(digest(archive), before);
-  QCOMPARE(QDir(env.folders.root()).entryList(QDir::Files | QDir::Hidden),
-           QStringList{QStringLiteral("Keep.lzh")});
+  QCOMPARE(QDir(env.folders.root()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Keep.lzh")});
   QVERIFY(!w.bbStop->isVisible());
   QVERIFY(!w.pbProgress->isVisible());
   QCOMPARE(w.lbViewer->rowCount(), 3);
 }
 
-void TestWindowAtScale::stopDuringExtractionLeavesNoPartialFile()
-{
+void TestWindowAtScale::stopDuringExtractionLeavesNoPartialFile() {
   Env env;
   const QString src = env.folders.makeFolder(QStringLiteral("src"));
   QVERIFY(writeRandomFile(src + QStringLiteral("/a.bin"), qint64(8) << 20));
@@ -342,8 +312,7 @@ void TestWindowAtScale::stopDuringExtractionLeavesNoPartialFile()
   QVERIFY(!QFileInfo::exists(out + QStringLiteral("/huge.bin")));
 }
 
-void TestWindowAtScale::fileHandedOverDuringAJobWaitsForItsEnd()
-{
+void TestWindowAtScale::fileHandedOverDuringAJobWaitsForItsEnd() {
   Env env;
   const QString src = env.folders.makeFolder(QStringLiteral("src"));
   const QStringList names = makeFiles(src, 3);
@@ -362,8 +331,7 @@ void TestWindowAtScale::fileHandedOverDuringAJobWaitsForItsEnd()
   SingleInstance running(sock.path(), QStringLiteral("orvo-handover"));
   QVERIFY(running.listen());
   connect(&running, &SingleInstance::filesReceived, &w, [&w](const QStringList &files) {
-    for (const QString &f : files)
-      w.documentOpened(f);
+    for (const QString &f : files) w.documentOpened(f);
   });
 
   env.dialogs.answerOpenFiles({big});
@@ -392,8 +360,7 @@ void TestWindowAtScale::fileHandedOverDuringAJobWaitsForItsEnd()
   QVERIFY(p.readAll().contains("big.bin"));
 }
 
-void TestWindowAtScale::fileHandedOverWhileAQuestionIsOpenWaits()
-{
+void TestWindowAtScale::fileHandedOverWhileAQuestionIsOpenWaits() {
   Env env;
   const QString src = env.folders.makeFolder(QStringLiteral("src"));
   const QStringList names = makeFiles(src, 3);
@@ -408,8 +375,7 @@ void TestWindowAtScale::fileHandedOverWhileAQuestionIsOpenWaits()
   QVERIFY(writeFile(out + QStringLiteral("/f0000.txt"), "old\n"));
   // While the question is open, a file is handed over.
   env.dialogs.whileOpen = [&](FakeDialogs::Kind k) {
-    if (k != FakeDialogs::Kind::AskOverwrite)
-      return;
+    if (k != FakeDialogs::Kind::AskOverwrite) return;
     w.documentOpened(second);
     QCOMPARE(w.archive, first);
     QCOMPARE(w.lbViewer->rowCount(), 3);
@@ -425,15 +391,13 @@ void TestWindowAtScale::fileHandedOverWhileAQuestionIsOpenWaits()
   QCOMPARE(w.lbViewer->rowCount(), 1);
 }
 
-void TestWindowAtScale::quitDuringAJobAsksThenStopsCleanly_data()
-{
+void TestWindowAtScale::quitDuringAJobAsksThenStopsCleanly_data() {
   QTest::addColumn<bool>("stop");
   QTest::newRow("cancel keeps the job") << false;
   QTest::newRow("stop and quit") << true;
 }
 
-void TestWindowAtScale::quitDuringAJobAsksThenStopsCleanly()
-{
+void TestWindowAtScale::quitDuringAJobAsksThenStopsCleanly() {
   QFETCH(bool, stop);
   Env env;
   const QString archive = openNewArchive(env, QStringLiteral("Quit.lzh"), 2);
@@ -458,12 +422,10 @@ void TestWindowAtScale::quitDuringAJobAsksThenStopsCleanly()
     QCOMPARE(digest(archive), before);
   }
   // No temporary file of the tool beside the archive.
-  QCOMPARE(QDir(env.folders.root()).entryList(QDir::Files | QDir::Hidden),
-           QStringList{QStringLiteral("Quit.lzh")});
+  QCOMPARE(QDir(env.folders.root()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Quit.lzh")});
 }
 
-void TestWindowAtScale::testArchiveShowsTheResult()
-{
+void TestWindowAtScale::testArchiveShowsTheResult() {
   Env env;
   QVERIFY(!openNewArchive(env, QStringLiteral("T.lzh"), 3).isEmpty());
   OrvoMain &w = *env.window;

@@ -7,21 +7,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
-#include <QTimer>
 #include <QFileSystemModel>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
-QAbstractButton *buttonNamed(QMessageBox &box, const QString &text)
-{
+QAbstractButton *buttonNamed(QMessageBox &box, const QString &text) {
   for (QAbstractButton *b : box.buttons())
-    if (b->text() == text)
-      return b;
+    if (b->text() == text) return b;
   return nullptr;
 }
 }  // namespace
@@ -43,8 +41,7 @@ private slots:
   void archiveFiltersMatchAnyCase();
 };
 
-void TestDialogs::deleteConfirmation()
-{
+void TestDialogs::deleteConfirmation() {
   auto box = dialogs::makeDeleteConfirmation();
   QCOMPARE(box->text(), QStringLiteral("Are you sure you want to delete these files from the archive?"));
   QCOMPARE(box->windowTitle(), QString());
@@ -63,8 +60,7 @@ void TestDialogs::deleteConfirmation()
   QVERIFY(!dialogs::deleteConfirmed(*box, nullptr));
 }
 
-void TestDialogs::stopAndQuitQuestion()
-{
+void TestDialogs::stopAndQuitQuestion() {
   auto box = dialogs::makeStopAndQuitQuestion();
   QCOMPARE(box->text(), QStringLiteral("A job is running. Stop it and quit?"));
   QCOMPARE(box->buttons().size(), 2);
@@ -78,8 +74,7 @@ void TestDialogs::stopAndQuitQuestion()
   QVERIFY(!dialogs::stopAndQuitConfirmed(*box, nullptr));
 }
 
-void TestDialogs::failureReport()
-{
+void TestDialogs::failureReport() {
   auto box = dialogs::makeFailureReport(QStringLiteral("Not everything could be extracted."),
                                         QStringLiteral("lha64: a.txt: CRC error\nlha64: b.txt: CRC error"));
   QCOMPARE(box->text(), QStringLiteral("Not everything could be extracted."));
@@ -96,13 +91,11 @@ void TestDialogs::failureReport()
   QCOMPARE(copy->shortcut(), QKeySequence(QKeySequence::Copy));
   QGuiApplication::clipboard()->clear();
   copy->trigger();
-  QCOMPARE(QGuiApplication::clipboard()->text(),
-           QStringLiteral("Not everything could be extracted.\n\n"
-                          "lha64: a.txt: CRC error\nlha64: b.txt: CRC error"));
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Not everything could be extracted.\n\n"
+                                                                "lha64: a.txt: CRC error\nlha64: b.txt: CRC error"));
 }
 
-void TestDialogs::overwriteQuestion_data()
-{
+void TestDialogs::overwriteQuestion_data() {
   QTest::addColumn<QString>("button");
   QTest::addColumn<int>("answer");
   QTest::newRow("Overwrite") << "Overwrite" << int(OverwriteAnswer::Overwrite);
@@ -111,8 +104,7 @@ void TestDialogs::overwriteQuestion_data()
   QTest::newRow("closed") << "" << int(OverwriteAnswer::Skip);
 }
 
-void TestDialogs::overwriteQuestion()
-{
+void TestDialogs::overwriteQuestion() {
   QFETCH(QString, button);
   QFETCH(int, answer);
   auto box = dialogs::makeOverwriteQuestion(QStringLiteral("docs/<b>read me</b>.txt"));
@@ -128,8 +120,7 @@ void TestDialogs::overwriteQuestion()
   QCOMPARE(int(dialogs::overwriteAnswer(*box, clicked)), answer);
 }
 
-void TestDialogs::replaceQuestion_data()
-{
+void TestDialogs::replaceQuestion_data() {
   QTest::addColumn<QString>("button");
   QTest::addColumn<int>("answer");
   QTest::newRow("Replace") << "Replace" << int(ExistingFileAnswer::Replace);
@@ -138,8 +129,7 @@ void TestDialogs::replaceQuestion_data()
   QTest::newRow("closed") << "" << int(ExistingFileAnswer::Cancel);
 }
 
-void TestDialogs::replaceQuestion()
-{
+void TestDialogs::replaceQuestion() {
   QFETCH(QString, button);
   QFETCH(int, answer);
   auto box = dialogs::makeReplaceQuestion(QStringLiteral("notes.zip"));
@@ -152,8 +142,7 @@ void TestDialogs::replaceQuestion()
   QCOMPARE(int(dialogs::replaceAnswer(*box, clicked)), answer);
 }
 
-void TestDialogs::fileDialogs()
-{
+void TestDialogs::fileDialogs() {
   const QString start = QDir::tempPath();
   {
     auto d = dialogs::makeOpenFilesDialog(start);
@@ -198,8 +187,7 @@ void TestDialogs::fileDialogs()
 
 // Attached to the window, a dialog is a dialog of it: no minimise or
 // maximise button, the window's icon; without a window it stays on its own.
-void TestDialogs::dialogsAreChildrenOfTheWindow()
-{
+void TestDialogs::dialogsAreChildrenOfTheWindow() {
   QWidget window;
   QPixmap picture(16, 16);
   picture.fill(Qt::red);
@@ -232,8 +220,7 @@ void TestDialogs::dialogsAreChildrenOfTheWindow()
 
 // What QtDialogs shows is a child of the window it was given, and the
 // overwrite question names the file.
-void TestDialogs::shownQuestionsBelongToTheWindow()
-{
+void TestDialogs::shownQuestionsBelongToTheWindow() {
   QWidget window;
   window.show();
   QtDialogs shown;
@@ -245,8 +232,7 @@ void TestDialogs::shownQuestionsBelongToTheWindow()
   answerer.setInterval(10);
   QObject::connect(&answerer, &QTimer::timeout, &window, [&] {
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible())
-      return;
+    if (!box || !box->isVisible()) return;
     answerer.stop();
     parentSeen = box->parentWidget();
     textSeen = box->text();
@@ -258,8 +244,7 @@ void TestDialogs::shownQuestionsBelongToTheWindow()
   QCOMPARE(textSeen, QStringLiteral("File exists! Overwrite?\nphotos/sea.jpg"));
 }
 
-void TestDialogs::newArchivePromptDoesNotCrowdTheFolderBox()
-{
+void TestDialogs::newArchivePromptDoesNotCrowdTheFolderBox() {
   const QString prompt = QStringLiteral("Select a name and location for the new archive");
   auto d = dialogs::makeSaveArchiveDialog(QDir::tempPath(), QStringLiteral("Archive.lha"));
   QCOMPARE(d->windowTitle(), QStringLiteral("New archive"));
@@ -278,15 +263,14 @@ void TestDialogs::newArchivePromptDoesNotCrowdTheFolderBox()
   auto *lookIn = d->findChild<QWidget *>(QStringLiteral("lookInCombo"));
   QVERIFY(lookIn);
   QVERIFY2(lookIn->width() > d->width() / 4, qPrintable(QString::number(lookIn->width())));
-  QCOMPARE(d->nameFilters(), QStringList({QStringLiteral("LHA archives (*.lzh *.lha *.lhz)"),
-                                          QStringLiteral("All Files (*)")}));
+  QCOMPARE(d->nameFilters(),
+           QStringList({QStringLiteral("LHA archives (*.lzh *.lha *.lhz)"), QStringLiteral("All Files (*)")}));
   d->hide();
 }
 
 // The open dialog lists archives whatever the case of their extension, and
 // "All Files" shows an archive without one.
-void TestDialogs::archiveFiltersMatchAnyCase()
-{
+void TestDialogs::archiveFiltersMatchAnyCase() {
   QTemporaryDir tmp;
   QVERIFY(tmp.isValid());
   for (const char *name : {"UPPER.LZH", "lower.lzh", "Mixed.Lha", "old.LHZ", "notes.txt", "noext"}) {

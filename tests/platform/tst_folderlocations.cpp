@@ -3,13 +3,13 @@
 // unique per run and removed at the end.
 #include "qtfolderlocations.h"
 
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/stat.h>
 
 class TestSpecialFolders : public QObject {
   Q_OBJECT
@@ -21,8 +21,7 @@ private slots:
   void resourcesIsTheExecutablesFolder();
 };
 
-void TestSpecialFolders::preferencesHonourXdgConfigHome()
-{
+void TestSpecialFolders::preferencesHonourXdgConfigHome() {
   QTemporaryDir dir;
   const QString config = dir.path() + QStringLiteral("/cfg");
   qputenv("XDG_CONFIG_HOME", config.toUtf8());
@@ -34,8 +33,7 @@ void TestSpecialFolders::preferencesHonourXdgConfigHome()
 
 // The desktop folder seen with HOME (and its .config) at `home`; the
 // environment is put back afterwards.
-static QString desktopForHome(const QString &home)
-{
+static QString desktopForHome(const QString &home) {
   const QByteArray oldHome = qgetenv("HOME");
   qputenv("HOME", home.toUtf8());
   qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
@@ -45,14 +43,12 @@ static QString desktopForHome(const QString &home)
   return desktop;
 }
 
-void TestSpecialFolders::desktopFallsBackToHome()
-{
+void TestSpecialFolders::desktopFallsBackToHome() {
   QTemporaryDir home;
   QCOMPARE(desktopForHome(home.path()), home.path());
 }
 
-void TestSpecialFolders::desktopUsesXdgDesktopFolder()
-{
+void TestSpecialFolders::desktopUsesXdgDesktopFolder() {
   QTemporaryDir home;
   QDir(home.path()).mkpath(QStringLiteral(".config"));
   QDir(home.path()).mkpath(QStringLiteral("Schreibtisch"));
@@ -63,8 +59,7 @@ void TestSpecialFolders::desktopUsesXdgDesktopFolder()
   QCOMPARE(desktopForHome(home.path()), home.path() + QStringLiteral("/Schreibtisch"));
 }
 
-void TestSpecialFolders::temporaryIsPrivateUniqueAndRemoved()
-{
+void TestSpecialFolders::temporaryIsPrivateUniqueAndRemoved() {
   QString first;
   {
     QtSpecialFolders a;
@@ -84,8 +79,7 @@ void TestSpecialFolders::temporaryIsPrivateUniqueAndRemoved()
   QVERIFY(!QFileInfo::exists(first));
 }
 
-void TestSpecialFolders::resourcesIsTheExecutablesFolder()
-{
+void TestSpecialFolders::resourcesIsTheExecutablesFolder() {
   QtSpecialFolders folders;
   QCOMPARE(folders.resources(), QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
 }

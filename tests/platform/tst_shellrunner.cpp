@@ -3,20 +3,17 @@
 // children of the shell.
 #include "qtshellrunner.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
-#include <QFile>
 #include <csignal>
 
 namespace {
 // A process that has ended but is not yet reaped (a zombie) counts as gone.
-bool alive(pid_t pid)
-{
-  if (::kill(pid, 0) != 0)
-    return false;
+bool alive(pid_t pid) {
+  if (::kill(pid, 0) != 0) return false;
   QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly))
-    return false;
+  if (!stat.open(QIODevice::ReadOnly)) return false;
   const QByteArray text = stat.readAll();
   const qsizetype close = text.lastIndexOf(')');
   return close < 0 || text.mid(close + 2, 1) != "Z";
@@ -36,46 +33,52 @@ private slots:
   void shellInterpretsCdAndSemicolon();
 };
 
-void TestShellRunner::syncMergesChannels_data()
-{
+void TestShellRunner::syncMergesChannels_data() {
   QTest::addColumn<QString>("command");
   QTest::addColumn<QString>("output");
   QTest::addColumn<int>("exitCode");
-  QTest::newRow("stdout") << "printf 'a\\nb\\n'" << "a\nb\n" << 0;
-  QTest::newRow("stderr too") << "echo out; echo err >&2; exit 3" << "out\nerr\n" << 3;
+  QTest::newRow("stdout") << "printf 'a\\nb\\n'"
+                          << "a\nb\n"
+                          << 0;
+  QTest::newRow("stderr too") << "echo out; echo err >&2; exit 3"
+                              << "out\nerr\n"
+                              << 3;
   QTest::newRow("utf8") << "printf '\\303\\244'" << QString::fromUtf8("\xc3\xa4") << 0;
-  QTest::newRow("missing tool") << "/nonexistent/lha64 -vv x" << "" << 127;
+  QTest::newRow("missing tool") << "/nonexistent/lha64 -vv x"
+                                << "" << 127;
 }
 
-void TestShellRunner::syncMergesChannels()
-{
+void TestShellRunner::syncMergesChannels() {
   QFETCH(QString, command);
   QFETCH(QString, output);
   QFETCH(int, exitCode);
   const ShellResult r = QtShellRunner().runSync(command);
   QCOMPARE(r.exitCode, exitCode);
-  if (exitCode == 127)
-    QVERIFY(r.output.contains(QStringLiteral("not found")));
-  else
-    QCOMPARE(r.output, output);
+  if (exitCode == 127) QVERIFY(r.output.contains(QStringLiteral("not found")));
+  else QCOMPARE(r.output, output);
 }
 
-void TestShellRunner::syncApartKeepsChannelsApart_data()
-{
+void TestShellRunner::syncApartKeepsChannelsApart_data() {
   QTest::addColumn<QString>("command");
   QTest::addColumn<QString>("output");
   QTest::addColumn<QString>("errors");
   QTest::addColumn<int>("exitCode");
-  QTest::newRow("stdout only") << "printf 'a\\nb\\n'" << "a\nb\n" << "" << 0;
+  QTest::newRow("stdout only") << "printf 'a\\nb\\n'"
+                               << "a\nb\n"
+                               << "" << 0;
   QTest::newRow("interleaved") << "echo one; echo bad >&2; echo two; exit 1"
-                               << "one\ntwo\n" << "bad\n" << 1;
-  QTest::newRow("stderr only") << "echo 'lha64: damaged' >&2; exit 2" << "" << "lha64: damaged\n" << 2;
+                               << "one\ntwo\n"
+                               << "bad\n"
+                               << 1;
+  QTest::newRow("stderr only") << "echo 'lha64: damaged' >&2; exit 2"
+                               << ""
+                               << "lha64: damaged\n"
+                               << 2;
 }
 
 // The listing reads the two channels apart: what the tool lists and what it
 // says went wrong never mix.
-void TestShellRunner::syncApartKeepsChannelsApart()
-{
+void TestShellRunner::syncApartKeepsChannelsApart() {
   QFETCH(QString, command);
   QFETCH(QString, output);
   QFETCH(QString, errors);
@@ -90,8 +93,7 @@ void TestShellRunner::syncApartKeepsChannelsApart()
   QVERIFY(missing.errors.contains(QStringLiteral("not found")));
 }
 
-void TestShellRunner::asyncDeliversOutputAndEnd()
-{
+void TestShellRunner::asyncDeliversOutputAndEnd() {
   QtShellRunner runner;
   QObject owner;
   // The second line comes only after the test has seen the first one.
@@ -110,8 +112,7 @@ void TestShellRunner::asyncDeliversOutputAndEnd()
   QCOMPARE(p->readAll(), QByteArray("two\n"));
 }
 
-void TestShellRunner::outputAtTheVeryEndIsKept()
-{
+void TestShellRunner::outputAtTheVeryEndIsKept() {
   // A command that prints and ends at once: every byte still reaches the
   // output signal before finished.
   QtShellRunner runner;
@@ -127,8 +128,7 @@ void TestShellRunner::outputAtTheVeryEndIsKept()
   QCOMPARE(seen, QByteArray("Warning: skip to extract\n"));
 }
 
-void TestShellRunner::killStopsTheShellsChildren()
-{
+void TestShellRunner::killStopsTheShellsChildren() {
   QtShellRunner runner;
   QObject owner;
   ShellProcess *p = runner.start(QStringLiteral("sleep 30 & echo $!; wait"), &owner);
@@ -144,8 +144,7 @@ void TestShellRunner::killStopsTheShellsChildren()
   QTRY_VERIFY_WITH_TIMEOUT(!alive(child), 5000);
 }
 
-void TestShellRunner::shellInterpretsCdAndSemicolon()
-{
+void TestShellRunner::shellInterpretsCdAndSemicolon() {
   const ShellResult r = QtShellRunner().runSync(QStringLiteral("cd / ; pwd"));
   QCOMPARE(r.output, QStringLiteral("/\n"));
 }

@@ -63,31 +63,21 @@ TEST_P(Refusal, ReportsAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Editing, Refusal,
     ::testing::Values(
-        RefusalCase{"AddChildOverScalar", [](plistDict &n) { n.AddChild("s"); },
-                    "Child exists: s already exists"},
-        RefusalCase{"AddChildOverChild", [](plistDict &n) { n.AddChild("DICT"); },
-                    "Child exists: DICT already exists"},
-        RefusalCase{"AddArrayOverScalar",
-                    [](plistDict &n) { EXPECT_FALSE(n.AddArray("s")); },
+        RefusalCase{"AddChildOverScalar", [](plistDict &n) { n.AddChild("s"); }, "Child exists: s already exists"},
+        RefusalCase{"AddChildOverChild", [](plistDict &n) { n.AddChild("DICT"); }, "Child exists: DICT already exists"},
+        RefusalCase{"AddArrayOverScalar", [](plistDict &n) { EXPECT_FALSE(n.AddArray("s")); },
                     "Array exists: s already exists"},
-        RefusalCase{"AppendToDictionary", [](plistDict &n) { n.AppendString("x"); },
-                    "root is not an array"},
+        RefusalCase{"AppendToDictionary", [](plistDict &n) { n.AppendString("x"); }, "root is not an array"},
         RefusalCase{"AppendDictToDictionary", [](plistDict &n) { n.child("dict")->AppendDict(); },
                     "dict is not an array"},
-        RefusalCase{"RemovePositionPastEnd", [](plistDict &n) { n.child("arr")->Remove(5); },
-                    "Subscript out of range"},
+        RefusalCase{"RemovePositionPastEnd", [](plistDict &n) { n.child("arr")->Remove(5); }, "Subscript out of range"},
         RefusalCase{"RemoveNegativePosition", [](plistDict &n) { n.child("arr")->Remove(-1); },
                     "Subscript out of range"},
-        RefusalCase{"RemovePositionFromDictionary", [](plistDict &n) { n.Remove(0); },
-                    "root is not an array"},
-        RefusalCase{"MoveToNothing", [](plistDict &n) { n.Move("s", nullptr); },
-                    "Destination is nil"},
-        RefusalCase{"MoveMissing", [](plistDict &n) { n.Move("nope", n.child("dict")); },
-                    "Source does not exist."},
-        RefusalCase{"RenameOntoExisting", [](plistDict &n) { n.Rename("s", "Dict"); },
-                    "Key Dict already exists."},
-        RefusalCase{"MoveIntoItself",
-                    [](plistDict &n) { n.Move("dict", n.child("dict")); },
+        RefusalCase{"RemovePositionFromDictionary", [](plistDict &n) { n.Remove(0); }, "root is not an array"},
+        RefusalCase{"MoveToNothing", [](plistDict &n) { n.Move("s", nullptr); }, "Destination is nil"},
+        RefusalCase{"MoveMissing", [](plistDict &n) { n.Move("nope", n.child("dict")); }, "Source does not exist."},
+        RefusalCase{"RenameOntoExisting", [](plistDict &n) { n.Rename("s", "Dict"); }, "Key Dict already exists."},
+        RefusalCase{"MoveIntoItself", [](plistDict &n) { n.Move("dict", n.child("dict")); },
                     "Destination is inside the source"}),
     [](const auto &test) { return std::string(test.param.name); });
 
@@ -117,8 +107,8 @@ TEST(Editing, AppendedValueTexts) {
   a->AppendDate(plistDate{2024, 3, 7, 9, 5, 0});
   a->AppendDouble(1e300);
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"integer", "-7"}, {"boolean", "false"}, {"real", "0.1"},
-      {"data", "AAEC"},  {"date", "2024-03-07T09:05:00Z"}, {"real", "1e+300"}};
+      {"integer", "-7"}, {"boolean", "false"}, {"real", "0.1"}, {"data", "AAEC"}, {"date", "2024-03-07T09:05:00Z"},
+      {"real", "1e+300"}};
   ASSERT_EQ(a->count(), 6);
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(a->types().valueAt(i), expected[i].first);
@@ -216,9 +206,9 @@ TEST(Editing, RenameKeepsValueTextsExactly) {
   // keep their texts when renamed (a typed copy would cut or replace them).
   TempDir dir;
   orvotest::writeFile(dir / "r.plist",
-                       "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n"
-                       "\t<key>pi</key>\n\t<real>3.14159</real>\n\t<key>when</key>\n"
-                       "\t<date>sometime</date>\n</dict>\n</plist>\n");
+                      "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                      "\t<key>pi</key>\n\t<real>3.14159</real>\n\t<key>when</key>\n"
+                      "\t<date>sometime</date>\n</dict>\n</plist>\n");
   plist file(dir / "r.plist");
   file.root->Rename("pi", "tau");
   file.root->Rename("when", "then");

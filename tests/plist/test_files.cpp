@@ -3,8 +3,8 @@
 // safe names in shared folders, and hostile binary lists.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <sys/stat.h>
+#include <chrono>
 
 #include "plist/binaryconvert.h"
 #include "plist/fileops.h"
@@ -209,8 +209,8 @@ std::vector<HostileCase> hostileCases() {
     std::vector<std::string> objs;
     const int n = 60;
     for (int i = 0; i < n; ++i) objs.push_back(bytes({0xA2, i + 1, i + 1}));
-    objs.push_back("Qx");                                 // object n: "x"
-    objs.push_back(bytes({0xD1, n, 0}));                  // object n+1: {x: object 0}
+    objs.push_back("Qx");                 // object n: "x"
+    objs.push_back(bytes({0xD1, n, 0}));  // object n+1: {x: object 0}
     cases.push_back({"SharedObjectsExplode", binaryList(objs, n + 1)});
   }
   // Nesting deeper than the limit.
@@ -250,8 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileBinary, ::testing::ValuesIn(hostileCases(
 
 TEST(Files, HandBuiltBinaryListWithinTheBoundsReads) {
   // {k: [x, x, x]} with one shared string: three entries once expanded.
-  const std::string data =
-      binaryList({bytes({0xD1, 0x01, 0x02}), "Qk", bytes({0xA3, 0x03, 0x03, 0x03}), "Qx"}, 0);
+  const std::string data = binaryList({bytes({0xD1, 0x01, 0x02}), "Qk", bytes({0xA3, 0x03, 0x03, 0x03}), "Qx"}, 0);
   ASSERT_TRUE(orvo::plistcore::binaryStructureIsSafe(data));
   TempDir dir;
   writeFile(dir / "ok.plist", data);
@@ -313,8 +312,7 @@ TEST(Files, Base64BothWays) {
   for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
   for (std::size_t len : {0u, 1u, 2u, 3u, 4u, 255u, 256u}) {
     std::string decoded;
-    ASSERT_TRUE(orvo::plistcore::base64Decode(orvo::plistcore::base64Encode(all.substr(0, len)),
-                                              decoded));
+    ASSERT_TRUE(orvo::plistcore::base64Decode(orvo::plistcore::base64Encode(all.substr(0, len)), decoded));
     EXPECT_EQ(decoded, all.substr(0, len));
   }
   std::string out;
@@ -325,4 +323,3 @@ TEST(Files, Base64BothWays) {
 }
 
 }  // namespace
-

@@ -118,9 +118,7 @@ TEST_F(Interop, PlistlibAndLibplistXmlReadIntoTheSameTree) {
                          "open(sys.argv[1], 'wb').write(plistlib.dumps(values))\n"
                          "open(sys.argv[2], 'wb').write(plistlib.dumps(values, fmt=plistlib.FMT_BINARY))\n",
                      {(dir / "py.plist").string(), (dir / "py.bin").string()}, out));
-  ASSERT_EQ(run({"plistutil", "-i", (dir / "py.bin").string(), "-o",
-                 (dir / "lib.plist").string(), "-f", "xml"},
-                out),
+  ASSERT_EQ(run({"plistutil", "-i", (dir / "py.bin").string(), "-o", (dir / "lib.plist").string(), "-f", "xml"}, out),
             0);
   plist fromPython(dir / "py.plist");
   plist fromLibplist(dir / "lib.plist");
@@ -186,22 +184,18 @@ TEST_F(Interop, WhatTheStoreWritesReadsInPlistlibAndLibplist) {
     ASSERT_FALSE(doc.error) << doc.errorMessage;
   }
   std::string out;
-  ASSERT_EQ(run({"plistutil", "-i", (dir / "ours.plist").string(), "-o",
-                 (dir / "ours-lib.bin").string(), "-f", "bin"},
-                out),
-            0);
-  ASSERT_EQ(run({"plistutil", "-i", (dir / "ours.plist").string(), "-o",
-                 (dir / "ours-lib.xml").string(), "-f", "xml"},
-                out),
-            0);
-  EXPECT_TRUE(python(std::string(kExpectedFromStore) +
-                         "import plistlib, sys\n"
-                         "check(plistlib.load(open(sys.argv[1], 'rb')), 'plistlib')\n"
-                         "check(plistlib.load(open(sys.argv[2], 'rb')), 'libplist binary')\n"
-                         "check(plistlib.load(open(sys.argv[3], 'rb')), 'libplist xml')\n",
-                     {(dir / "ours.plist").string(), (dir / "ours-lib.bin").string(),
-                      (dir / "ours-lib.xml").string()},
-                     out))
+  ASSERT_EQ(
+      run({"plistutil", "-i", (dir / "ours.plist").string(), "-o", (dir / "ours-lib.bin").string(), "-f", "bin"}, out),
+      0);
+  ASSERT_EQ(
+      run({"plistutil", "-i", (dir / "ours.plist").string(), "-o", (dir / "ours-lib.xml").string(), "-f", "xml"}, out),
+      0);
+  EXPECT_TRUE(
+      python(std::string(kExpectedFromStore) + "import plistlib, sys\n"
+                                               "check(plistlib.load(open(sys.argv[1], 'rb')), 'plistlib')\n"
+                                               "check(plistlib.load(open(sys.argv[2], 'rb')), 'libplist binary')\n"
+                                               "check(plistlib.load(open(sys.argv[3], 'rb')), 'libplist xml')\n",
+             {(dir / "ours.plist").string(), (dir / "ours-lib.bin").string(), (dir / "ours-lib.xml").string()}, out))
       << out;
 }
 
@@ -213,8 +207,9 @@ std::string makeBinary(const fs::path &file, const std::string &how) {
   if (how == "plistlib") {
     python(script, {file.string()}, out);
   } else {
-    python(std::string(kPythonValues) + "import plistlib, sys\n"
-                                        "open(sys.argv[1], 'wb').write(plistlib.dumps(values))\n",
+    python(std::string(kPythonValues) +
+               "import plistlib, sys\n"
+               "open(sys.argv[1], 'wb').write(plistlib.dumps(values))\n",
            {file.string() + ".xml"}, out);
     run({"plistutil", "-i", file.string() + ".xml", "-o", file.string(), "-f", "bin"}, out);
     fs::remove(file.string() + ".xml");
@@ -253,9 +248,7 @@ TEST_P(BinaryRoundTrip, ReadsEditsAndWritesBackABinaryList) {
                             "    print([k for k in values if got.get(k) != values[k]])\n"
                             "    raise SystemExit(1)\n";
   EXPECT_TRUE(python(check, {file.string()}, out)) << out;
-  ASSERT_EQ(run({"plistutil", "-i", file.string(), "-o", (dir / "back.xml").string(), "-f", "xml"},
-                out),
-            0);
+  ASSERT_EQ(run({"plistutil", "-i", file.string(), "-o", (dir / "back.xml").string(), "-f", "xml"}, out), 0);
   EXPECT_TRUE(python(check, {(dir / "back.xml").string()}, out)) << out;
 
   // Read again: the same tree, and Save (true) removes the copy.

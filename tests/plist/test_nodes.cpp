@@ -53,44 +53,44 @@ TEST_P(Mismatch, ReportsAndLeavesTheEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Nodes, Mismatch,
-    ::testing::Values(
-        MismatchCase{"SetStringOnInteger", [](plistDict &n) { n.SetInteger("k", 4); },
-                     [](plistDict &n) { n.SetString("k", "x"); }, "Type Mismatch: k is a integer",
-                     [](plistDict &n) {
-                       EXPECT_EQ(n.GetType("k"), "integer");
-                       EXPECT_EQ(n.GetInteger("k"), 4);
-                     }},
-        MismatchCase{"SetBooleanOnString", [](plistDict &n) { n.SetString("k", "v"); },
-                     [](plistDict &n) { n.SetBoolean("k", true); }, "Type Mismatch: k is a string",
-                     [](plistDict &n) { EXPECT_EQ(n.GetString("k"), "v"); }},
-        MismatchCase{"SetDateOnReal", [](plistDict &n) { n.SetReal("k", 1.5); },
-                     [](plistDict &n) { n.SetDate("k", plistDate{}); }, "Type Mismatch: k is a real",
-                     [](plistDict &n) { EXPECT_EQ(n.GetType("k"), "real"); }},
-        MismatchCase{"GetIntegerOfDate",
-                     [](plistDict &n) { n.SetDate("when", plistDate{2024, 3, 7, 9, 5, 0}); },
-                     [](plistDict &n) { EXPECT_EQ(n.GetInteger("when", 5), -1); },
-                     "Type Mismatch: when is a date",
-                     [](plistDict &n) { EXPECT_EQ(n.GetType("when"), "date"); }},
-        MismatchCase{"GetDoubleOfDate", [](plistDict &n) { n.SetDate("when", plistDate{}); },
-                     [](plistDict &n) { EXPECT_EQ(n.GetDouble("when"), -1); },
-                     "Type Mismatch: when is a date", [](plistDict &) {}},
-        MismatchCase{"GetBooleanOfString", [](plistDict &n) { n.SetString("k", "true"); },
-                     [](plistDict &n) { EXPECT_FALSE(n.GetBoolean("k", true)); },
-                     "Type Mismatch: k is a string", [](plistDict &) {}},
-        MismatchCase{"GetStringOfDictionary", [](plistDict &n) { n.AddChild("sub"); },
-                     [](plistDict &n) { EXPECT_EQ(n.GetString("sub", "d"), ""); },
-                     "Key sub does not exist",
-                     [](plistDict &n) { EXPECT_EQ(n.GetType("sub"), "dict"); }},
-        MismatchCase{"GetIntegerOfArray", [](plistDict &n) { n.AddArray("arr"); },
-                     [](plistDict &n) { EXPECT_EQ(n.GetInteger("arr"), 0); },
-                     "Illegal Type: arr is a array", [](plistDict &) {}},
-        MismatchCase{"GetDateOfDictionaryGivesNow", [](plistDict &n) { n.AddChild("sub"); },
-                     [](plistDict &n) {
-                       plistDate before = plistDate::now();
-                       plistDate got = n.GetDate("sub", plistDate{1999, 1, 1, 0, 0, 0});
-                       EXPECT_GE(got.year, before.year);
-                     },
-                     "Illegal Type: sub is a dict", [](plistDict &) {}}),
+    ::testing::Values(MismatchCase{"SetStringOnInteger", [](plistDict &n) { n.SetInteger("k", 4); },
+                                   [](plistDict &n) { n.SetString("k", "x"); }, "Type Mismatch: k is a integer",
+                                   [](plistDict &n) {
+                                     EXPECT_EQ(n.GetType("k"), "integer");
+                                     EXPECT_EQ(n.GetInteger("k"), 4);
+                                   }},
+                      MismatchCase{"SetBooleanOnString", [](plistDict &n) { n.SetString("k", "v"); },
+                                   [](plistDict &n) { n.SetBoolean("k", true); }, "Type Mismatch: k is a string",
+                                   [](plistDict &n) { EXPECT_EQ(n.GetString("k"), "v"); }},
+                      MismatchCase{"SetDateOnReal", [](plistDict &n) { n.SetReal("k", 1.5); },
+                                   [](plistDict &n) { n.SetDate("k", plistDate{}); }, "Type Mismatch: k is a real",
+                                   [](plistDict &n) { EXPECT_EQ(n.GetType("k"), "real"); }},
+                      MismatchCase{"GetIntegerOfDate",
+                                   [](plistDict &n) {
+                                     n.SetDate("when", plistDate{2024, 3, 7, 9, 5, 0});
+                                   },
+                                   [](plistDict &n) { EXPECT_EQ(n.GetInteger("when", 5), -1); },
+                                   "Type Mismatch: when is a date",
+                                   [](plistDict &n) { EXPECT_EQ(n.GetType("when"), "date"); }},
+                      MismatchCase{"GetDoubleOfDate", [](plistDict &n) { n.SetDate("when", plistDate{}); },
+                                   [](plistDict &n) { EXPECT_EQ(n.GetDouble("when"), -1); },
+                                   "Type Mismatch: when is a date", [](plistDict &) {}},
+                      MismatchCase{"GetBooleanOfString", [](plistDict &n) { n.SetString("k", "true"); },
+                                   [](plistDict &n) { EXPECT_FALSE(n.GetBoolean("k", true)); },
+                                   "Type Mismatch: k is a string", [](plistDict &) {}},
+                      MismatchCase{"GetStringOfDictionary", [](plistDict &n) { n.AddChild("sub"); },
+                                   [](plistDict &n) { EXPECT_EQ(n.GetString("sub", "d"), ""); },
+                                   "Key sub does not exist", [](plistDict &n) { EXPECT_EQ(n.GetType("sub"), "dict"); }},
+                      MismatchCase{"GetIntegerOfArray", [](plistDict &n) { n.AddArray("arr"); },
+                                   [](plistDict &n) { EXPECT_EQ(n.GetInteger("arr"), 0); },
+                                   "Illegal Type: arr is a array", [](plistDict &) {}},
+                      MismatchCase{"GetDateOfDictionaryGivesNow", [](plistDict &n) { n.AddChild("sub"); },
+                                   [](plistDict &n) {
+                                     plistDate before = plistDate::now();
+                                     plistDate got = n.GetDate("sub", plistDate{1999, 1, 1, 0, 0, 0});
+                                     EXPECT_GE(got.year, before.year);
+                                   },
+                                   "Illegal Type: sub is a dict", [](plistDict &) {}}),
     [](const auto &test) { return std::string(test.param.name); });
 
 TEST(Nodes, SetDataReplacesAnyType) {
@@ -149,23 +149,22 @@ std::string spelled(const std::string &text) {
 class NumberReading : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(NumberReading, ValueTextReadsAsNumber) {
-  plistDict node;  // no document: reports nothing
+  plistDict node;                      // no document: reports nothing
   node.SetData("v", GetParam().text);  // any text, stored as it stands
   EXPECT_EQ(node.GetInteger("v"), GetParam().whole) << GetParam().text;
   EXPECT_DOUBLE_EQ(node.GetDouble("v"), GetParam().real) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Nodes, NumberReading,
-    ::testing::Values(NumberCase{"3.9", 3, 3.9}, NumberCase{"-3.9", -3, -3.9},
-                      NumberCase{"42", 42, 42}, NumberCase{"  7", 7, 7},
-                      NumberCase{"12abc", 12, 12}, NumberCase{"abc", 0, 0}, NumberCase{"", 0, 0},
-                      NumberCase{"1e3", 1000, 1000}, NumberCase{"+5", 5, 5},
-                      NumberCase{"9223372036854775807", INT64_MAX, 9223372036854775807.0},
-                      NumberCase{"99999999999999999999", INT64_MAX, 1e20},
-                      NumberCase{"-1e400", INT64_MIN, -1.7976931348623157e308},
-                      NumberCase{"nan", 0, 0}, NumberCase{"inf", 0, 0}, NumberCase{".5", 0, 0.5}),
-    [](const auto &test) { return spelled(test.param.text); });
+INSTANTIATE_TEST_SUITE_P(Nodes, NumberReading,
+                         ::testing::Values(NumberCase{"3.9", 3, 3.9}, NumberCase{"-3.9", -3, -3.9},
+                                           NumberCase{"42", 42, 42}, NumberCase{"  7", 7, 7},
+                                           NumberCase{"12abc", 12, 12}, NumberCase{"abc", 0, 0}, NumberCase{"", 0, 0},
+                                           NumberCase{"1e3", 1000, 1000}, NumberCase{"+5", 5, 5},
+                                           NumberCase{"9223372036854775807", INT64_MAX, 9223372036854775807.0},
+                                           NumberCase{"99999999999999999999", INT64_MAX, 1e20},
+                                           NumberCase{"-1e400", INT64_MIN, -1.7976931348623157e308},
+                                           NumberCase{"nan", 0, 0}, NumberCase{"inf", 0, 0}, NumberCase{".5", 0, 0.5}),
+                         [](const auto &test) { return spelled(test.param.text); });
 
 TEST(Nodes, DefaultsComeBackAsThePatternLeavesThem) {
   Doc d;

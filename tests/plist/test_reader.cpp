@@ -9,12 +9,12 @@
 #include "plisttestsupport.h"
 
 namespace fs = std::filesystem;
-using plisttest::kHead;
-using plisttest::kTail;
-using plisttest::lines;
 using orvotest::readFile;
 using orvotest::TempDir;
 using orvotest::writeFile;
+using plisttest::kHead;
+using plisttest::kTail;
+using plisttest::lines;
 
 namespace {
 
@@ -53,34 +53,24 @@ TEST_P(ReadsAs, TypeAndValueText) {
 INSTANTIATE_TEST_SUITE_P(
     Reader, ReadsAs,
     ::testing::Values(
-        ValueCase{"String", "\t<key>s</key>\n\t<string>hello world</string>\n", "s", "string",
-                  "hello world"},
-        ValueCase{"Brackets", "\t<key>s</key>\n\t<string>&lt;b&gt;</string>\n", "s", "string",
-                  "<b>"},
-        ValueCase{"AmpersandStays", "\t<key>s</key>\n\t<string>&amp;</string>\n", "s", "string",
-                  "&amp;"},
-        ValueCase{"TwoLines", "\t<key>s</key>\n\t<string>line one\n\tline two</string>\n", "s",
-                  "string", "line one\rline two"},
-        ValueCase{"ThreeLines", "\t<key>s</key>\n\t<string>a\nb\nc</string>\n", "s", "string",
-                  "a\rb\rc"},
+        ValueCase{"String", "\t<key>s</key>\n\t<string>hello world</string>\n", "s", "string", "hello world"},
+        ValueCase{"Brackets", "\t<key>s</key>\n\t<string>&lt;b&gt;</string>\n", "s", "string", "<b>"},
+        ValueCase{"AmpersandStays", "\t<key>s</key>\n\t<string>&amp;</string>\n", "s", "string", "&amp;"},
+        ValueCase{"TwoLines", "\t<key>s</key>\n\t<string>line one\n\tline two</string>\n", "s", "string",
+                  "line one\rline two"},
+        ValueCase{"ThreeLines", "\t<key>s</key>\n\t<string>a\nb\nc</string>\n", "s", "string", "a\rb\rc"},
         ValueCase{"Integer", "\t<key>i</key>\n\t<integer>-42</integer>\n", "i", "integer", "-42"},
         ValueCase{"Real", "\t<key>r</key>\n\t<real>1.5</real>\n", "r", "real", "1.5"},
         ValueCase{"True", "\t<key>b</key>\n\t<true/>\n", "b", "boolean", "true"},
         ValueCase{"False", "\t<key>b</key>\n\t<false/>\n", "b", "boolean", "false"},
-        ValueCase{"Date", "\t<key>d</key>\n\t<date>2024-03-07T09:05:00Z</date>\n", "d", "date",
-                  "2024-03-07T09:05:00Z"},
-        ValueCase{"DataOneLine", "\t<key>x</key>\n\t<data>\n\tAAECAw==\n\t</data>\n", "x", "data",
-                  "AAECAw=="},
-        ValueCase{"DataLinesJoined", "\t<key>x</key>\n\t<data>\n\tAAEC\n\tAwQF\n\t</data>\n", "x",
-                  "data", "AAECAwQF"},
-        ValueCase{"UnknownElementIsItsType", "\t<key>u</key>\n\t<colour>red</colour>\n", "u",
-                  "colour", "red"},
+        ValueCase{"Date", "\t<key>d</key>\n\t<date>2024-03-07T09:05:00Z</date>\n", "d", "date", "2024-03-07T09:05:00Z"},
+        ValueCase{"DataOneLine", "\t<key>x</key>\n\t<data>\n\tAAECAw==\n\t</data>\n", "x", "data", "AAECAw=="},
+        ValueCase{"DataLinesJoined", "\t<key>x</key>\n\t<data>\n\tAAEC\n\tAwQF\n\t</data>\n", "x", "data", "AAECAwQF"},
+        ValueCase{"UnknownElementIsItsType", "\t<key>u</key>\n\t<colour>red</colour>\n", "u", "colour", "red"},
         ValueCase{"EmptyStringPair", "\t<key>e</key>\n\t<string></string>\n", "e", "string", ""},
         ValueCase{"EmptyStringElement", "\t<key>e</key>\n\t<string/>\n", "e", "string", ""},
-        ValueCase{"KeyAndValueOnOneLine", "\t<key>k</key><string>v</string>\n", "k", "string",
-                  "v"},
-        ValueCase{"KeyTakenAsWritten", "\t<key>a&amp;b</key>\n\t<string>v</string>\n", "a&amp;b",
-                  "string", "v"},
+        ValueCase{"KeyAndValueOnOneLine", "\t<key>k</key><string>v</string>\n", "k", "string", "v"},
+        ValueCase{"KeyTakenAsWritten", "\t<key>a&amp;b</key>\n\t<string>v</string>\n", "a&amp;b", "string", "v"},
         ValueCase{"CrLfLines", "\t<key>c</key>\r\n\t<string>v</string>\r\n", "c", "string", "v"}),
     [](const auto &test) { return std::string(test.param.name); });
 
@@ -91,9 +81,10 @@ TEST(Reader, EmptyStringElementDoesNotSwallowTheFollowingKeys) {
 }
 
 TEST(Reader, NestedDictionariesBecomeChildNodesNamedByTheirKeys) {
-  Read r("\t<key>a</key>\n\t<dict>\n\t\t<key>b</key>\n\t\t<dict>\n\t\t\t<key>c</key>\n"
-         "\t\t\t<dict>\n\t\t\t\t<key>leaf</key>\n\t\t\t\t<string>x</string>\n\t\t\t</dict>\n"
-         "\t\t</dict>\n\t</dict>\n\t<key>tail</key>\n\t<true/>\n");
+  Read r(
+      "\t<key>a</key>\n\t<dict>\n\t\t<key>b</key>\n\t\t<dict>\n\t\t\t<key>c</key>\n"
+      "\t\t\t<dict>\n\t\t\t\t<key>leaf</key>\n\t\t\t\t<string>x</string>\n\t\t\t</dict>\n"
+      "\t\t</dict>\n\t</dict>\n\t<key>tail</key>\n\t<true/>\n");
   plistDict *a = r.root().findChild("a");
   ASSERT_NE(a, nullptr);
   plistDict *b = a->findChild("b");
@@ -110,8 +101,9 @@ TEST(Reader, NestedDictionariesBecomeChildNodesNamedByTheirKeys) {
 }
 
 TEST(Reader, EmptyDictionaryLeavesTheFollowingKeysInTheEnclosingOne) {
-  Read r("\t<key>e</key>\n\t<dict/>\n\t<key>next</key>\n\t<string>n</string>\n"
-         "\t<key>arr</key>\n\t<array/>\n\t<key>last</key>\n\t<integer>9</integer>\n");
+  Read r(
+      "\t<key>e</key>\n\t<dict/>\n\t<key>next</key>\n\t<string>n</string>\n"
+      "\t<key>arr</key>\n\t<array/>\n\t<key>last</key>\n\t<integer>9</integer>\n");
   EXPECT_EQ(r.root().count(), 4);
   ASSERT_NE(r.root().findChild("e"), nullptr);
   EXPECT_EQ(r.root().findChild("e")->count(), 0);
@@ -121,9 +113,10 @@ TEST(Reader, EmptyDictionaryLeavesTheFollowingKeysInTheEnclosingOne) {
 }
 
 TEST(Reader, ArrayMembersAreNumberedInOrder) {
-  Read r("\t<key>a</key>\n\t<array>\n\t\t<string>x</string>\n\t\t<integer>2</integer>\n"
-         "\t\t<dict>\n\t\t\t<key>k</key>\n\t\t\t<true/>\n\t\t</dict>\n"
-         "\t\t<data>\n\t\tAAEC\n\t\t</data>\n\t\t<array/>\n\t</array>\n");
+  Read r(
+      "\t<key>a</key>\n\t<array>\n\t\t<string>x</string>\n\t\t<integer>2</integer>\n"
+      "\t\t<dict>\n\t\t\t<key>k</key>\n\t\t\t<true/>\n\t\t</dict>\n"
+      "\t\t<data>\n\t\tAAEC\n\t\t</data>\n\t\t<array/>\n\t</array>\n");
   plistDict *a = r.root().findChild("a");
   ASSERT_NE(a, nullptr);
   ASSERT_EQ(a->count(), 5);
@@ -137,8 +130,9 @@ TEST(Reader, ArrayMembersAreNumberedInOrder) {
 }
 
 TEST(Reader, BlankLinesInAnArrayLeaveNoGapInTheKeys) {
-  Read r("\t<key>a</key>\n\t<array>\n\t\t<string>x</string>\n\n\t\t<string>y</string>\n"
-         "\t</array>\n");
+  Read r(
+      "\t<key>a</key>\n\t<array>\n\t\t<string>x</string>\n\n\t\t<string>y</string>\n"
+      "\t</array>\n");
   plistDict *a = r.root().findChild("a");
   ASSERT_EQ(a->count(), 2);
   EXPECT_EQ(a->GetString("1"), "y");
@@ -150,8 +144,9 @@ TEST(Reader, BlankLinesInAnArrayLeaveNoGapInTheKeys) {
 TEST(Reader, KeysDifferingOnlyInCaseAreOneEntry) {
   // Keys ignore letter case, so a file holding both spellings reads into
   // one entry: the first spelling in its first place, the later value.
-  Read r("\t<key>Name</key>\n\t<string>first</string>\n\t<key>other</key>\n\t<true/>\n"
-         "\t<key>NAME</key>\n\t<string>second</string>\n");
+  Read r(
+      "\t<key>Name</key>\n\t<string>first</string>\n\t<key>other</key>\n\t<true/>\n"
+      "\t<key>NAME</key>\n\t<string>second</string>\n");
   EXPECT_EQ(r.root().count(), 2);
   EXPECT_EQ(r.root().types().keyAt(0), "Name");
   EXPECT_EQ(r.root().GetString("name"), "second");

@@ -21,8 +21,9 @@ using plisttest::xmlWith;
 
 namespace {
 
-const std::string kValid = xmlWith("\t<key>comp</key>\n\t<string>6</string>\n"
-                                   "\t<key>archivepath</key>\n\t<string>/home/u/R&D</string>\n");
+const std::string kValid = xmlWith(
+    "\t<key>comp</key>\n\t<string>6</string>\n"
+    "\t<key>archivepath</key>\n\t<string>/home/u/R&D</string>\n");
 
 std::string binaryFixture() { return readFile(fs::path(ORVO_TEST_DATA) / "settings.bplist"); }
 
@@ -36,8 +37,7 @@ std::string nested(int depth) {
 // Every file and link below `dir`, as paths relative to it.
 std::set<std::string> filesBelow(const fs::path &dir) {
   std::set<std::string> out;
-  for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
-       ++it) {
+  for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
     if (!it->is_directory() || it->is_symlink()) out.insert(it->path().lexically_relative(dir).string());
   }
   return out;
@@ -52,7 +52,7 @@ struct RewriteCase {
   bool unreadable;                 // moved aside to real + ".bad"
   std::vector<std::string> links;  // must still be links afterwards
   std::size_t limit = plistLineReader::kDefaultByteLimit;
-  bool binary = false;             // the saved file is a binary list again
+  bool binary = false;  // the saved file is a binary list again
 };
 
 void PrintTo(const RewriteCase &c, std::ostream *os) { *os << c.name; }
@@ -63,61 +63,86 @@ std::vector<RewriteCase> cases() {
   return {
       {"ValidXml", [](const fs::path &d) { plain(d, kValid); }, "Settings.plist", false, {}},
       {"EmptyFile", [](const fs::path &d) { plain(d, ""); }, "Settings.plist", true, {}},
-      {"BrokenTextWithoutRoot", [](const fs::path &d) { plain(d, "this is not\na property list\n"); },
-       "Settings.plist", true, {}},
+      {"BrokenTextWithoutRoot",
+       [](const fs::path &d) { plain(d, "this is not\na property list\n"); },
+       "Settings.plist",
+       true,
+       {}},
       // What an earlier save made of broken text: its lines, then entries.
       {"BrokenTextWithAppendedEntries",
-       [](const fs::path &d) {
-         plain(d, "garbage\n\t<key>comp</key>\n\t<string>5</string>\n</dict>\n</plist>\n");
-       },
-       "Settings.plist", true, {}},
+       [](const fs::path &d) { plain(d, "garbage\n\t<key>comp</key>\n\t<string>5</string>\n</dict>\n</plist>\n"); },
+       "Settings.plist",
+       true,
+       {}},
       {"NulAndFfBytes",
        [](const fs::path &d) {
-         plain(d, xmlWith("\t<key>comp</key>\n\t<string>5" + std::string("\0\xff\xfe", 3) +
-                          "</string>\n"));
+         plain(d, xmlWith("\t<key>comp</key>\n\t<string>5" + std::string("\0\xff\xfe", 3) + "</string>\n"));
        },
-       "Settings.plist", true, {}},
-      {"ZeroFilledFile", [](const fs::path &d) { plain(d, std::string(4096, '\0')); },
-       "Settings.plist", true, {}},
-      {"TruncatedXml", [](const fs::path &d) { plain(d, kValid.substr(0, kValid.size() - 30)); },
-       "Settings.plist", true, {}},
+       "Settings.plist",
+       true,
+       {}},
+      {"ZeroFilledFile", [](const fs::path &d) { plain(d, std::string(4096, '\0')); }, "Settings.plist", true, {}},
+      {"TruncatedXml",
+       [](const fs::path &d) { plain(d, kValid.substr(0, kValid.size() - 30)); },
+       "Settings.plist",
+       true,
+       {}},
       {"UnclosedElement",
        [](const fs::path &d) { plain(d, xmlWith("\t<key>comp</key>\n\t<string>5\n")); },
-       "Settings.plist", true, {}},
+       "Settings.plist",
+       true,
+       {}},
       {"UnknownElement",
        [](const fs::path &d) { plain(d, xmlWith("\t<key>comp</key>\n\t<strin>5</strin>\n")); },
-       "Settings.plist", true, {}},
+       "Settings.plist",
+       true,
+       {}},
       // Read by the line reader as an element, and written back as a tag.
       {"CommentInsideTheDictionary",
        [](const fs::path &d) { plain(d, xmlWith("\t<!-- note -->\n\t<key>comp</key>\n\t<string>6</string>\n")); },
-       "Settings.plist", true, {}},
-      {"TextAfterThePlist", [](const fs::path &d) { plain(d, kValid + kValid); }, "Settings.plist",
-       true, {}},
+       "Settings.plist",
+       true,
+       {}},
+      {"TextAfterThePlist", [](const fs::path &d) { plain(d, kValid + kValid); }, "Settings.plist", true, {}},
       {"TooLarge",
        [](const fs::path &d) {
          plain(d, xmlWith("\t<key>pad</key>\n\t<string>" + std::string(8000, 'x') + "</string>\n"));
        },
-       "Settings.plist", true, {}, 4096},
-      {"TooDeep", [](const fs::path &d) { plain(d, nested(plistLineReader::kDefaultDepthLimit + 5)); },
-       "Settings.plist", true, {}},
-      {"DeepButWithinBounds", [](const fs::path &d) { plain(d, nested(50)); }, "Settings.plist",
-       false, {}},
+       "Settings.plist",
+       true,
+       {},
+       4096},
+      {"TooDeep",
+       [](const fs::path &d) { plain(d, nested(plistLineReader::kDefaultDepthLimit + 5)); },
+       "Settings.plist",
+       true,
+       {}},
+      {"DeepButWithinBounds", [](const fs::path &d) { plain(d, nested(50)); }, "Settings.plist", false, {}},
       {"TruncatedBinary",
        [](const fs::path &d) {
          const std::string b = binaryFixture();
          plain(d, b.substr(0, b.size() / 2));
        },
-       "Settings.plist", true, {}},
+       "Settings.plist",
+       true,
+       {}},
       // A valid binary list: converted through a " temp" copy, which goes.
-      {"BinaryWithItsTempCopy", [](const fs::path &d) { plain(d, binaryFixture()); },
-       "Settings.plist", false, {}, plistLineReader::kDefaultByteLimit, true},
+      {"BinaryWithItsTempCopy",
+       [](const fs::path &d) { plain(d, binaryFixture()); },
+       "Settings.plist",
+       false,
+       {},
+       plistLineReader::kDefaultByteLimit,
+       true},
       {"RelativeLink",
        [](const fs::path &d) {
          fs::create_directory(d / "dots");
          writeFile(d / "dots" / "orvo.plist", kValid);
          fs::create_symlink("dots/orvo.plist", d / "Settings.plist");
        },
-       "dots/orvo.plist", false, {"Settings.plist"}},
+       "dots/orvo.plist",
+       false,
+       {"Settings.plist"}},
       {"ChainOfLinks",
        [](const fs::path &d) {
          fs::create_directories(d / "a" / "b");
@@ -125,20 +150,26 @@ std::vector<RewriteCase> cases() {
          fs::create_symlink("b/real.plist", d / "a" / "hop.plist");  // relative to a/
          fs::create_symlink(d / "a" / "hop.plist", d / "Settings.plist");
        },
-       "a/b/real.plist", false, {"Settings.plist", "a/hop.plist"}},
+       "a/b/real.plist",
+       false,
+       {"Settings.plist", "a/hop.plist"}},
       {"LinkToADamagedFile",
        [](const fs::path &d) {
          fs::create_directory(d / "dots");
          writeFile(d / "dots" / "orvo.plist", "");
          fs::create_symlink("dots/orvo.plist", d / "Settings.plist");
        },
-       "dots/orvo.plist", true, {"Settings.plist"}},
+       "dots/orvo.plist",
+       true,
+       {"Settings.plist"}},
       {"DanglingLink",
        [](const fs::path &d) {
          fs::create_directory(d / "dots");
          fs::create_symlink("dots/orvo.plist", d / "Settings.plist");
        },
-       "dots/orvo.plist", false, {"Settings.plist"}},
+       "dots/orvo.plist",
+       false,
+       {"Settings.plist"}},
   };
 }
 
@@ -200,9 +231,7 @@ TEST_P(Rewrite, FileOnDiskAfterOpenChangeAndSave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SettingsFiles, Rewrite, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<RewriteCase> &test) {
-                           return test.param.name;
-                         });
+                         [](const ::testing::TestParamInfo<RewriteCase> &test) { return test.param.name; });
 
 TEST(Rewrite, OnlyTheNewestBadCopyIsKept) {
   TempDir dir;

@@ -56,17 +56,16 @@ TEST_P(Matches, OnlyScalarValuesMatch) {
   EXPECT_EQ(d.doc.foundKey, GetParam().key);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Search, Matches,
-    ::testing::Values(MatchCase{"KeyNeverMatches", "colourKey", false, ""},
-                      MatchCase{"DictionaryNameNeverMatches", "dictName", false, ""},
-                      MatchCase{"ArrayNameNeverMatches", "arrayName", false, ""},
-                      MatchCase{"DataText", "qUj", true, "blob"},
-                      MatchCase{"DateText", "03-07T09", true, "when"},
-                      MatchCase{"IntegerText", "42", true, "count"},
-                      MatchCase{"ArrayMember", "MEMB", true, "0"},
-                      MatchCase{"NoMatch", "absent", false, ""}),
-    [](const auto &test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Search, Matches,
+                         ::testing::Values(MatchCase{"KeyNeverMatches", "colourKey", false, ""},
+                                           MatchCase{"DictionaryNameNeverMatches", "dictName", false, ""},
+                                           MatchCase{"ArrayNameNeverMatches", "arrayName", false, ""},
+                                           MatchCase{"DataText", "qUj", true, "blob"},
+                                           MatchCase{"DateText", "03-07T09", true, "when"},
+                                           MatchCase{"IntegerText", "42", true, "count"},
+                                           MatchCase{"ArrayMember", "MEMB", true, "0"},
+                                           MatchCase{"NoMatch", "absent", false, ""}),
+                         [](const auto &test) { return std::string(test.param.name); });
 
 TEST(Search, FindNextWithAnotherTextStartsAgainEachTime) {
   Doc d;

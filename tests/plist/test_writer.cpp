@@ -8,10 +8,10 @@
 #include "plisttestsupport.h"
 
 namespace fs = std::filesystem;
-using plisttest::lines;
 using orvotest::readFile;
 using orvotest::TempDir;
 using orvotest::writeFile;
+using plisttest::lines;
 
 namespace {
 
@@ -104,57 +104,55 @@ TEST_P(WritesAs, EntryLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Writer, WritesAs,
-    ::testing::Values(
-        LinesCase{"EmptyRoot", [](plistDict &) {}, {}},
-        LinesCase{"EmptyArray", [](plistDict &r) { r.AddArray("a"); },
-                  {"\t<key>a</key>", "\t<array/>"}},
-        LinesCase{"DataOnThreeLinesAtItsLevel",
-                  [](plistDict &r) {
-                    r.AddChild("d");
-                    r.child("d")->SetData("blob", "AAEC");
-                  },
-                  {"\t<key>d</key>", "\t<dict>", "\t\t<key>blob</key>", "\t\t<data>",
-                   "\t\tAAEC", "\t\t</data>", "\t</dict>"}},
-        LinesCase{"BracketsEscapedAmpersandBare",
-                  [](plistDict &r) { r.SetString("s", "a<b>&c\"d"); },
-                  {"\t<key>s</key>", "\t<string>a&lt;b&gt;&c\"d</string>"}},
-        LinesCase{"KeyWrittenAsHeld", [](plistDict &r) { r.SetString("<k>", "v"); },
-                  {"\t<key><k></key>", "\t<string>v</string>"}},
-        LinesCase{"LineBreakSpansLines", [](plistDict &r) { r.SetString("m", "one\ntwo"); },
-                  {"\t<key>m</key>", "\t<string>one", "two</string>"}},
-        LinesCase{"ArrayMembersWithoutKeys",
-                  [](plistDict &r) {
-                    r.AddArray("a");
-                    plistDict *a = r.child("a");
-                    a->AppendInteger(1);
-                    a->AppendBoolean(false);
-                    a->AppendDict();
-                    a->AppendArray();
-                    a->index(3)->AppendDouble(0);
-                  },
-                  {"\t<key>a</key>", "\t<array>", "\t\t<integer>1</integer>", "\t\t<false/>",
-                   "\t\t<dict/>", "\t\t<array>", "\t\t\t<real>0</real>", "\t\t</array>",
-                   "\t</array>"}},
-        LinesCase{"DateAndReal",
-                  [](plistDict &r) {
-                    r.SetDate("d", plistDate{2024, 3, 7, 9, 5, 0});
-                    r.SetReal("r", 2.25);
-                  },
-                  {"\t<key>d</key>", "\t<date>2024-03-07T09:05:00Z</date>", "\t<key>r</key>",
-                   "\t<real>2.2</real>"}}),
+    ::testing::Values(LinesCase{"EmptyRoot", [](plistDict &) {}, {}},
+                      LinesCase{"EmptyArray", [](plistDict &r) { r.AddArray("a"); }, {"\t<key>a</key>", "\t<array/>"}},
+                      LinesCase{"DataOnThreeLinesAtItsLevel",
+                                [](plistDict &r) {
+                                  r.AddChild("d");
+                                  r.child("d")->SetData("blob", "AAEC");
+                                },
+                                {"\t<key>d</key>", "\t<dict>", "\t\t<key>blob</key>", "\t\t<data>", "\t\tAAEC",
+                                 "\t\t</data>", "\t</dict>"}},
+                      LinesCase{"BracketsEscapedAmpersandBare",
+                                [](plistDict &r) { r.SetString("s", "a<b>&c\"d"); },
+                                {"\t<key>s</key>", "\t<string>a&lt;b&gt;&c\"d</string>"}},
+                      LinesCase{"KeyWrittenAsHeld",
+                                [](plistDict &r) { r.SetString("<k>", "v"); },
+                                {"\t<key><k></key>", "\t<string>v</string>"}},
+                      LinesCase{"LineBreakSpansLines",
+                                [](plistDict &r) { r.SetString("m", "one\ntwo"); },
+                                {"\t<key>m</key>", "\t<string>one", "two</string>"}},
+                      LinesCase{"ArrayMembersWithoutKeys",
+                                [](plistDict &r) {
+                                  r.AddArray("a");
+                                  plistDict *a = r.child("a");
+                                  a->AppendInteger(1);
+                                  a->AppendBoolean(false);
+                                  a->AppendDict();
+                                  a->AppendArray();
+                                  a->index(3)->AppendDouble(0);
+                                },
+                                {"\t<key>a</key>", "\t<array>", "\t\t<integer>1</integer>", "\t\t<false/>",
+                                 "\t\t<dict/>", "\t\t<array>", "\t\t\t<real>0</real>", "\t\t</array>", "\t</array>"}},
+                      LinesCase{"DateAndReal",
+                                [](plistDict &r) {
+                                  r.SetDate("d", plistDate{2024, 3, 7, 9, 5, 0});
+                                  r.SetReal("r", 2.25);
+                                },
+                                {"\t<key>d</key>", "\t<date>2024-03-07T09:05:00Z</date>", "\t<key>r</key>",
+                                 "\t<real>2.2</real>"}}),
     [](const auto &test) { return std::string(test.param.name); });
 
 TEST(Writer, BooleanTextOtherThanTrueIsWrittenFalse) {
   TempDir dir;
-  writeFile(dir / "b.plist", "<plist version=\"1.0\">\n<dict>\n\t<key>b</key>\n"
-                             "\t<boolean>yes</boolean>\n\t<key>t</key>\n\t<boolean>true</boolean>\n"
-                             "</dict>\n</plist>\n");
+  writeFile(dir / "b.plist",
+            "<plist version=\"1.0\">\n<dict>\n\t<key>b</key>\n"
+            "\t<boolean>yes</boolean>\n\t<key>t</key>\n\t<boolean>true</boolean>\n"
+            "</dict>\n</plist>\n");
   plist doc(dir / "b.plist");
   ASSERT_EQ(doc.root->GetType("b"), "boolean");
   const std::string text = doc.SaveText();
-  EXPECT_NE(text.find("\t<key>b</key>\n\t<false/>\n\t<key>t</key>\n\t<true/>\n"),
-            std::string::npos)
-      << text;
+  EXPECT_NE(text.find("\t<key>b</key>\n\t<false/>\n\t<key>t</key>\n\t<true/>\n"), std::string::npos) << text;
 }
 
 TEST(Writer, ReadingWhatWasWrittenGivesTheSameFileAgain) {

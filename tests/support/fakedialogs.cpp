@@ -2,47 +2,38 @@
 
 #include <QTest>
 
-QString FakeDialogs::kindName(Kind k)
-{
+QString FakeDialogs::kindName(Kind k) {
   switch (k) {
-  case Kind::OpenArchive: return QStringLiteral("openArchive");
-  case Kind::OpenFiles: return QStringLiteral("openFiles");
-  case Kind::OpenFolder: return QStringLiteral("openFolder");
-  case Kind::OpenZip: return QStringLiteral("openZip");
-  case Kind::SaveArchive: return QStringLiteral("saveArchive");
-  case Kind::ChooseFolder: return QStringLiteral("chooseFolder");
-  case Kind::ConfirmDelete: return QStringLiteral("confirmDelete");
-  case Kind::StopAndQuit: return QStringLiteral("confirmStopAndQuit");
-  case Kind::AskOverwrite: return QStringLiteral("askOverwrite");
-  case Kind::AskReplace: return QStringLiteral("askReplace");
-  case Kind::About: return QStringLiteral("about");
+    case Kind::OpenArchive: return QStringLiteral("openArchive");
+    case Kind::OpenFiles: return QStringLiteral("openFiles");
+    case Kind::OpenFolder: return QStringLiteral("openFolder");
+    case Kind::OpenZip: return QStringLiteral("openZip");
+    case Kind::SaveArchive: return QStringLiteral("saveArchive");
+    case Kind::ChooseFolder: return QStringLiteral("chooseFolder");
+    case Kind::ConfirmDelete: return QStringLiteral("confirmDelete");
+    case Kind::StopAndQuit: return QStringLiteral("confirmStopAndQuit");
+    case Kind::AskOverwrite: return QStringLiteral("askOverwrite");
+    case Kind::AskReplace: return QStringLiteral("askReplace");
+    case Kind::About: return QStringLiteral("about");
   }
   return {};
 }
 
-int FakeDialogs::count(Kind k) const
-{
-  return int(kinds_.count(k));
-}
+int FakeDialogs::count(Kind k) const { return int(kinds_.count(k)); }
 
-void FakeDialogs::push(Kind k, const QStringList &paths, bool yes, OverwriteAnswer a,
-                       ExistingFileAnswer e)
-{
+void FakeDialogs::push(Kind k, const QStringList &paths, bool yes, OverwriteAnswer a, ExistingFileAnswer e) {
   script_.push_back(Answer{k, paths, yes, a, e});
 }
 
-const FakeDialogs::Answer *FakeDialogs::take(Kind k, const QString &startFolder)
-{
+const FakeDialogs::Answer *FakeDialogs::take(Kind k, const QString &startFolder) {
   asked << (startFolder.isNull() ? kindName(k) : kindName(k) + QLatin1Char(' ') + startFolder);
   kinds_ << k;
-  if (!startFolder.isNull())
-    startFolders << startFolder;
-  if (whileOpen)
-    whileOpen(k);
+  if (!startFolder.isNull()) startFolders << startFolder;
+  if (whileOpen) whileOpen(k);
   if (script_.empty() || script_.front().kind != k) {
-    const QString why = QStringLiteral("unexpected question %1 (next scripted: %2)")
-                            .arg(kindName(k), script_.empty() ? QStringLiteral("none")
-                                                              : kindName(script_.front().kind));
+    const QString why =
+        QStringLiteral("unexpected question %1 (next scripted: %2)")
+            .arg(kindName(k), script_.empty() ? QStringLiteral("none") : kindName(script_.front().kind));
     failures << why;
     QTest::qFail(qPrintable(why), __FILE__, __LINE__);
     return nullptr;
@@ -52,76 +43,62 @@ const FakeDialogs::Answer *FakeDialogs::take(Kind k, const QString &startFolder)
   return &last_;
 }
 
-QString FakeDialogs::openArchive(const QString &startFolder)
-{
+QString FakeDialogs::openArchive(const QString &startFolder) {
   const Answer *a = take(Kind::OpenArchive, startFolder);
   return a ? a->paths.value(0) : QString();
 }
 
-QStringList FakeDialogs::openFiles(const QString &startFolder)
-{
+QStringList FakeDialogs::openFiles(const QString &startFolder) {
   const Answer *a = take(Kind::OpenFiles, startFolder);
   return a ? a->paths : QStringList();
 }
 
-QString FakeDialogs::openFolder(const QString &startFolder)
-{
+QString FakeDialogs::openFolder(const QString &startFolder) {
   const Answer *a = take(Kind::OpenFolder, startFolder);
   return a ? a->paths.value(0) : QString();
 }
 
-QString FakeDialogs::openZip(const QString &startFolder)
-{
+QString FakeDialogs::openZip(const QString &startFolder) {
   const Answer *a = take(Kind::OpenZip, startFolder);
   return a ? a->paths.value(0) : QString();
 }
 
-QString FakeDialogs::saveArchive(const QString &startFolder, const QString &suggestedName)
-{
+QString FakeDialogs::saveArchive(const QString &startFolder, const QString &suggestedName) {
   Q_UNUSED(suggestedName);
   const Answer *a = take(Kind::SaveArchive, startFolder);
   return a ? a->paths.value(0) : QString();
 }
 
-QString FakeDialogs::chooseFolder(const QString &startFolder)
-{
+QString FakeDialogs::chooseFolder(const QString &startFolder) {
   const Answer *a = take(Kind::ChooseFolder, startFolder);
   return a ? a->paths.value(0) : QString();
 }
 
-bool FakeDialogs::confirmDelete()
-{
+bool FakeDialogs::confirmDelete() {
   const Answer *a = take(Kind::ConfirmDelete, QString());
   return a && a->yes;
 }
 
-bool FakeDialogs::confirmStopAndQuit()
-{
+bool FakeDialogs::confirmStopAndQuit() {
   const Answer *a = take(Kind::StopAndQuit, QString());
   return a && a->yes;
 }
 
-void FakeDialogs::reportFailure(const QString &heading, const QString &details)
-{
+void FakeDialogs::reportFailure(const QString &heading, const QString &details) {
   reports << heading + QStringLiteral(" | ") + QString(details).replace(QLatin1Char('\n'), QStringLiteral(" | "));
 }
 
-OverwriteAnswer FakeDialogs::askOverwrite(const QString &name)
-{
+OverwriteAnswer FakeDialogs::askOverwrite(const QString &name) {
   overwriteNames << name;
   const Answer *a = take(Kind::AskOverwrite, QString());
   return a ? a->overwrite : OverwriteAnswer::Skip;
 }
 
-ExistingFileAnswer FakeDialogs::askReplace(const QString &fileName)
-{
+ExistingFileAnswer FakeDialogs::askReplace(const QString &fileName) {
   replaceNames << fileName;
   const Answer *a = take(Kind::AskReplace, QString());
   // An unscripted question is answered as the safe choice.
   return a ? a->existing : ExistingFileAnswer::Cancel;
 }
 
-void FakeDialogs::showAbout()
-{
-  take(Kind::About, QString());
-}
+void FakeDialogs::showAbout() { take(Kind::About, QString()); }

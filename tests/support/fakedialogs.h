@@ -12,7 +12,19 @@
 
 class FakeDialogs final : public Dialogs {
 public:
-  enum class Kind { OpenArchive, OpenFiles, OpenFolder, OpenZip, SaveArchive, ChooseFolder, ConfirmDelete, AskOverwrite, AskReplace, StopAndQuit, About };
+  enum class Kind {
+    OpenArchive,
+    OpenFiles,
+    OpenFolder,
+    OpenZip,
+    SaveArchive,
+    ChooseFolder,
+    ConfirmDelete,
+    AskOverwrite,
+    AskReplace,
+    StopAndQuit,
+    About
+  };
 
   // Script the next answers.
   void answerOpenArchive(const QString &path) { push(Kind::OpenArchive, {path}); }
@@ -31,9 +43,9 @@ public:
   // dialog's own event loop would run: tests use it to spin the event loop.
   std::function<void(Kind)> whileOpen;
 
-  QStringList asked;         // one line per question: its kind and start folder
-  QStringList startFolders;  // the start folder of each file or folder dialog
-  QStringList failures;      // unexpected questions
+  QStringList asked;           // one line per question: its kind and start folder
+  QStringList startFolders;    // the start folder of each file or folder dialog
+  QStringList failures;        // unexpected questions
   QStringList overwriteNames;  // the name each overwrite question named
   int pending() const { return int(script_.size()); }
   int count(Kind k) const;
@@ -64,8 +76,7 @@ private:
     OverwriteAnswer overwrite = OverwriteAnswer::Skip;
     ExistingFileAnswer existing = ExistingFileAnswer::Cancel;
   };
-  void push(Kind k, const QStringList &paths, bool yes = false,
-            OverwriteAnswer a = OverwriteAnswer::Skip,
+  void push(Kind k, const QStringList &paths, bool yes = false, OverwriteAnswer a = OverwriteAnswer::Skip,
             ExistingFileAnswer e = ExistingFileAnswer::Cancel);
   // The next scripted answer when it is of kind k; nullptr (and a failure)
   // otherwise.

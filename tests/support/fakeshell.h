@@ -53,8 +53,7 @@ public:
   void script(const QString &part, const QList<QByteArray> &chunks, int exitCode = 0);
   // Output of runSync for commands that contain `part` (runSyncApart gives
   // `output` as standard output and `errors` as standard error).
-  void scriptSync(const QString &part, const QString &output, int exitCode = 0,
-                  const QString &errors = {});
+  void scriptSync(const QString &part, const QString &output, int exitCode = 0, const QString &errors = {});
 
   ShellResult runSync(const QString &command) override;
   ShellResult runSyncApart(const QString &command) override;
@@ -64,7 +63,7 @@ public:
   QStringList syncRuns;  // texts given to runSync(), in order
   QList<QPointer<FakeShellProcess>> processes;
   int running() const;
-  int overlaps = 0;      // a command begun while another was running
+  int overlaps = 0;  // a command begun while another was running
 
 private:
   std::vector<ShellScript> scripts_;

@@ -2,8 +2,7 @@
 
 namespace orvo_test {
 
-QString lha64Path()
-{
+QString lha64Path() {
 #ifdef ORVO_TEST_LHA64
   return QStringLiteral(ORVO_TEST_LHA64);
 #else

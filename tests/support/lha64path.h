@@ -15,8 +15,8 @@ QString lha64Path();
 
 // Fails the running test when the tool is missing: a missing tool is a fault
 // of the build, never a reason to skip.
-#define ORVO_REQUIRE_LHA64()                                                         \
-  do {                                                                               \
+#define ORVO_REQUIRE_LHA64()                                                                   \
+  do {                                                                                         \
     if (orvo_test::lha64Path().isEmpty() || !QFileInfo(orvo_test::lha64Path()).isExecutable()) \
-      QFAIL("the lha64 tool is not built");                                          \
+      QFAIL("the lha64 tool is not built");                                                    \
   } while (false)

@@ -20,50 +20,42 @@
 
 namespace windowtest {
 
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
+inline bool writeFile(const QString &path, const QByteArray &bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile f(path);
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-inline QByteArray readFile(const QString &path)
-{
+inline QByteArray readFile(const QString &path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-inline void selectRows(OrvoMain &w, const QList<int> &rows)
-{
+inline void selectRows(OrvoMain &w, const QList<int> &rows) {
   QItemSelectionModel *sel = w.lbViewer->selectionModel();
   sel->clearSelection();
   for (int r : rows)
-    sel->select(w.lbViewer->model()->index(r, 0),
-                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    sel->select(w.lbViewer->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 // Lets the job run, ticking the timer as the window's timer would, until the
 // job has ended and the archive has been listed again.
-inline bool finishJob(OrvoMain &w, int timeoutMs = 120000)
-{
+inline bool finishJob(OrvoMain &w, int timeoutMs = 120000) {
   QElapsedTimer t;
   t.start();
   while (t.elapsed() < timeoutMs) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     w.tmUIupdate_Action();
-    if (!w.jobActive() && !w.threadhasended)
-      return true;
+    if (!w.jobActive() && !w.threadhasended) return true;
   }
   return false;
 }
 
 // Drops local files on the list the way a file manager does.
-inline void dropFiles(OrvoMain &w, const QStringList &paths)
-{
+inline void dropFiles(OrvoMain &w, const QStringList &paths) {
   QMimeData mime;
   QList<QUrl> urls;
-  for (const QString &p : paths)
-    urls << QUrl::fromLocalFile(p);
+  for (const QString &p : paths) urls << QUrl::fromLocalFile(p);
   mime.setUrls(urls);
   QWidget *vp = w.lbViewer->viewport();
   const QPoint at = vp->rect().center();

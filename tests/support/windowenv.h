@@ -18,8 +18,7 @@ struct WindowEnv {
   Platform platform{dialogs, folders, shell};
   std::unique_ptr<OrvoMain> window;
 
-  OrvoMain &start()
-  {
+  OrvoMain &start() {
     window = std::make_unique<OrvoMain>(platform);
     window->show();
     return *window;

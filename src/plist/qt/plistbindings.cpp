@@ -81,8 +81,7 @@ void plistDict::AppendWindow(QWidget *window) {
 
 void plistDict::AppendColor(const QColor &color) {
   if (!CheckArray()) return;
-  const QString hex = QString::number(color.red(), 16).toUpper() +
-                      QString::number(color.green(), 16).toUpper() +
+  const QString hex = QString::number(color.red(), 16).toUpper() + QString::number(color.green(), 16).toUpper() +
                       QString::number(color.blue(), 16).toUpper();
   AppendString(text(hex));
 }
@@ -123,8 +122,7 @@ void plistDict::SetEditField(QTextEdit *field) {
 }
 
 void plistDict::GetEditField(QTextEdit *field) {
-  if (field)
-    field->setPlainText(qtext(GetString(nameOf(field), text(field->toPlainText()))));
+  if (field) field->setPlainText(qtext(GetString(nameOf(field), text(field->toPlainText()))));
 }
 
 void plistDict::SetEditField(QPlainTextEdit *field) {
@@ -132,8 +130,7 @@ void plistDict::SetEditField(QPlainTextEdit *field) {
 }
 
 void plistDict::GetEditField(QPlainTextEdit *field) {
-  if (field)
-    field->setPlainText(qtext(GetString(nameOf(field), text(field->toPlainText()))));
+  if (field) field->setPlainText(qtext(GetString(nameOf(field), text(field->toPlainText()))));
 }
 
 void plistDict::SetTextField(QLineEdit *field) {

@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   static fuzzlzh::ScratchTarget scratch;
   scratch.fresh();
   for (const auto &m : s.members)
-    scratch.extract(m, data + m.dataOffset, static_cast<std::size_t>(std::min<std::uint64_t>(m.header.packedSize, 256)));
+    scratch.extract(m, data + m.dataOffset,
+                    static_cast<std::size_t>(std::min<std::uint64_t>(m.header.packedSize, 256)));
   scratch.check();
   return 0;
 }

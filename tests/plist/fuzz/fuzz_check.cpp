@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "fuzzscratch.h"
 #include "plist/binaryconvert.h"
 #include "plist/plistcheck.h"
 #include "plist/plistdocument.h"
-#include "fuzzscratch.h"
 
 namespace fs = std::filesystem;
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "fuzzscratch.h"
 #include "plist/binaryconvert.h"
 #include "plist/plistdocument.h"
-#include "fuzzscratch.h"
 
 namespace fs = std::filesystem;
 

@@ -3,12 +3,12 @@
 // A failure to do either aborts, as the fuzzer cannot go on without them.
 #pragma once
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 namespace plistfuzz {
 
@@ -21,9 +21,9 @@ inline const std::filesystem::path &workDir(const char *prefix) {
   }();
   static const bool cleanupRegistered = [] {
     return std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(dir, ec);
-    }) == 0;
+             std::error_code ec;
+             std::filesystem::remove_all(dir, ec);
+           }) == 0;
   }();
   (void)cleanupRegistered;
   return dir;
