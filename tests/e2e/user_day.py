@@ -40,6 +40,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
@@ -54,6 +55,76 @@ DEADLINE = time.monotonic() + 420
 
 SETTINGS_NAME = "org.orvo.Orvo.plist"
 WINDOW_W, WINDOW_H = 750, 440  # the client area at its minimum size
+
+
+class ToolHolder(threading.Thread):
+    """Finds the run of lha64 that has ARG among its arguments, holds it at
+    once with SIGSTOP, and then lets it go on in steps of STEP seconds, so that
+    a test can look at the window while the tool is known to be running."""
+
+    STEP = 0.02
+
+    def __init__(self, arg):
+        super().__init__(daemon=True)
+        self.arg = arg.encode()
+        self.pid = None
+        self.found = False
+        self.ended = False
+        self.held = threading.Event()
+
+    def _find(self):
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/cmdline" % entry, "rb") as f:
+                    argv = f.read().split(b"\0")
+            except OSError:
+                continue
+            if os.path.basename(argv[0]) == b"lha64" and self.arg in argv[1:]:
+                return int(entry)
+        return None
+
+    def run(self):
+        deadline = time.monotonic() + JOB_TIMEOUT
+        while self.pid is None and time.monotonic() < deadline:
+            self.pid = self._find()
+            time.sleep(0.001)  # leaves the cores to the window and the tool
+        self.found = self.pid is not None
+        if self.found:
+            try:
+                os.kill(self.pid, signal.SIGSTOP)  # held until the test looks
+            except OSError:
+                self.ended = True
+        else:
+            self.ended = True
+        self.held.set()
+
+    def hold_next_step(self):
+        """Lets the tool run one step and holds it; False once it has ended."""
+        self.held.wait(JOB_TIMEOUT)
+        if self.ended or self.pid is None:
+            return False
+        try:
+            os.kill(self.pid, signal.SIGCONT)
+            time.sleep(self.STEP)
+            os.kill(self.pid, signal.SIGSTOP)
+            # A zombie takes signals too: the tool has ended once it is one.
+            with open("/proc/%d/stat" % self.pid) as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+            if state in ("Z", "X"):
+                self.ended = True
+        except OSError:
+            self.ended = True
+        return not self.ended
+
+    def release(self):
+        if self.pid is not None and not self.ended:
+            try:
+                os.kill(self.pid, signal.SIGCONT)
+            except OSError:
+                pass
+        self.ended = True
 
 
 def log(message):
@@ -600,19 +671,27 @@ class Day:
             return subprocess.run(["import", "-window", str(win), *corner, "-depth", "8",
                                    "rgb:-"], env=env, capture_output=True, timeout=60).stdout
         idle = corner_pixels()
-        self.x.keys("ctrl+e")
-        self.type_into_dialog("Select folder to extract to", many_out)
-        self.last_extract = many_out
-        seen = False
-        deadline = time.monotonic() + JOB_TIMEOUT
-        while time.monotonic() < deadline:
-            done = len(os.listdir(many_out)) >= self.big_count
-            if corner_pixels() != idle:
-                seen = True
-                self.shot("many-progress")
-                break
-            if done:
-                break
+        # A fast machine extracts the 3,000 entries between two ticks of the
+        # window's half-second timer, so the tool is held (SIGSTOP) in short
+        # steps while the corner is looked at: the window goes on reading what
+        # the tool has written and shows how far it is.
+        holder = ToolHolder("-x")
+        holder.start()
+        try:
+            self.x.keys("ctrl+e")
+            self.type_into_dialog("Select folder to extract to", many_out)
+            self.last_extract = many_out
+            seen = False
+            while not seen and holder.hold_next_step():
+                deadline = time.monotonic() + 1.5  # three ticks of the timer
+                while time.monotonic() < deadline:
+                    if corner_pixels() != idle:
+                        seen = True
+                        self.shot("many-progress")
+                        break
+        finally:
+            holder.release()
+        check(holder.found, "no lha64 -x run was seen for the extraction")
         check(seen, "no progress display appeared while %d entries were extracted"
               % self.big_count)
         wait_until("every entry of Many.lzh on disk",
