@@ -69,7 +69,9 @@ QList<int> ArchiveView::selectedRowIndexes() const {
   return rows;
 }
 
-int ArchiveView::selectedRowCount() const { return int(selectionModel()->selectedRows().size()); }
+// From the selection's ranges, as selectedRowIndexes: QItemSelectionModel's own
+// selectedRows() costs tens of milliseconds on a thousand-range selection.
+int ArchiveView::selectedRowCount() const { return int(selectedRowIndexes().size()); }
 
 int ArchiveView::selectedRowIndex() const {
   const int n = rowCount();

@@ -7,17 +7,18 @@
 namespace {
 
 // What lha64 matches a name by: the name without a folder's trailing "/".
-QString keyOf(const QString &name) {
-  QString k = name;
-  while (k.size() > 1 && k.endsWith(u'/')) k.chop(1);
-  return k;
+// Views into the names, so that looking up every row of a large list
+// allocates nothing.
+QStringView keyOf(QStringView name) {
+  while (name.size() > 1 && name.endsWith(u'/')) name.chop(1);
+  return name;
 }
 
-// True when `name` is one of `keys` or lies below one: the name itself, or
-// any part of it that ends before a "/", is a key.
-bool coveredBy(const QString &name, const QSet<QString> &keys) {
-  const QString key = keyOf(name);
-  if (keys.contains(key)) return true;
+using Keys = QSet<QStringView>;
+
+// True when a folder above `key` (a part of it that ends before a "/") is one
+// of `keys`.
+bool belowOneOf(QStringView key, const Keys &keys) {
   for (qsizetype slash = key.indexOf(u'/', 1); slash > 0; slash = key.indexOf(u'/', slash + 1))
     if (keys.contains(key.left(slash))) return true;
   return false;
@@ -26,17 +27,14 @@ bool coveredBy(const QString &name, const QSet<QString> &keys) {
 }  // namespace
 
 QStringList uncoveredNames(const QStringList &chosen) {
-  QSet<QString> keys;
+  Keys keys;
   for (const QString &name : chosen) keys.insert(keyOf(name));
   QStringList out;
-  QSet<QString> taken;
+  Keys taken;
   for (const QString &name : chosen) {
-    const QString key = keyOf(name);
+    const QStringView key = keyOf(name);
     // Covered by another chosen name above it in the tree (not by itself).
-    bool below = false;
-    for (qsizetype slash = key.indexOf(u'/', 1); !below && slash > 0; slash = key.indexOf(u'/', slash + 1))
-      below = keys.contains(key.left(slash));
-    if (!below && !taken.contains(key)) {
+    if (!belowOneOf(key, keys) && !taken.contains(key)) {
       taken.insert(key);
       out << name;
     }
@@ -52,11 +50,14 @@ RowSelection selectedRows(const ArchiveView &view) {
     s.lastRow = row;
   }
   s.names = uncoveredNames(chosen);
-  QSet<QString> keys;
-  for (const QString &name : s.names) keys.insert(keyOf(name));
+  Keys keys;
+  for (const QString &name : std::as_const(s.names)) keys.insert(keyOf(name));
   // A row counts when its name, or a folder above it, was chosen.
   const int last = view.lastRowIndex();
-  for (int row = 0; row <= last; ++row)
-    if (coveredBy(view.cellTextAt(row, 0), keys)) ++s.entries;
+  for (int row = 0; row <= last; ++row) {
+    const QString name = view.cellTextAt(row, 0);
+    const QStringView key = keyOf(name);
+    if (keys.contains(key) || belowOneOf(key, keys)) ++s.entries;
+  }
   return s;
 }
