@@ -53,6 +53,7 @@ int add(Platform &platform, const BatchSettings &settings, const QString &archiv
                          request.method = settings.method;
                          request.level = settings.level;
                          request.names = settings.names;
+                         request.fullPath = settings.fullPath;
                          run.add(request);
                        });
 }
@@ -80,7 +81,9 @@ int runBatchMode(const batch::Request &r, Platform &platform, const BatchSetting
     }
     case batch::Mode::Compress: {
       QStringList files = r.files;
-      if (files.isEmpty()) files = platform.dialogs.openFiles(platform.folders.desktop());
+      if (files.isEmpty())
+        files =
+            platform.dialogs.openFiles(settings.pickFrom.isEmpty() ? platform.folders.desktop() : settings.pickFrom);
       if (files.isEmpty()) return 1;
       const QString suggested = suggestedArchive(files);
       const QString archive =

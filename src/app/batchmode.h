@@ -15,6 +15,8 @@ struct BatchSettings {
   CompressionMethod method = CompressionMethod::lh7;
   HeaderLevel level = HeaderLevel::level2;
   NameEncoding names = NameEncoding::utf8;
+  bool fullPath = false;  // "Save full path to files"
+  QString pickFrom;       // where the file picker starts: the last add folder, else the desktop
 };
 
 int runBatchMode(const batch::Request &request, Platform &platform, const BatchSettings &settings);

@@ -4,6 +4,7 @@
 // opens the main window nor hands anything over.
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTimer>
 #include <clocale>
@@ -56,7 +57,8 @@ int runWindow(const QStringList &files, Platform &platform, QtDialogs &dialogs) 
 }
 
 // The settings a batch mode takes from the window's settings file: the
-// method, header level and name encoding of new entries.
+// method, header level and name encoding of new entries, and whether whole
+// paths are stored, and where the file picker starts.
 BatchSettings batchSettings(const SpecialFolders &folders) {
   settings::Document prefs;
   const settings::Values v = settings::read(QDir(folders.preferences()).filePath(settings::fileName()), prefs);
@@ -65,6 +67,9 @@ BatchSettings batchSettings(const SpecialFolders &folders) {
   s.method = v.comp;
   s.level = v.headerlevel;
   s.names = v.nameencoding;
+  s.fullPath = v.fullpath;
+  const QString added = commands::fromShellPath(v.addpath.trimmed());
+  s.pickFrom = !added.isEmpty() && QFileInfo(added).isDir() ? added : folders.desktop();
   return s;
 }
 

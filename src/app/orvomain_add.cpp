@@ -3,17 +3,16 @@
 // (the tool changes into that folder and stores each item under its bare
 // name). With "Save full path to files" checked there is one run from the
 // root folder instead, and each item is stored under its whole path below
-// it, without the leading "/".
+// it, without the leading "/" (operations/addjob.h).
 #include "orvomain.h"
 
+#include "addjob.h"
 #include "archiveview.h"
 #include "busyindicator.h"
 #include "listing/commands.h"
-#include "namesfile.h"
 #include "tooljob.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
@@ -24,27 +23,6 @@ namespace {
 bool fileExists(const QString &path) { return !path.isEmpty() && QFileInfo::exists(path); }
 
 QString absoluteClean(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
-
-// The items of one run: a parent folder and the names inside it, in the
-// order they were given.
-struct AddGroup {
-  QString folder;
-  QStringList names;
-};
-
-// How many entries adding `path` makes: one, plus everything below a folder.
-qint64 entriesOf(const QString &path) {
-  qint64 n = 1;
-  if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) {
-    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      it.next();
-      ++n;
-    }
-  }
-  return n;
-}
 
 // Where the Add and New pickers start: the folder the last picked items came
 // from (addpath) while it exists, else the desktop.
@@ -61,48 +39,27 @@ void rememberAddFolder(OrvoMain &w, const QStringList &picked) {
 
 }  // namespace
 
-// Starts one add job for the items that exist, grouped by parent folder in
-// the order given. The archive itself is left out: adding an archive to
-// itself cannot work. With nothing to add the job still runs (and ends at
-// once), so the archive is listed again as after any add.
+// Starts one add job for the items given (see makeAddJob). With nothing to
+// add the job still runs (and ends at once), so the archive is listed again
+// as after any add.
 static void startAdd(OrvoMain &w, const QStringList &items, std::function<void(const JobResult &)> done = {}) {
-  const QString self = QFileInfo(w.archive).canonicalFilePath();
-  std::vector<AddGroup> groups;
-  qint64 entries = 0;
-  for (const QString &item : items) {
-    if (!fileExists(item)) continue;
-    const QString path = absoluteClean(item);
-    if (!self.isEmpty() && QFileInfo(path).canonicalFilePath() == self) continue;
-    const QFileInfo info(path);
-    const QString folder = w.fullpath ? QStringLiteral("/") : info.path();
-    const QString name = w.fullpath ? path.mid(1) : info.fileName();
-    if (name.isEmpty()) continue;  // the root folder itself: no name to store it under
-    auto it = std::find_if(groups.begin(), groups.end(), [&](const AddGroup &g) { return g.folder == folder; });
-    if (it == groups.end()) {
-      groups.push_back({folder, {}});
-      it = groups.end() - 1;
-    }
-    it->names << name;
-    entries += entriesOf(path);
+  AddRequest request;
+  request.lha = w.lha;
+  request.archive = w.archive;
+  request.items = items;
+  request.method = w.comp;
+  request.level = w.headerlevel;
+  request.names = w.nameencoding;
+  request.fullPath = w.fullpath;
+  request.privateFolder = w.platform.folders.temporary();
+  QString error;
+  std::unique_ptr<CommandsJob> job = makeAddJob(w.platform.shell, request, &error);
+  if (!job) {
+    w.stat.clear();
+    w.lbStatus->setText(error);
+    return;
   }
-  QStringList commandTexts;
-  std::vector<std::unique_ptr<NamesFile>> files;
-  for (const AddGroup &g : groups) {
-    QString error;
-    auto names = NamesFile::create(w.platform.folders.temporary(), g.names, &error);
-    if (!names) {
-      w.stat.clear();
-      w.lbStatus->setText(error);
-      return;
-    }
-    commandTexts << commands::addNamesFrom(w.lha, w.comp, w.headerlevel, w.nameencoding, w.archive, g.folder,
-                                           names->path());
-    files.push_back(std::move(names));
-  }
-  auto *job = new CommandsJob(w.platform.shell, commandTexts);
-  for (auto &f : files) job->keep(std::move(f));
-  job->setExpectedEntries(entries);
-  w.runJob(job, OrvoMain::tr("Not everything could be added to the archive."), std::move(done));
+  w.runJob(job.release(), OrvoMain::tr("Not everything could be added to the archive."), std::move(done));
 }
 
 void OrvoMain::bbNew_Pressed() {

@@ -17,7 +17,7 @@ struct OrvoState {
   HeaderLevel headerlevel = HeaderLevel::level2;
   NameEncoding nameencoding = NameEncoding::utf8;  // how Add encodes entry names
   bool details = false;                            // detailed column layout
-  bool fullpath = false;                           // menu check mark only
+  bool fullpath = false;                           // Add stores whole paths below the root
   QString archive;                                 // absolute path of the open archive; empty: none
   QString archivepath;                             // shell path of the last archive folder
   QString extractpath;                             // shell path of the last extract folder

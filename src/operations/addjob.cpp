@@ -44,9 +44,12 @@ std::unique_ptr<CommandsJob> makeAddJob(ShellRunner &shell, const AddRequest &re
     const QString path = QDir::cleanPath(given.absoluteFilePath());
     if (!self.isEmpty() && QFileInfo(path).canonicalFilePath() == self) continue;
     const QFileInfo info(path);
-    auto it = std::find_if(groups.begin(), groups.end(), [&](const AddGroup &g) { return g.folder == info.path(); });
-    if (it == groups.end()) it = groups.insert(groups.end(), AddGroup{info.path(), {}});
-    it->names << info.fileName();
+    const QString folder = request.fullPath ? QStringLiteral("/") : info.path();
+    const QString name = request.fullPath ? path.mid(1) : info.fileName();
+    if (name.isEmpty()) continue;  // the root folder itself: no name to store it under
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const AddGroup &g) { return g.folder == folder; });
+    if (it == groups.end()) it = groups.insert(groups.end(), AddGroup{folder, {}});
+    it->names << name;
     entries += entriesOf(path);
   }
 

@@ -1,8 +1,10 @@
 // Adding files and folders to an archive: the items go in one run of the
 // tool per parent folder (the tool changes into that folder and stores each
 // item under its bare name), in the order given, with their names passed in
-// names files. Items that do not exist are left out, and so is the archive
-// itself: an archive cannot hold itself.
+// names files. With fullPath there is one run from the root folder instead,
+// and each item is stored under its whole path below it, without the leading
+// "/". Items that do not exist are left out, and so is the archive itself:
+// an archive cannot hold itself.
 #pragma once
 
 #include "listing/addoptions.h"
@@ -19,6 +21,7 @@ struct AddRequest {
   CompressionMethod method = CompressionMethod::lh7;
   HeaderLevel level = HeaderLevel::level2;
   NameEncoding names = NameEncoding::utf8;  // how entry names are written
+  bool fullPath = false;                    // store whole paths below the root
   QString privateFolder;                    // where the names files are written
 };
 

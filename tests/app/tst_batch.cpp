@@ -108,6 +108,7 @@ private slots:
   void stopBeforeTheExtractionLeavesNothing();
   void progressWindowStopsTheRun();
   void addUsesTheSettingsAndReportsMissingFiles();
+  void addWithFullPathStoresPathsBelowTheRoot();
   void askingModesAndFailureReports();
 };
 
@@ -387,6 +388,30 @@ void TestBatch::addUsesTheSettingsAndReportsMissingFiles() {
   QVERIFY2(listing.contains(" lv1") && !listing.contains(" lv2"), qPrintable(listing));
 }
 
+// "Save full path to files" holds for a batch add as for the window's: each
+// item is stored under its whole path, without the leading "/".
+void TestBatch::addWithFullPathStoresPathsBelowTheRoot() {
+  Runner r;
+  const QString work = r.folders.makeFolder("work");
+  writeFile(work + "/Folder/a.txt", "a");
+  writeFile(work + "/b.txt", "b");
+  AddRequest request;
+  request.archive = work + "/Full.lzh";
+  request.items = {work + "/Folder", work + "/b.txt"};
+  request.fullPath = true;
+  r.run.add(request);
+  QVERIFY(r.wait());
+  QVERIFY2(r.run.failures().isEmpty(), qPrintable(r.run.failures().join('\n')));
+  const QString below = work.mid(1);
+  const QString out = r.folders.makeFolder("out");
+  int status = -1;
+  lha64(out, {"-x", request.archive}, &status);
+  QCOMPARE(status, 0);
+  QCOMPARE(tree(out), QStringList() << below.section(u'/', 0, 0) + u'/');
+  QCOMPARE(readFile(out + u'/' + below + "/Folder/a.txt"), QByteArray("a"));
+  QCOMPARE(readFile(out + u'/' + below + "/b.txt"), QByteArray("b"));
+}
+
 // The modes that ask, through runBatchMode: the archive dialog of --compress
 // and the folder dialog of --extract start beside the first item, a cancel
 // gives exit status 1 and writes nothing, and a failure comes back as one
@@ -412,6 +437,16 @@ void TestBatch::askingModesAndFailureReports() {
 
   dialogs.answerSaveArchive(QString());  // cancelled: nothing written
   QCOMPARE(runBatchMode(compress, platform, settings), 1);
+
+  // Compress with no files: the file picker starts at the last add folder.
+  batch::Request pick;
+  pick.mode = batch::Mode::Compress;
+  settings.pickFrom = work + "/Folder";
+  dialogs.answerOpenFiles({work + "/Folder/a.txt"});
+  dialogs.answerSaveArchive(work + "/Picked.lzh");
+  QCOMPARE(runBatchMode(pick, platform, settings), 0);
+  QCOMPARE(dialogs.startFolders.mid(dialogs.startFolders.size() - 2, 1), QStringList{work + "/Folder"});
+  QVERIFY(lha64(work, {"-vv", work + "/Picked.lzh"}).contains("a.txt"));
 
   // Extract To…: asks for the folder, starting beside the archive.
   batch::Request ask;
