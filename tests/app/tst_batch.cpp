@@ -407,7 +407,9 @@ void TestBatch::addWithFullPathStoresPathsBelowTheRoot() {
   int status = -1;
   lha64(out, {"-x", request.archive}, &status);
   QCOMPARE(status, 0);
-  QCOMPARE(tree(out), QStringList() << below.section(u'/', 0, 0) + u'/');
+  // Nothing but the first folder of the path at the top.
+  QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+           QStringList{below.section(u'/', 0, 0)});
   QCOMPARE(readFile(out + u'/' + below + "/Folder/a.txt"), QByteArray("a"));
   QCOMPARE(readFile(out + u'/' + below + "/b.txt"), QByteArray("b"));
 }
