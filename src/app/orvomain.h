@@ -15,6 +15,7 @@
 #include "orvostate.h"
 #include "platform.h"
 #include "settings.h"
+#include "watcheddialogs.h"
 
 #include <functional>
 #include <memory>
@@ -43,7 +44,11 @@ public:
   explicit OrvoMain(Platform &platform, QWidget *parent = nullptr);
   ~OrvoMain() override;
 
-  Platform &platform;        // dialogs, special folders, shell runner
+private:
+  WatchedDialogs watchedDialogs_;  // the given dialogs, counted; before platform
+
+public:
+  Platform platform;         // dialogs (watched), special folders, shell runner
   settings::Document prefs;  // the settings document
 
   // ---- Controls (objectName = the member's name) -------------------------
@@ -216,9 +221,10 @@ private:
   // Stops the running job (SIGTERM, SIGKILL after the grace) and waits for
   // its end; the event loop runs meanwhile.
   void stopJobAndWait();
-  // Files handed over while a job ran or a question was open; the last one
-  // is opened once the job has ended.
+  // Files handed over while a job ran or a dialog was open; the last one is
+  // opened once the job has ended and no dialog is open.
   void openHandedOverWhenIdle();
+  bool readyToOpenHandedOver() const;
   ToolJob *job_ = nullptr;
   QString failureHeading_;
   bool lastListingWhole_ = true;  // the last listing reached its totals line

@@ -134,8 +134,12 @@ void OrvoMain::showNothingOpen() {
   updateCommands();
 }
 
+bool OrvoMain::readyToOpenHandedOver() const {
+  return !jobActive() && !inTick_ && !threadhasended && !watchedDialogs_.anyOpen();
+}
+
 void OrvoMain::openHandedOverWhenIdle() {
-  if (handedOver_.isEmpty() || inTick_ || jobActive() || threadhasended) return;
+  if (handedOver_.isEmpty() || !readyToOpenHandedOver()) return;
   // Only the latest file handed over is opened: each would replace the one
   // before it anyway.
   const QString path = handedOver_.last();

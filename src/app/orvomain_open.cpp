@@ -96,9 +96,10 @@ void OrvoMain::documentsOpened(const QStringList &paths) {
 
 void OrvoMain::documentOpened(const QString &path) {
   if (path.isEmpty()) return;
-  // While a job runs or a question is open the list and the archive stay as
-  // they are: the file is opened once the job has ended.
-  if (jobActive() || inTick_ || threadhasended) {
+  // While a job runs or a dialog is open the list and the archive stay as
+  // they are: the file is opened once the job has ended and the dialog has
+  // closed (an answer belongs to the archive it was asked about).
+  if (!readyToOpenHandedOver()) {
     handedOver_ << QFileInfo(path).absoluteFilePath();
     return;
   }

@@ -134,6 +134,8 @@ private slots:
   void stopDuringExtractionLeavesNoPartialFile();
   void fileHandedOverDuringAJobWaitsForItsEnd();
   void fileHandedOverWhileAQuestionIsOpenWaits();
+  void fileHandedOverWhileADialogIsOpenWaits_data();
+  void fileHandedOverWhileADialogIsOpenWaits();
   void quitDuringAJobAsksThenStopsCleanly_data();
   void quitDuringAJobAsksThenStopsCleanly();
   void testArchiveShowsTheResult();
@@ -389,6 +391,65 @@ void TestWindowAtScale::fileHandedOverWhileAQuestionIsOpenWaits() {
   QCOMPARE(readFile(out + QStringLiteral("/f0000.txt")), contentFor(0));
   QCOMPARE(w.archive, second);
   QCOMPARE(w.lbViewer->rowCount(), 1);
+}
+
+void TestWindowAtScale::fileHandedOverWhileADialogIsOpenWaits_data() {
+  QTest::addColumn<bool>("failure");
+  QTest::newRow("delete confirmation") << false;
+  QTest::newRow("failure report") << true;
+}
+
+// A file handed over while the delete confirmation or a failure report is
+// open waits for it to close: the delete acts on the archive it was
+// confirmed for, and the second archive opens afterwards, untouched.
+void TestWindowAtScale::fileHandedOverWhileADialogIsOpenWaits() {
+  QFETCH(bool, failure);
+  Env env;
+  const QString src = env.folders.makeFolder(QStringLiteral("src"));
+  const QStringList names = makeFiles(src, 3);
+  const QString first = env.folders.root() + QStringLiteral("/First.lzh");
+  const QString second = env.folders.root() + QStringLiteral("/Second.lzh");
+  QVERIFY(makeArchive(first, src, names));
+  QVERIFY(makeArchive(second, src, names.mid(0, 1)));
+  env.dialogs.answerOpenArchive(first);
+  OrvoMain &w = env.start();
+  w.bbOpen_Pressed();
+  QCOMPARE(w.lbViewer->rowCount(), 3);
+  const FakeDialogs::Kind handOverIn = failure ? FakeDialogs::Kind::Report : FakeDialogs::Kind::ConfirmDelete;
+  bool handedOver = false;
+  env.dialogs.whileOpen = [&](FakeDialogs::Kind k) {
+    if (k != handOverIn || handedOver) return;
+    handedOver = true;
+    w.documentOpened(second);
+    QCOMPARE(w.archive, first);
+  };
+  if (failure) {
+    // A damaged copy of the first archive: its test fails with a report.
+    QFile f(first);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(f.size() - 8));
+    QVERIFY(f.write("XXXX") == 4);
+    f.close();
+    w.ArchiveTest_Action();
+  } else {
+    w.lbViewer->setSelectedRow(0);
+    env.dialogs.answerConfirmDelete(true);
+    w.bbDelete_Pressed();
+  }
+  QVERIFY(finishJob(w));
+  QVERIFY(handedOver);
+  QVERIFY(QTest::qWaitFor([&] { return w.archive == second; }, 5000));
+  QCOMPARE(w.lbViewer->rowCount(), 1);
+  QProcess p;
+  p.start(orvo_test::lha64Path(), {QStringLiteral("-l"), second});
+  QVERIFY(p.waitForFinished(60000));
+  QVERIFY(p.readAll().contains("f0000.txt"));
+  if (!failure) {
+    p.start(orvo_test::lha64Path(), {QStringLiteral("-l"), first});
+    QVERIFY(p.waitForFinished(60000));
+    const QByteArray listed = p.readAll();
+    QVERIFY2(!listed.contains("f0000.txt") && listed.contains("f0001.txt"), listed.constData());
+  }
 }
 
 void TestWindowAtScale::quitDuringAJobAsksThenStopsCleanly_data() {

@@ -15,6 +15,7 @@ QString FakeDialogs::kindName(Kind k) {
     case Kind::AskOverwrite: return QStringLiteral("askOverwrite");
     case Kind::AskReplace: return QStringLiteral("askReplace");
     case Kind::About: return QStringLiteral("about");
+    case Kind::Report: return QStringLiteral("reportFailure");
   }
   return {};
 }
@@ -85,6 +86,7 @@ bool FakeDialogs::confirmStopAndQuit() {
 }
 
 void FakeDialogs::reportFailure(const QString &heading, const QString &details) {
+  if (whileOpen) whileOpen(Kind::Report);
   reports << heading + QStringLiteral(" | ") + QString(details).replace(QLatin1Char('\n'), QStringLiteral(" | "));
 }
 

@@ -23,7 +23,8 @@ public:
     AskOverwrite,
     AskReplace,
     StopAndQuit,
-    About
+    About,
+    Report  // a failure report: recorded in reports, never scripted
   };
 
   // Script the next answers.
