@@ -19,16 +19,14 @@
 #include "orvomain.h"
 #include "qtshellrunner.h"
 #include "translations.h"
+#include "windowdriving.h"
 #include "windowenv.h"
 
 namespace {
 
 using Env = WindowEnv<QtShellRunner>;
 
-QString accessKey(const QString &caption) {
-  const QKeySequence k = QKeySequence::mnemonic(caption);
-  return k.isEmpty() ? QString() : k.toString().section(QLatin1Char('+'), -1).toUpper();
-}
+using windowtest::accessKey;
 
 QStringList headings(ArchiveView *v) {
   QStringList out;
@@ -58,26 +56,15 @@ void TestJapanese::initTestCase() {
 void TestJapanese::menuBarAndButtonsSpeakJapanese() {
   Env env;
   OrvoMain &w = env.start();
-  QStringList menus, keys;
-  for (QAction *a : w.MainMenuBar->actions()) {
-    menus << a->text();
-    keys << accessKey(a->text());
-  }
+  const QStringList menus = windowtest::menuBarCaptions(w);
   QCOMPARE(menus, (QStringList{"ファイル(&F)", "編集(&E)", "アーカイブ(&A)", "設定(&S)", "ツール(&T)", "ウインドウ(&W)",
                                "ヘルプ(&H)"}));
   // The access keys stay those of the English menus.
+  QStringList keys;
+  for (const QString &caption : menus) keys << accessKey(caption);
   QCOMPARE(keys, (QStringList{"F", "E", "A", "S", "T", "W", "H"}));
-  for (QMenu *m : w.MainMenuBar->findChildren<QMenu *>()) {
-    if (m == w.FileOpenRecent || m->objectName().isEmpty()) continue;
-    QStringList seen;
-    for (QAction *a : m->actions()) {
-      if (a->isSeparator()) continue;
-      const QString key = accessKey(a->text());
-      QVERIFY2(!key.isEmpty(), qPrintable(m->objectName() + ": " + a->text()));
-      QVERIFY2(!seen.contains(key), qPrintable(m->objectName() + ": " + key + " twice"));
-      seen << key;
-    }
-  }
+  const QStringList faults = windowtest::itemsWithoutOwnKey(w);
+  QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
   QCOMPARE(w.bbOpen->toolTip(), QStringLiteral("アーカイブを開く"));
   QCOMPARE(w.bbExtract->toolTip(), QStringLiteral("アーカイブからファイルを展開"));
   QCOMPARE(headings(w.lbViewer), (QStringList{"名前", "サイズ", "圧縮後", "圧縮率", "方式", "CRC", "日時"}));

@@ -45,12 +45,7 @@ QStringList names(ArchiveView *v) {
   return out;
 }
 
-// The access key of a caption ("&File" gives "F"), upper case; empty when
-// the caption has none.
-QString accessKey(const QString &caption) {
-  const QKeySequence k = QKeySequence::mnemonic(caption);
-  return k.isEmpty() ? QString() : k.toString().section(QLatin1Char('+'), -1).toUpper();
-}
+using windowtest::accessKey;
 
 // What the Edit items say while the menu is open: U(ndo) T (cut) C(opy)
 // P(aste) A (select all) for each enabled item, "-" for a disabled one.
@@ -80,28 +75,15 @@ private slots:
 void TestMenus::everyMenuAndItemHasAnAccessKey() {
   Env env;
   OrvoMain &w = env.start();
-  QStringList menus, keys;
-  for (QAction *a : w.MainMenuBar->actions()) {
-    menus << a->text();
-    keys << accessKey(a->text());
-  }
+  const QStringList menus = windowtest::menuBarCaptions(w);
   QCOMPARE(menus, (QStringList{"&File", "&Edit", "&Archive", "&Settings", "&Tools", "&Window", "&Help"}));
+  QStringList keys;
+  for (const QString &caption : menus) keys << accessKey(caption);
   QCOMPARE(keys, (QStringList{"F", "E", "A", "S", "T", "W", "H"}));
 
-  // Within each menu every item has a key of its own (the recent archives,
-  // filled at run time, are left to their names).
-  for (QMenu *m : w.MainMenuBar->findChildren<QMenu *>()) {
-    // (Qt's own menus, such as the menu bar's overflow, have no name.)
-    if (m == w.FileOpenRecent || m->objectName().isEmpty()) continue;
-    QStringList seen;
-    for (QAction *a : m->actions()) {
-      if (a->isSeparator()) continue;
-      const QString key = accessKey(a->text());
-      QVERIFY2(!key.isEmpty(), qPrintable(m->objectName() + ": " + a->text()));
-      QVERIFY2(!seen.contains(key), qPrintable(m->objectName() + ": " + key + " twice"));
-      seen << key;
-    }
-  }
+  // Within each menu every item has a key of its own.
+  const QStringList faults = windowtest::itemsWithoutOwnKey(w);
+  QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
   // The settings caption that changes keeps its key.
   w.SettingsShowDetails->trigger();
   QCOMPARE(w.SettingsShowDetails->text(), QStringLiteral("Hide &Details"));

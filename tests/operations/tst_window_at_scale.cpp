@@ -110,6 +110,32 @@ QString openNewArchive(Env &env, const QString &name, int count, QStringList *na
   return archive;
 }
 
+// First.lzh (three entries) and Second.lzh (one), made by lha64, and a window
+// started with First.lzh open: where the hand-over tests begin.
+struct TwoArchives {
+  QString first, second;
+  bool made = false;
+};
+
+TwoArchives openFirstOfTwo(Env &env) {
+  const QString src = env.folders.makeFolder(QStringLiteral("src"));
+  const QStringList names = makeFiles(src, 3);
+  TwoArchives two{env.folders.root() + QStringLiteral("/First.lzh"),
+                  env.folders.root() + QStringLiteral("/Second.lzh")};
+  two.made = makeArchive(two.first, src, names) && makeArchive(two.second, src, names.mid(0, 1));
+  env.dialogs.answerOpenArchive(two.first);
+  env.start().bbOpen_Pressed();
+  return two;
+}
+
+// What lha64 -l prints of `archive`.
+QByteArray listingOf(const QString &archive) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(orvo_test::lha64Path(), {QStringLiteral("-l"), archive});
+  return p.waitForFinished(60000) ? p.readAll() : QByteArray();
+}
+
 // Starts adding a 200 MB incompressible file to the open archive: a job that
 // runs long enough to be stopped or quit.
 bool startLargeAdd(Env &env) {
@@ -316,17 +342,12 @@ void TestWindowAtScale::stopDuringExtractionLeavesNoPartialFile() {
 
 void TestWindowAtScale::fileHandedOverDuringAJobWaitsForItsEnd() {
   Env env;
-  const QString src = env.folders.makeFolder(QStringLiteral("src"));
-  const QStringList names = makeFiles(src, 3);
-  const QString first = env.folders.root() + QStringLiteral("/First.lzh");
-  const QString second = env.folders.root() + QStringLiteral("/Second.lzh");
-  QVERIFY(makeArchive(first, src, names));
-  QVERIFY(makeArchive(second, src, names.mid(0, 1)));
+  const TwoArchives two = openFirstOfTwo(env);
+  QVERIFY(two.made);
+  const QString &first = two.first, &second = two.second;
+  OrvoMain &w = *env.window;
   const QString big = env.folders.makeFolder(QStringLiteral("big")) + QStringLiteral("/big.bin");
   QVERIFY(writeRandomFile(big, qint64(48) << 20));
-  env.dialogs.answerOpenArchive(first);
-  OrvoMain &w = env.start();
-  w.bbOpen_Pressed();
 
   // The running instance, wired as main() wires it.
   QTemporaryDir sock;
@@ -356,23 +377,15 @@ void TestWindowAtScale::fileHandedOverDuringAJobWaitsForItsEnd() {
   QCOMPARE(w.lbViewer->rowCount(), 1);
   QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - Second.lzh"));
   // The add went to the first archive.
-  QProcess p;
-  p.start(orvo_test::lha64Path(), {QStringLiteral("-vv"), first});
-  QVERIFY(p.waitForFinished(60000));
-  QVERIFY(p.readAll().contains("big.bin"));
+  QVERIFY(listingOf(first).contains("big.bin"));
 }
 
 void TestWindowAtScale::fileHandedOverWhileAQuestionIsOpenWaits() {
   Env env;
-  const QString src = env.folders.makeFolder(QStringLiteral("src"));
-  const QStringList names = makeFiles(src, 3);
-  const QString first = env.folders.root() + QStringLiteral("/First.lzh");
-  const QString second = env.folders.root() + QStringLiteral("/Second.lzh");
-  QVERIFY(makeArchive(first, src, names));
-  QVERIFY(makeArchive(second, src, names.mid(0, 1)));
-  env.dialogs.answerOpenArchive(first);
-  OrvoMain &w = env.start();
-  w.bbOpen_Pressed();
+  const TwoArchives two = openFirstOfTwo(env);
+  QVERIFY(two.made);
+  const QString &first = two.first, &second = two.second;
+  OrvoMain &w = *env.window;
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
   QVERIFY(writeFile(out + QStringLiteral("/f0000.txt"), "old\n"));
   // While the question is open, a file is handed over.
@@ -405,15 +418,10 @@ void TestWindowAtScale::fileHandedOverWhileADialogIsOpenWaits_data() {
 void TestWindowAtScale::fileHandedOverWhileADialogIsOpenWaits() {
   QFETCH(bool, failure);
   Env env;
-  const QString src = env.folders.makeFolder(QStringLiteral("src"));
-  const QStringList names = makeFiles(src, 3);
-  const QString first = env.folders.root() + QStringLiteral("/First.lzh");
-  const QString second = env.folders.root() + QStringLiteral("/Second.lzh");
-  QVERIFY(makeArchive(first, src, names));
-  QVERIFY(makeArchive(second, src, names.mid(0, 1)));
-  env.dialogs.answerOpenArchive(first);
-  OrvoMain &w = env.start();
-  w.bbOpen_Pressed();
+  const TwoArchives two = openFirstOfTwo(env);
+  QVERIFY(two.made);
+  const QString &first = two.first, &second = two.second;
+  OrvoMain &w = *env.window;
   QCOMPARE(w.lbViewer->rowCount(), 3);
   const FakeDialogs::Kind handOverIn = failure ? FakeDialogs::Kind::Report : FakeDialogs::Kind::ConfirmDelete;
   bool handedOver = false;
@@ -440,14 +448,9 @@ void TestWindowAtScale::fileHandedOverWhileADialogIsOpenWaits() {
   QVERIFY(handedOver);
   QVERIFY(QTest::qWaitFor([&] { return w.archive == second; }, 5000));
   QCOMPARE(w.lbViewer->rowCount(), 1);
-  QProcess p;
-  p.start(orvo_test::lha64Path(), {QStringLiteral("-l"), second});
-  QVERIFY(p.waitForFinished(60000));
-  QVERIFY(p.readAll().contains("f0000.txt"));
+  QVERIFY(listingOf(second).contains("f0000.txt"));
   if (!failure) {
-    p.start(orvo_test::lha64Path(), {QStringLiteral("-l"), first});
-    QVERIFY(p.waitForFinished(60000));
-    const QByteArray listed = p.readAll();
+    const QByteArray listed = listingOf(first);
     QVERIFY2(!listed.contains("f0000.txt") && listed.contains("f0001.txt"), listed.constData());
   }
 }

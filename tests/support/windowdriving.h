@@ -1,6 +1,6 @@
 // Driving a started window from a test the way a user would: writing and
 // reading files, selecting rows, letting a job run to its end and dropping
-// files on the list. Header only, like windowenv.h: the support library
+// files on the list, reading the menus' access keys. Header only, like windowenv.h: the support library
 // itself does not link the window.
 #pragma once
 
@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QUrl>
 
@@ -65,6 +68,40 @@ inline void dropFiles(OrvoMain &w, const QStringList &paths) {
   QCoreApplication::sendEvent(vp, &move);
   QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(vp, &drop);
+}
+
+// The access key of a caption ("&File" gives "F"), upper case; empty when
+// the caption has none.
+inline QString accessKey(const QString &caption) {
+  const QKeySequence k = QKeySequence::mnemonic(caption);
+  return k.isEmpty() ? QString() : k.toString().section(QLatin1Char('+'), -1).toUpper();
+}
+
+// The menu bar's captions, in order.
+inline QStringList menuBarCaptions(OrvoMain &w) {
+  QStringList out;
+  for (QAction *a : w.MainMenuBar->actions()) out << a->text();
+  return out;
+}
+
+// Every item of a menu without an access key, or with one another item of
+// the same menu has; empty when each item has a key of its own. The recent
+// archives, filled at run time, are left to their names, and Qt's own menus
+// (the menu bar's overflow) have no object name.
+inline QStringList itemsWithoutOwnKey(OrvoMain &w) {
+  QStringList faults;
+  for (QMenu *m : w.MainMenuBar->findChildren<QMenu *>()) {
+    if (m == w.FileOpenRecent || m->objectName().isEmpty()) continue;
+    QStringList seen;
+    for (QAction *a : m->actions()) {
+      if (a->isSeparator()) continue;
+      const QString key = accessKey(a->text());
+      if (key.isEmpty()) faults << m->objectName() + QStringLiteral(": ") + a->text() + QStringLiteral(" has no key");
+      else if (seen.contains(key)) faults << m->objectName() + QStringLiteral(": ") + key + QStringLiteral(" twice");
+      seen << key;
+    }
+  }
+  return faults;
 }
 
 }  // namespace windowtest
