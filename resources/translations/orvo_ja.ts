@@ -556,6 +556,10 @@ Icons and artwork made for Orvo.</source>
         <translation>%1 を開きませんでした。同じ名前のファイルがデスクトップにあります</translation>
     </message>
     <message>
+        <source>%1 was extracted to %2, but no program could open it</source>
+        <translation>%1 を %2 に展開しましたが、開けるプログラムがありません</translation>
+    </message>
+    <message>
         <source>%1 could not be extracted.</source>
         <translation>%1 を展開できませんでした。</translation>
     </message>

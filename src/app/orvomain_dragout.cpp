@@ -106,5 +106,8 @@ void OrvoMain::lbViewer_DoublePressed() {
                                    resultOfRun(run.exitCode, run.output).details());
     return;
   }
-  if (QFileInfo::exists(file)) QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+  // With no program for the file the desktop says nothing: the status line
+  // tells where the file now is.
+  if (QFileInfo::exists(file) && !QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+    lbStatus->setText(tr("%1 was extracted to %2, but no program could open it").arg(leaf, desktop));
 }

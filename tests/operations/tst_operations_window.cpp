@@ -465,6 +465,14 @@ void TestOperationsWindow::doubleClickOpensTheDesktopCopy() {
   QCOMPARE(catcher.opened.size(), 1);
   QCOMPARE(readFile(desk), QByteArray("mine\n"));
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+  // With no program to open it (the offscreen platform has none), the file
+  // is still extracted and the status line says where it is.
+  QVERIFY(QFile::remove(desk));
+  w.lbViewer_DoublePressed();
+  QCOMPARE(readFile(desk), QByteArray("read me\n"));
+  QCOMPARE(w.lbStatus->text(),
+           QStringLiteral("readme.txt was extracted to %1, but no program could open it").arg(env.folders.desktop()));
 }
 
 // Every operation with names that hold blanks, quotes, "$" and backquotes:
