@@ -469,6 +469,7 @@ void TestOperationsWindow::doubleClickOpensTheDesktopCopy() {
   // With no program to open it (the offscreen platform has none), the file
   // is still extracted and the status line says where it is.
   QVERIFY(QFile::remove(desk));
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("does not support .*openDocument")));
   w.lbViewer_DoublePressed();
   QCOMPARE(readFile(desk), QByteArray("read me\n"));
   QCOMPARE(w.lbStatus->text(),
