@@ -4,7 +4,6 @@
 // opens the main window nor hands anything over.
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 #include <QTimer>
 #include <clocale>
@@ -21,6 +20,7 @@
 #include "qtshellrunner.h"
 #include "settings.h"
 #include "singleinstance.h"
+#include "startfolder.h"
 #include "terminationsignals.h"
 #include "translations.h"
 
@@ -68,8 +68,7 @@ BatchSettings batchSettings(const SpecialFolders &folders) {
   s.level = v.headerlevel;
   s.names = v.nameencoding;
   s.fullPath = v.fullpath;
-  const QString added = commands::fromShellPath(v.addpath.trimmed());
-  s.pickFrom = !added.isEmpty() && QFileInfo(added).isDir() ? added : folders.desktop();
+  s.pickFrom = startFolder(v.addpath, folders.desktop());
   return s;
 }
 

@@ -10,6 +10,7 @@
 #include "archiveview.h"
 #include "busyindicator.h"
 #include "listing/commands.h"
+#include "startfolder.h"
 #include "tooljob.h"
 
 #include <QDir>
@@ -25,11 +26,8 @@ bool fileExists(const QString &path) { return !path.isEmpty() && QFileInfo::exis
 QString absoluteClean(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
 // Where the Add and New pickers start: the folder the last picked items came
-// from (addpath) while it exists, else the desktop.
-QString addStart(const OrvoMain &w) {
-  const QString last = commands::fromShellPath(w.addpath.trimmed());
-  return !last.isEmpty() && QFileInfo(last).isDir() ? last : w.platform.folders.desktop();
-}
+// from (addpath).
+QString addStart(const OrvoMain &w) { return startFolder(w.addpath, w.platform.folders.desktop()); }
 
 // Remembers the folder the user picked from: the parent of the first item.
 void rememberAddFolder(OrvoMain &w, const QStringList &picked) {
@@ -64,8 +62,7 @@ static void startAdd(OrvoMain &w, const QStringList &items, std::function<void(c
 
 void OrvoMain::bbNew_Pressed() {
   if (jobActive()) return;
-  QString start = commands::fromShellPath(archivepath.trimmed());
-  if (start.isEmpty() || !QFileInfo::exists(start)) start = platform.folders.desktop();
+  const QString start = startFolder(archivepath, platform.folders.desktop());
   // A cancel of either dialog changes nothing: the archive open before stays
   // open, under its own title, and no recent entry is made.
   const QString chosen = platform.dialogs.saveArchive(start, QStringLiteral("Archive.lha"));

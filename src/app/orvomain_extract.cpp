@@ -7,15 +7,14 @@
 #include "extractjob.h"
 #include "listing/commands.h"
 #include "rowselection.h"
+#include "startfolder.h"
 
 #include <QFileInfo>
 
 void OrvoMain::bbExtract_Pressed() {
   if (jobActive() || archive.isEmpty() || !QFileInfo::exists(archive)) return;
   if (lbViewer->selectedRowCount() == 0) return;
-  QString start = commands::fromShellPath(extractpath.trimmed());
-  if (start.isEmpty() || !QFileInfo::exists(start)) start = platform.folders.desktop();
-  const QString folder = platform.dialogs.chooseFolder(start);
+  const QString folder = platform.dialogs.chooseFolder(startFolder(extractpath, platform.folders.desktop()));
   if (folder.isEmpty()) return;
   const QString dest = QFileInfo(folder).absoluteFilePath();
   extractpath = commands::shellPath(dest);

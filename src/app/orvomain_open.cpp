@@ -13,6 +13,7 @@
 #include "commands.h"
 #include "lhafiletype.h"
 #include "orvomain.h"
+#include "startfolder.h"
 
 namespace {
 
@@ -50,15 +51,9 @@ bool OrvoMain::FileOpen_Action() {
 void OrvoMain::openarchive() {
   deletetemp();
 
-  // The folder of the archive opened last, when it still exists; else the
-  // desktop.
-  QString start;
-  const QString remembered = commands::fromShellPath(archivepath.trimmed());
-  if (!remembered.isEmpty() && QFileInfo(remembered).isDir()) start = remembered;
-  if (start.isEmpty()) start = platform.folders.desktop();
-
-  // A cancelled dialog changes nothing: the archive open before stays open.
-  const QString chosen = platform.dialogs.openArchive(start);
+  // Starts in the folder of the archive opened last. A cancelled dialog
+  // changes nothing: the archive open before stays open.
+  const QString chosen = platform.dialogs.openArchive(startFolder(archivepath, platform.folders.desktop()));
   if (chosen.isEmpty()) return;
   openArchiveAt(QFileInfo(chosen).absoluteFilePath());
 }

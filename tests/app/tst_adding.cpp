@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "archivefixture.h"
@@ -18,6 +19,7 @@
 #include "lha64path.h"
 #include "orvomain.h"
 #include "qtshellrunner.h"
+#include "startfolder.h"
 #include "tempfolderlocations.h"
 #include "windowdriving.h"
 #include "windowenv.h"
@@ -80,6 +82,8 @@ class TestAdding : public QObject {
 private slots:
   void addFolderAddsEverythingBelowIt();
   void pickersStartInTheFolderUsedLast();
+  void rememberedFolderOnlyWhileItIsAFolder_data();
+  void rememberedFolderOnlyWhileItIsAFolder();
   void fullPathsWhenChecked_data();
   void fullPathsWhenChecked();
 };
@@ -173,6 +177,35 @@ void TestAdding::pickersStartInTheFolderUsedLast() {
   QCOMPARE(env.dialogs.startFolders.last(), env.folders.desktop());
   QCOMPARE(env.dialogs.failures, QStringList());
   QCOMPARE(env.dialogs.pending(), 0);
+}
+
+// Every picker's start (Open, New, Add, Extract, the batch picker): the
+// remembered shell path, unquoted, while it names a folder; else the
+// fallback, also when it now names a file.
+void TestAdding::rememberedFolderOnlyWhileItIsAFolder_data() {
+  QTest::addColumn<QString>("remembered");  // below a scratch folder; "" for none
+  QTest::addColumn<bool>("kept");
+  QTest::newRow("a folder") << "docs" << true;
+  QTest::newRow("blanks at both ends") << " both ends " << true;
+  QTest::newRow("gone") << "gone" << false;
+  QTest::newRow("now a file") << "file.txt" << false;
+  QTest::newRow("nothing remembered") << "" << false;
+}
+
+void TestAdding::rememberedFolderOnlyWhileItIsAFolder() {
+  QFETCH(QString, remembered);
+  QFETCH(bool, kept);
+  QTemporaryDir scratch;
+  QVERIFY(scratch.isValid());
+  QVERIFY(QDir(scratch.path()).mkpath(QStringLiteral("docs")));
+  QVERIFY(QDir(scratch.path()).mkpath(QStringLiteral(" both ends ")));
+  QFile file(scratch.filePath(QStringLiteral("file.txt")));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.close();
+  const QString path = remembered.isEmpty() ? QString() : scratch.filePath(remembered);
+  const QString stored = path.isEmpty() ? QString() : commands::shellPath(path);
+  const QString fallback = QStringLiteral("/fallback");
+  QCOMPARE(startFolder(stored, fallback), kept ? path : fallback);
 }
 
 void TestAdding::fullPathsWhenChecked_data() {
