@@ -163,7 +163,7 @@ inline std::vector<JsonRecord> readRecords(const std::string &text, std::string 
   TempDir scratch;
   const fs::path file = scratch.path() / "out.jsonl";
   spit(file, text);
-  Proc dump = orvotest::run({"python3", JSONL_DUMP_PATH, file.string()});
+  Proc dump = orvotest::run({PYTHON3_PATH, JSONL_DUMP_PATH, file.string()});
   std::vector<JsonRecord> records;
   if (dump.status != 0) {
     error = "not JSON Lines: " + dump.err;
