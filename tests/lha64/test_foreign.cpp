@@ -100,9 +100,10 @@ TEST_P(ReadOnlyMethods, ExtractAsLhasaDoes) {
   }
   const std::string archive = (d / "a.lzh").string();
   spit(archive, buildArchive({m}));
-  ParsedListing p = parseListing(lha(d.str(), {"-vv", archive}).out);
+  Listed p = listed(d.str(), archive);
   ASSERT_EQ(p.error, "");
-  EXPECT_EQ(p.attrs[0][5], GetParam().tag);
+  ASSERT_EQ(p.entries.size(), 1u);
+  EXPECT_EQ(p.entries[0].get("method"), GetParam().tag);
   Proc t = lha(d.str(), {"-t", archive});
   EXPECT_EQ(t.status, 0) << t.all();
   Proc x = extractWith("lha64", archive, d / "ours");
