@@ -240,7 +240,7 @@ TEST(Foreign, MissingEndMarkerAndTrailingJunk) {
   Proc l = lha(d.str(), {"-vv", (d / "nomark.lzh").string()});
   EXPECT_EQ(l.status, 0);
   EXPECT_EQ(l.err, "");
-  EXPECT_EQ(listedNames(d.str(), (d / "a.lzh").string()), std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(listedNames(d.str(), (d / "nomark.lzh").string()), std::vector<std::string>{"a.txt"});
 
   spit(d / "junk.lzh", buildArchive({fileMember("a.txt", "a")}, false) + "\x1A\x1A garbage");
   l = lha(d.str(), {"-vv", (d / "junk.lzh").string()});
