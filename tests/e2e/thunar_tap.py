@@ -15,8 +15,8 @@ leading blank, a leading dash, and a single quote.
      after it beside it, with its two files;
   2. create on such files: the name dialog suggests FOLDER.lzh beside them,
      Return accepts it, and bsdtar finds every name in the archive;
-  3. extract-to: the folder dialog takes a typed folder (with a blank and
-     a quote in its name) and the archive comes out there;
+  3. extract-to: the folder dialog takes a typed folder (with a leading
+     dash, a blank and quotes in its name) and the archive comes out there;
   4. an action the script does not know: exit status 1 and a message, and
      orvo does not run.
 """
@@ -119,20 +119,24 @@ class Tap(Menus):
         check(sorted(stored) == sorted(n + ".txt" for n in NAMES),
               "bsdtar lists %s" % stored)
         for name in NAMES:
-            text = run(["bsdtar", "-xOf", archive, name + ".txt"]).stdout
+            text = run(["bsdtar", "-xOf", archive, "--", name + ".txt"]).stdout
             check(text == "the file %r\n" % name, "%r.txt differs in the archive" % name)
         log("create made %r with every name" % os.path.basename(archive))
 
     def extract_to(self):
-        target = os.path.join(self.home, 'Out "here"')
+        # (Qt's file dialog reads a typed double quote as the start of a
+        # quoted name among several, so this name has single quotes.)
+        target = os.path.join(self.home, "-Out 'here'")
         os.makedirs(target)
         proc = self.tap_run("extract-to", self.shelf, [self.archives[3]])
         dialog = self.x.wait_window(proc.pid, "Select folder to extract to", WINDOW_TIMEOUT)
         time.sleep(0.5)
         self.x.focus(dialog)
         self.x.keys("ctrl+a")
-        self.x.type(target)
-        time.sleep(0.3)
+        # With the closing slash the name box offers no completion (the
+        # folder is empty), so Return reaches the dialog itself.
+        self.x.type(target + "/")
+        time.sleep(1.0)
         self.shot("tap-extract-to-dialog", proc.pid)
         self.x.keys("Return")
         self.finished(proc, "extract-to")
@@ -152,9 +156,9 @@ class Tap(Menus):
         os.makedirs(self.artifacts, exist_ok=True)
         self.install()
         self.make_files()
-        self.unknown_action()
         with XServer(self.work) as x:
             self.x = x
+            self.unknown_action()
             self.extract_here()
             self.create()
             self.extract_to()
