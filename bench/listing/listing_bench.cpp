@@ -1,4 +1,4 @@
-// How the archive list copes with 100,000 entries: parsing the listing,
+// How the archive list copes with 100,000 entries: reading the listing's records,
 // filling the view, and sorting by a size column and by name, for Orvo's
 // table model + proxy against a peer built the common way (one
 // QStandardItem per cell, numbers parsed from the text in each comparison),
@@ -16,38 +16,35 @@
 #include "archivelistmodel.h"
 #include "archiveview.h"
 #include "listing.h"
+#include "records.h"
 
 namespace {
 
-QString makeListing(int n) {
-  QString t;
-  t.reserve(qsizetype(n) * 120);
-  t += QStringLiteral("PERMISSION      UID/GID     PACKED       SIZE  RATIO METHOD CRC  STAMP               LEVEL\n");
-  t += QString(76, u'-') + u'\n';
+// The records of lha64 --json -vv for n entries.
+QByteArray makeListing(int n) {
+  QByteArray t;
+  t.reserve(qsizetype(n) * 300);
+  t += "{\"type\":\"lha64\",\"version\":\"1.0.0\",\"format\":1}\n";
   quint64 seed = 12345;
   auto next = [&seed] {
     seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
     return seed >> 33;
   };
-  qint64 total = 0, packed = 0;
   for (int i = 0; i < n; ++i) {
     const qint64 size = qint64(next() % 5000000);
     const qint64 pk = size * qint64(30 + next() % 70) / 100;
-    total += size;
-    packed += pk;
-    t += QStringLiteral("folder %1/sub folder/file name %2.dat\n").arg(i % 97).arg(i);
-    t += QStringLiteral("-rw-r--r--      1000/1000 %1 %2 %3% -lh7- %4 2024-03-07 09:05:00 lv2\n")
-             .arg(pk, 10)
-             .arg(size, 10)
-             .arg(size ? 100.0 * double(pk) / double(size) : 0.0, 5, 'f', 1)
-             .arg(next() & 0xffff, 4, 16, QLatin1Char('0'));
+    t += QStringLiteral(
+             "{\"type\":\"entry\",\"name\":\"folder %1/sub folder/file name %2.dat\",\"kind\":\"file\","
+             "\"size\":%3,\"packed\":%4,\"method\":\"-lh7-\",\"crc\":%5,\"mtime\":1709802300,"
+             "\"permissions\":\"-rw-r--r--\",\"mode\":33188,\"uid\":1000,\"gid\":1000,\"level\":2,"
+             "\"os_id\":85,\"encoding\":\"utf8\"}\n")
+             .arg(i % 97)
+             .arg(i)
+             .arg(size)
+             .arg(pk)
+             .arg(next() & 0xffff)
+             .toUtf8();
   }
-  t += QString(76, u'-') + u'\n';
-  t += QStringLiteral("Total %1 files %2 %3 %4% 2024-03-07 09:05:00\n")
-           .arg(n)
-           .arg(packed)
-           .arg(total)
-           .arg(100.0 * double(packed) / double(total), 0, 'f', 1);
   return t;
 }
 
@@ -73,8 +70,8 @@ int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
-  const QString text = makeListing(n);
-  std::printf("archive list with %d entries (%.1f MB of listing text)\n", n, double(text.size()) / 1e6);
+  const QByteArray text = makeListing(n);
+  std::printf("archive list with %d entries (%.1f MB of listing records)\n", n, double(text.size()) / 1e6);
 
   QElapsedTimer t;
   // Orvo: pure parse, one model reset, proxy sorting by precomputed keys.
@@ -84,7 +81,7 @@ int main(int argc, char **argv) {
   view.show();
   QApplication::processEvents();
   t.start();
-  listing::Listing l = listing::parse(text, false);
+  listing::Listing l = listing::fromRun(records::readRun(text), false);
   const double parse = ms(t);
   const size_t rows = l.rows.size();
   model.setRows(std::move(l.rows));
@@ -116,7 +113,7 @@ int main(int argc, char **argv) {
   peerView.show();
   QApplication::processEvents();
   t.restart();
-  listing::Listing pl = listing::parse(text, false);
+  listing::Listing pl = listing::fromRun(records::readRun(text), false);
   const double peerParse = ms(t);
   peerModel.setColumnCount(7);
   for (const listing::Row &r : pl.rows) {

@@ -101,17 +101,17 @@ void BatchRun::nextArchive() {
     return;
   }
   auto *job = new ListJob(shell_, lha_, archive);
-  startJob(job, [this, job, archive, folder](const JobResult &r) { listed(archive, folder, r, job->text()); });
+  startJob(job, [this, job, archive, folder](const JobResult &r) { listed(archive, folder, r, job->entries()); });
 }
 
 void BatchRun::listed(const QString &archive, const QString &folder, const JobResult &result,
-                      const QString &listingText) {
+                      const std::vector<records::Entry> &entries) {
   if (result.stopped) {
     end();
     return;
   }
   QStringList names;
-  for (const listing::Row &row : listing::parse(listingText, false).rows) names << row.cells.value(listing::Name);
+  for (const records::Entry &e : entries) names << e.name;
   // A damaged archive lists its entries up to the damage: those are still
   // extracted, and the damage is reported in the tool's words.
   if (!result.succeeded())

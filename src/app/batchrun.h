@@ -15,6 +15,7 @@
 
 #include "addjob.h"
 #include "platform.h"
+#include "records.h"
 
 #include <QObject>
 #include <QPointer>
@@ -56,7 +57,8 @@ signals:
 private:
   void nextArchive();
   QString extractingText(qsizetype index) const;
-  void listed(const QString &archive, const QString &folder, const JobResult &result, const QString &listingText);
+  void listed(const QString &archive, const QString &folder, const JobResult &result,
+              const std::vector<records::Entry> &entries);
   void extracted(const QString &archive, const QString &folder, const QStringList &tops, const JobResult &result);
   void placeExtracted(const QString &archive, const QString &folder, const QStringList &tops);
   void startJob(ToolJob *job, std::function<void(const JobResult &)> done);

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "jobresult.h"
+#include "records.h"
 #include "orvostate.h"
 #include "platform.h"
 #include "settings.h"
@@ -143,7 +144,7 @@ public:
   void documentOpened(const QString &path);        // a file handed over by the desktop
   void documentsOpened(const QStringList &paths);  // several at once: archives first
   void bbOpen_Pressed();
-  // lha -vv archive → parseList (standard output only); the result says
+  // lha --json -vv archive → parseList (its records); the result says
   // whether the tool could read the archive to its end (a damaged one lists
   // up to the damage and says so on standard error).
   JobResult listArchive();
@@ -152,9 +153,9 @@ public:
   void listOpenedArchive();
 
   // ---- Archive view (src/listing/orvomain_listing.cpp) -------------------
-  // Fills the list; true when the listing reached its totals line (status
-  // line and title are set only then).
-  bool parseList(const QString &text);
+  // Fills the list from the entry records; with `whole`, the status line
+  // and title too.
+  void parseList(const records::Run &run, bool whole);
   void setheaders();
   bool lbViewer_MouseDown(int x, int y);
   bool lbViewer_RowComparison(int row1, int row2, int column, int &result);
@@ -196,6 +197,13 @@ public:
   // inside the private temporary folder and returns text/uri-list naming the
   // file; empty when there is nothing to drag.
   std::unique_ptr<QMimeData> dragOutData();
+  // One run of lha64 -x -i for one entry (named in a names file) into
+  // folder: its records and its result.
+  struct OneEntryRun {
+    records::Run records;
+    JobResult result;
+  };
+  OneEntryRun extractOneHere(const QString &folder, const QString &entry, bool force);
   bool inTick_ = false;  // a tick is running (the question may be open)
 
   // ---- Conversion (glue to the jobs of src/conversion) -------------------
@@ -227,7 +235,7 @@ private:
   bool readyToOpenHandedOver() const;
   ToolJob *job_ = nullptr;
   QString failureHeading_;
-  bool lastListingWhole_ = true;  // the last listing reached its totals line
+  bool lastListingWhole_ = true;  // the last listing gave entries, or ended well
   bool commandsAllowed_ = true;   // no job holds the commands back
   // Enables the commands: Open and New whenever no job holds them back; the
   // commands that act on an archive only while one is open as well.

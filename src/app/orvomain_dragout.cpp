@@ -1,15 +1,15 @@
 // Dragging one entry out of the list, and opening one by double-click. Both
 // work on the row under the pointer at the last press (rrow) and extract the
 // entry on its own, without its folders (lha -x -i). The entry's name goes to
-// the tool exactly as listed, and the file it writes carries the last part of
-// that name (lha64 writes a name with control characters in its listed,
-// escaped form), so the file to hand on is known before the run.
+// the tool exactly as listed, in a names file, and the file handed on (or
+// asked about) is the one the tool's record says it wrote (or left alone).
 #include "orvomain.h"
 
 #include "archiveview.h"
 #include "jobresult.h"
 #include "listing/commands.h"
-#include "statusline.h"
+#include "namesfile.h"
+#include "records.h"
 
 #include <QDesktopServices>
 #include <QDrag>
@@ -33,7 +33,28 @@ QString leafName(const QString &entry) {
   return leaf;
 }
 
+// The one result of a run that extracted one entry, if the tool gave one.
+const records::EntryResult *resultOf(const records::Run &run) {
+  return run.results.size() == 1 ? &run.results.front() : nullptr;
+}
+
 }  // namespace
+
+OrvoMain::OneEntryRun OrvoMain::extractOneHere(const QString &folder, const QString &entry, bool force) {
+  OneEntryRun one;
+  QString error;
+  const auto names = NamesFile::create(platform.folders.temporary(), {entry}, &error);
+  if (!names) {
+    one.result.exitStatus = 1;
+    one.result.messages << error;
+    return one;
+  }
+  const ShellResult run = platform.shell.runSync(commands::extractHere(lha, folder, archive, names->path(), force));
+  const QByteArray output = run.output.toUtf8();
+  one.records = records::readRun(output);
+  one.result = resultOfRun(run.exitCode, output);
+  return one;
+}
 
 std::unique_ptr<QMimeData> OrvoMain::dragOutData() {
   if (jobActive() || archive.isEmpty() || rrow < 0 || rrow > lbViewer->lastRowIndex()) return nullptr;
@@ -55,11 +76,14 @@ std::unique_ptr<QMimeData> OrvoMain::dragOutData() {
   if (!dir.isValid()) return nullptr;
   dir.setAutoRemove(false);
   fdelete << dir.path();
-  const ShellResult run = platform.shell.runSync(commands::extractHere(lha, dir.path(), archive, entry));
-  const QString file = dir.path() + QLatin1Char('/') + leaf;
-  if (run.exitCode != 0 || !QFileInfo::exists(file)) {
+  const OneEntryRun run = extractOneHere(dir.path(), entry, false);
+  const records::EntryResult *done = resultOf(run.records);
+  const QString file = done && done->outcome == records::EntryResult::Outcome::Done && !done->path.isEmpty()
+                           ? dir.path() + QLatin1Char('/') + done->path
+                           : QString();
+  if (!run.result.succeeded() || file.isEmpty() || !QFileInfo::exists(file)) {
     // No modal dialog while a drag begins: the status line says why.
-    const JobResult r = resultOfRun(run.exitCode, run.output);
+    const JobResult &r = run.result;
     lbStatus->setText(r.messages.isEmpty() ? tr("%1 could not be extracted").arg(entry) : r.messages.first());
     return nullptr;
   }
@@ -92,20 +116,24 @@ void OrvoMain::lbViewer_DoublePressed() {
   const QString leaf = leafName(entry);
   const QString desktop = platform.folders.desktop();
   if (leaf.isEmpty() || desktop.isEmpty()) return;
-  const QString file = desktop + QLatin1Char('/') + leaf;
-  ShellResult run = platform.shell.runSync(commands::extractHere(lha, desktop, archive, entry));
-  if (run.exitCode == 0 && status::isSkipWarning(run.output)) {
-    if (platform.dialogs.askOverwrite(leaf) == OverwriteAnswer::Skip) {
-      lbStatus->setText(tr("%1 was not opened: a file of that name is on the Desktop").arg(leaf));
+  OneEntryRun run = extractOneHere(desktop, entry, false);
+  const records::EntryResult *first = resultOf(run.records);
+  if (run.result.succeeded() && first && first->outcome == records::EntryResult::Outcome::Skipped &&
+      first->code == QLatin1String("exists")) {
+    // The question names the file the tool found in the way.
+    const QString existing = first->path.isEmpty() ? leaf : first->path;
+    if (platform.dialogs.askOverwrite(existing) == OverwriteAnswer::Skip) {
+      lbStatus->setText(tr("%1 was not opened: a file of that name is on the Desktop").arg(existing));
       return;
     }
-    run = platform.shell.runSync(commands::extractHere(lha, desktop, archive, entry, true));
+    run = extractOneHere(desktop, entry, true);
   }
-  if (run.exitCode != 0) {
-    platform.dialogs.reportFailure(tr("%1 could not be extracted.").arg(entry),
-                                   resultOfRun(run.exitCode, run.output).details());
+  if (!run.result.succeeded()) {
+    platform.dialogs.reportFailure(tr("%1 could not be extracted.").arg(entry), run.result.details());
     return;
   }
+  const records::EntryResult *done = resultOf(run.records);
+  const QString file = desktop + QLatin1Char('/') + (done && !done->path.isEmpty() ? done->path : leaf);
   // With no program for the file the desktop says nothing: the status line
   // tells where the file now is.
   if (QFileInfo::exists(file) && !QDesktopServices::openUrl(QUrl::fromLocalFile(file)))

@@ -1,5 +1,6 @@
 // The archive view's handlers of the main window: filling the list from a
 // listing, the two column layouts, the row comparison, the pressed row.
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -7,16 +8,21 @@
 #include "archivelistmodel.h"
 #include "archiveview.h"
 #include "listing.h"
+#include "records.h"
+#include "totals.h"
 #include "orvomain.h"
 
-bool OrvoMain::parseList(const QString &text) {
-  listing::Listing l = listing::parse(text, details);
+void OrvoMain::parseList(const records::Run &run, bool whole) {
+  listing::Listing l = listing::fromRun(run, details);
   listModel->setRows(std::move(l.rows));
-  if (l.summarySeen) {
-    lbStatus->setText(l.statusText);
-    setWindowTitle(QStringLiteral("Orvo - ") + QFileInfo(archive).fileName());
-  }
-  return l.summarySeen;
+  if (!whole) return;
+  // An archive without entries is dated by its file, as the tool's summary
+  // would date it.
+  const QString date = QFileInfo(archive).lastModified().toString(QStringLiteral("yyyy-MM-dd"));
+  lbStatus->setText(l.statusText.isEmpty() ? listing::totalsText(QStringLiteral("0 files"), QStringLiteral("0"),
+                                                                 QStringLiteral("0"), QStringLiteral("0.0%"), date)
+                                           : l.statusText);
+  setWindowTitle(QStringLiteral("Orvo - ") + QFileInfo(archive).fileName());
 }
 
 void OrvoMain::setheaders() {

@@ -12,6 +12,7 @@
 #include "archiveview.h"
 #include "commands.h"
 #include "lhafiletype.h"
+#include "records.h"
 #include "orvomain.h"
 #include "startfolder.h"
 
@@ -109,11 +110,13 @@ JobResult OrvoMain::listArchive() {
   // up to the damage, which the tool reports on standard error and in its
   // exit status.
   const ShellResult run = platform.shell.runSyncApart(commands::list(lha, archive));
-  lastListingWhole_ = parseList(run.output);
-  JobResult result = resultOfErrors(run.exitCode, run.errors);
-  if (result.succeeded() && !lastListingWhole_)
-    result.exitStatus = 1;  // no totals line: the listing did not reach its end
-  return result;
+  const QByteArray output = run.output.toUtf8();
+  const records::Run listed = records::readRun(output);
+  // Entries were listed, or the tool found none and said nothing wrong:
+  // otherwise the rows and totals of the archive open before would stay.
+  lastListingWhole_ = !listed.entries.empty() || run.exitCode == 0;
+  parseList(listed, lastListingWhole_);
+  return resultOfRun(run.exitCode, output, run.errors.toUtf8());
 }
 
 void OrvoMain::listOpenedArchive() {

@@ -2,101 +2,36 @@
 
 #include "totals.h"
 
+#include <QDateTime>
 #include <QStringView>
 #include <cmath>
 
 namespace listing {
-namespace {
 
-// The working fields that each attribute line overwrites in part.
-struct Fields {
-  QString name, permission, uid, gid, packed, size, ratio, method, crc, date, count;
-};
-
-// Cuts a line at single spaces and drops tokens that are blank after
-// trimming, so runs of spaces (or a stray tab or CR) count as one separator.
-void tokenize(QStringView line, std::vector<QStringView> &tokens) {
-  tokens.clear();
-  qsizetype start = 0;
-  const qsizetype n = line.size();
-  for (qsizetype i = 0; i <= n; ++i) {
-    if (i == n || line[i] == u' ') {
-      QStringView t = line.mid(start, i - start).trimmed();
-      if (!t.isEmpty()) tokens.push_back(t);
-      start = i + 1;
-    }
+Row rowOf(const records::Entry &e, bool details) {
+  Row row;
+  row.cells.reserve(details ? detailedColumns : plainColumns);
+  const QString date = QDateTime::fromSecsSinceEpoch(e.mtime).toString(QStringLiteral("yyyy-MM-dd"));
+  row.cells << e.name << QString::number(e.size) << QString::number(e.packed) << ratioText(e.packed, e.size)
+            << e.method << QStringLiteral("%1").arg(e.crc, 4, 16, QLatin1Char('0')) << date;
+  if (details) {
+    row.cells << e.permissions << (e.uid ? QString::number(*e.uid) : QStringLiteral("-"))
+              << (e.gid ? QString::number(*e.gid) : QStringLiteral("-"));
   }
+  row.tooltip = e.name;
+  return row;
 }
 
-void readAttributes(const std::vector<QStringView> &t, Fields &f) {
-  if (t.size() == 8) {  // summary: Total N files PACKED SIZE RATIO DATE TIME
-    f.count = t[1].toString() + u' ' + t[2].toString();
-    f.packed = t[3].toString();
-    f.size = t[4].toString();
-    f.ratio = t[5].toString();
-    f.date = t[6].toString();
-    return;
-  }
-  // Entry form; a short line overwrites only the fields it carries.
-  const size_t n = t.size();
-  if (n > 0) f.permission = t[0].toString();
-  if (n > 1) {
-    const qsizetype slash = t[1].indexOf(u'/');
-    if (slash < 0) {
-      f.uid = t[1].toString();
-      f.gid.clear();
-    } else {
-      f.uid = t[1].left(slash).toString();
-      f.gid = t[1].mid(slash + 1).toString();
-    }
-  }
-  if (n > 2) f.packed = t[2].toString();
-  if (n > 3) f.size = t[3].toString();
-  if (n > 4) f.ratio = t[4].toString();
-  if (n > 5) f.method = t[5].toString();
-  if (n > 6) f.crc = t[6].toString();
-  if (n > 7) f.date = t[7].toString();
-}
-
-}  // namespace
-
-Listing parse(const QString &text, bool details) {
+Listing fromRun(const records::Run &run, bool details) {
   Listing out;
-  const QList<QStringView> lines = QStringView(text).split(u'\n');
-  const qsizetype last = lines.size() - 1;  // L
-  if (last >= 2 && lines[0].contains(QStringLiteral("error"), Qt::CaseInsensitive)) {
-    out.failed = true;
-    return out;
+  out.rows.reserve(run.entries.size());
+  Totals totals;
+  for (const records::Entry &e : run.entries) {
+    out.rows.push_back(rowOf(e, details));
+    totals.add(out.rows.back());
   }
-  if (last < 2) return out;
-
-  out.rows.reserve(size_t(last / 2));
-  Fields f;
-  std::vector<QStringView> tokens;
-  for (qsizetype i = 2; i <= last; ++i) {
-    if (i % 2 == 0) {
-      f.name = lines[i].toString();
-    } else {
-      tokenize(lines[i], tokens);
-      readAttributes(tokens, f);
-      if (last - i > 2) {
-        Row row;
-        // The name line holds the name and nothing else, so it is taken
-        // whole: blanks at either end belong to the name, and lha64 has
-        // already escaped every control character in it.
-        const QString &name = f.name;
-        row.cells.reserve(details ? detailedColumns : plainColumns);
-        row.cells << name << f.size << f.packed << f.ratio << f.method << f.crc << f.date;
-        if (details) row.cells << f.permission << f.uid << f.gid;
-        row.tooltip = name;
-        out.rows.push_back(std::move(row));
-      }
-    }
-    if (i == last - 1) {
-      out.summarySeen = true;
-      out.statusText = totalsText(f.count, f.size, f.packed, f.ratio, f.date);
-    }
-  }
+  out.complete = run.damage.empty();
+  out.statusText = totals.text();
   return out;
 }
 

@@ -1,11 +1,13 @@
-// The listing parser: turns the text of `lha64 -vv ARCHIVE` into the rows of
-// the archive list and the totals line of the status label. Pure: no widget,
-// no process, so it is tested on recorded listings.
+// The rows of the archive list and the totals line of the status label, made
+// from the entry records of `lha64 --json -vv ARCHIVE` (records.h). Pure: no
+// widget, no process, so it is tested on recorded output.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <vector>
+
+#include "records.h"
 
 namespace listing {
 
@@ -18,21 +20,24 @@ inline constexpr int detailedColumns = 10;
 struct Row {
   // 7 cells (plain) or 10 (detailed). The Name cell is the name exactly as
   // lha64 lists it (blanks kept, control characters in its escaped form), so
-  // it can be handed back to lha64 to name that entry; the others are tokens.
+  // it can be handed back to lha64 to name that entry.
   QStringList cells;
   QString tooltip;  // the name, shown over the Name cell
 };
 
 struct Listing {
   std::vector<Row> rows;
-  bool failed = false;       // the first line reports an error: keep status and title
-  bool summarySeen = false;  // the second-to-last line was reached: set status and title
-  QString statusText;        // count + "    Size: " + ... (valid when summarySeen)
+  bool complete = false;  // no damage cut the listing short
+  QString statusText;     // count + "    Size: " + ... (empty without rows)
 };
 
-// Parses the tool's whole output. `details` chooses 10 cells per row instead
-// of 7. Never fails: malformed lines give rows with the fields they carry.
-Listing parse(const QString &text, bool details);
+// The row of one entry: `details` chooses 10 cells instead of 7. Size and
+// Packed in bytes, Ratio as the tool prints it, CRC in four hex digits, the
+// date (local time) as YYYY-MM-DD, uid and gid as numbers or "-".
+Row rowOf(const records::Entry &entry, bool details);
+
+// The rows and totals of a run's entries.
+Listing fromRun(const records::Run &run, bool details);
 
 // The number a cell text starts with, as the size, packed and ratio columns
 // are sorted by: "40.0%" gives 40.0, "1000" gives 1000, "" or "abc" give 0.

@@ -1,13 +1,10 @@
 #include "deletejob.h"
 
-namespace {
-// The tool's report of one deleted entry; the name follows as listed.
-const QString kDeletedPrefix = QStringLiteral("Deleted ");
-}  // namespace
-
 DeleteJob::DeleteJob(ShellRunner &shell, const QString &command, QObject *parent)
     : CommandsJob(shell, {command}, parent) {}
 
-void DeleteJob::lineOf(const QString &line) {
-  if (line.startsWith(kDeletedPrefix)) removed_ << line.mid(kDeletedPrefix.size());
+void DeleteJob::recordOf(const records::Record &record) {
+  const auto *r = std::get_if<records::EntryResult>(&record);
+  if (r && r->outcome == records::EntryResult::Outcome::Done && r->action == QLatin1String("delete"))
+    removed_ << r->name;
 }

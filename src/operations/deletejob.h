@@ -1,5 +1,5 @@
 // Delete: one run of the tool over a names file, which reports each entry it
-// took out ("Deleted NAME", the name as the listing shows it). The window
+// took out (a done record with the name as the listing shows it). The window
 // takes those rows out of the list instead of listing the whole archive
 // again, which on a large archive costs nearly as much as the delete itself.
 #pragma once
@@ -16,7 +16,7 @@ public:
   const QStringList &removed() const { return removed_; }
 
 protected:
-  void lineOf(const QString &line) override;
+  void recordOf(const records::Record &record) override;
 
 private:
   QStringList removed_;

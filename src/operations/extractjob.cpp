@@ -5,16 +5,6 @@
 #include "listing/commands.h"
 #include "namesfile.h"
 
-namespace {
-
-// "NAME : Warning: skip to extract (...)" gives NAME.
-QString skippedName(const QString &line) {
-  const qsizetype at = line.indexOf(QLatin1String(" : Warning: skip to extract"));
-  return at < 0 ? QString() : line.left(at);
-}
-
-}  // namespace
-
 ExtractJob::ExtractJob(ShellRunner &shell, QString lha, QString archive, QString dest, QStringList entries,
                        QString privateFolder, QObject *parent)
     : ToolJob(shell, parent),
@@ -49,10 +39,12 @@ void ExtractJob::begin() {
   runWith(entries_, false);
 }
 
-void ExtractJob::lineOf(const QString &line) {
-  if (forced_ || !status::isSkipWarning(line)) return;
-  const QString name = skippedName(line);
-  if (!name.isEmpty()) skipped_ << name;
+void ExtractJob::recordOf(const records::Record &record) {
+  const auto *r = std::get_if<records::EntryResult>(&record);
+  if (forced_ || !r || r->outcome != records::EntryResult::Outcome::Skipped || r->code != QLatin1String("exists"))
+    return;
+  skipped_ << r->name;
+  skippedFiles_ << (r->path.isEmpty() ? r->name : r->path);
 }
 
 void ExtractJob::releaseFiles() { names_.reset(); }
@@ -70,7 +62,7 @@ void ExtractJob::runEnded(int exitCode) {
 void ExtractJob::askNext() {
   if (asked_ < skipped_.size()) {
     emit status(QCoreApplication::translate("Orvo", "Overwrite?"));
-    ask(skipped_.at(asked_));
+    ask(skippedFiles_.at(asked_));
     return;
   }
   runForced();

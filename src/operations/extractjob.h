@@ -1,7 +1,8 @@
 // Extraction of many entries in one run of the archive tool, with the
 // overwrite question. The first run goes without -f: the tool leaves every
-// existing file alone and names it in a skip warning. The job then asks once
-// per skipped file, in archive order ("Skip" keeps it, "Overwrite" takes it,
+// existing file alone and reports the entry skipped with the code "exists"
+// and the file's path. The job then asks once per skipped file, naming that
+// file, in archive order ("Skip" keeps it, "Overwrite" takes it,
 // "Overwrite all" takes it and every later one without asking), and makes
 // one more run with -f for the files chosen. Two runs never overlap.
 #pragma once
@@ -27,7 +28,7 @@ public:
 
 protected:
   void begin() override;
-  void lineOf(const QString &line) override;
+  void recordOf(const records::Record &record) override;
   void runEnded(int exitCode) override;
   void releaseFiles() override;
 
@@ -39,7 +40,8 @@ private:
   const QString lha_, archive_, dest_, folder_;
   const QStringList entries_;
   std::unique_ptr<NamesFile> names_;
-  QStringList skipped_;
+  QStringList skipped_;       // entry names, as the tool takes them back
+  QStringList skippedFiles_;  // the file of each, below the target folder
   QStringList chosen_;
   qsizetype asked_ = 0;
   bool forced_ = false;  // the -f run is the current one

@@ -1,7 +1,8 @@
 // How a job of the archive tool ended: the exit status of its runs (0 when
 // every run succeeded, else the first failing run's status), whether the user
-// stopped it, and the tool's own messages (its lines that begin "lha64: "),
-// in the order they came. The job never shows them; the window reports a
+// stopped it, and what went wrong, in the order the tool reported it (its
+// records in the window's words, toolwords.h), with anything else that was
+// said outside the tool's records (a shell that found no tool). The job never shows them; the window reports a
 // failed job with details().
 #pragma once
 
@@ -25,13 +26,17 @@ struct JobResult {
 
 Q_DECLARE_METATYPE(JobResult)
 
-// A line the tool wrote to say something went wrong ("lha64: ...").
+#include "listing/records.h"
+
+// A line the tool wrote for people to say something went wrong ("lha64:
+// ..."); its record says the same to the window.
 bool isToolMessage(const QString &line);
 
-// The result of one run whose whole output (standard output and standard
-// error together) is at hand.
-JobResult resultOfRun(int exitCode, const QString &output);
+// What a record adds to the messages of a failure report: empty for records
+// that report nothing wrong.
+QString messageOf(const records::Record &record);
 
-// The result of one run whose standard error was read apart from its output:
-// every line of it is the tool's (or the shell's) word on what went wrong.
-JobResult resultOfErrors(int exitCode, const QString &errors);
+// The result of one run whose whole output is at hand (records and, when
+// read apart, standard error): the messages of its records, and the lines
+// that are neither records nor the tool's own lines for people.
+JobResult resultOfRun(int exitCode, const QByteArray &output, const QByteArray &errors = {});

@@ -7,12 +7,8 @@ ListJob::ListJob(ShellRunner &shell, QString lha, QString archive, QObject *pare
 
 void ListJob::begin() { run(commands::list(lha_, archive_)); }
 
-void ListJob::lineOf(const QString &line) {
-  // The tool's messages (kept in the result) would shift the name and
-  // attribute lines the listing parser reads in pairs.
-  if (isToolMessage(line)) return;
-  text_ += line;
-  text_ += u'\n';
+void ListJob::recordOf(const records::Record &record) {
+  if (const auto *e = std::get_if<records::Entry>(&record)) entries_.push_back(*e);
 }
 
 void ListJob::runEnded(int exitCode) {

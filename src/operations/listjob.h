@@ -12,16 +12,16 @@ class ListJob : public ToolJob {
 public:
   ListJob(ShellRunner &shell, QString lha, QString archive, QObject *parent = nullptr);
 
-  // The listing, one line each, once finished: the tool's output without
-  // blank lines and without its messages (those are in result().messages).
-  const QString &text() const { return text_; }
+  // The entries listed, once finished (a damaged archive's up to the damage;
+  // what went wrong is in result().messages).
+  const std::vector<records::Entry> &entries() const { return entries_; }
 
 protected:
   void begin() override;
-  void lineOf(const QString &line) override;
+  void recordOf(const records::Record &record) override;
   void runEnded(int exitCode) override;
 
 private:
   const QString lha_, archive_;
-  QString text_;
+  std::vector<records::Entry> entries_;
 };

@@ -1,36 +1,35 @@
-// How far a run of the archive tool is, read from its output lines: each
-// entry the tool has finished with prints one line ("Added ...",
-// "Extracted ...", "Deleted ...", "OK ...", or a skip warning), and a long
-// file prints "<verb> <name> <percent>%" lines while it is worked on.
+// How far a run of the archive tool is, from its records: each entry it has
+// finished with reports one result (done, skipped or failed), and a long
+// entry reports progress records while it is worked on.
 #pragma once
 
-#include <QString>
 #include <QtGlobal>
+
+#include "listing/records.h"
 
 namespace progress {
 
-// True for a line that reports one entry as done.
-bool isEntryDone(const QString &line);
-// The percentage of a progress line for one long file ("Adding big.bin 45%"),
-// or -1 for any other line.
-int filePercent(const QString &line);
-
-// Counts done entries against the number expected; the share of the file in
-// work counts too, so a single large file moves the bar.
+// Counts finished entries against the number expected; the share of the
+// entry in work counts too, so a single large file moves the bar.
 class Counter {
 public:
   void setTotal(qint64 entries) { total_ = entries; }
   qint64 total() const { return total_; }
   qint64 done() const { return done_; }
-  // Takes one line (complete or the latest partial one).
-  void line(const QString &text);
+  void result(const records::EntryResult &) {
+    ++done_;
+    entryShare_ = 0;
+  }
+  void progress(const records::Progress &p) {
+    entryShare_ = p.entryTotal == 0 ? 0.0 : qBound(0.0, double(p.entryDone) / double(p.entryTotal), 1.0);
+  }
   // 0..1000, or -1 while the total is unknown.
   int permille() const;
 
 private:
   qint64 total_ = 0;
   qint64 done_ = 0;
-  int filePercent_ = 0;
+  double entryShare_ = 0;
 };
 
 }  // namespace progress

@@ -1,6 +1,7 @@
 #include "tooljob.h"
 
 #include "namesfile.h"
+#include "toolwords.h"
 
 ToolJob::ToolJob(ShellRunner &shell, QObject *parent) : QObject(parent), shell_(shell) {
   qRegisterMetaType<JobResult>();
@@ -25,7 +26,7 @@ bool ToolJob::start() {
 void ToolJob::run(const QString &command) {
   if (!running_ || stopping_) return;
   if (process_) process_->deleteLater();
-  lines_ = status::LineSplitter();
+  lines_ = records::LineReader();
   process_ = shell_.start(command, this);
   connect(process_, &ShellProcess::output, this, &ToolJob::onOutput);
   connect(process_, &ShellProcess::finished, this, &ToolJob::onFinished);
@@ -35,7 +36,6 @@ void ToolJob::onOutput() {
   ShellProcess *p = process_;
   if (!p || sender() != p) return;
   take(lines_.feed(p->readAll()));
-  showPartial();
 }
 
 void ToolJob::onFinished(int exitCode) {
@@ -53,13 +53,26 @@ void ToolJob::onFinished(int exitCode) {
   runEnded(exitCode);
 }
 
-void ToolJob::take(const QStringList &lines) {
-  for (const QString &line : lines) {
+void ToolJob::take(const QList<QByteArray> &lines) {
+  for (const QByteArray &line : lines) {
     if (line.trimmed().isEmpty()) continue;
-    if (isToolMessage(line)) result_.messages << line;
-    counter_.line(line);
-    if (!stopping_) emit status(line);
-    lineOf(line);
+    if (!line.startsWith('{')) {
+      // The tool's lines for people repeat its records; anything else is
+      // another program's word (a shell that found no tool).
+      const QString text = QString::fromUtf8(line).trimmed();
+      if (!isToolMessage(text)) result_.messages << text;
+      continue;
+    }
+    const records::Record record = records::parseLine(line);
+    if (const QString m = messageOf(record); !m.isEmpty()) result_.messages << m;
+    if (const auto *r = std::get_if<records::EntryResult>(&record)) {
+      counter_.result(*r);
+      if (!stopping_) emit status(toolwords::statusOf(*r));
+    } else if (const auto *p = std::get_if<records::Progress>(&record)) {
+      counter_.progress(*p);
+      if (!stopping_) emit status(toolwords::statusOf(*p));
+    }
+    recordOf(record);
   }
   emitProgress();
 }
@@ -70,14 +83,6 @@ void ToolJob::emitProgress() {
     lastPermille_ = p;
     emit progress(p);
   }
-}
-
-void ToolJob::showPartial() {
-  const QString partial = lines_.partial();
-  if (partial.trimmed().isEmpty() || stopping_) return;
-  emit status(partial);
-  counter_.line(partial);
-  emitProgress();
 }
 
 void ToolJob::fail(int exitCode, const QString &message) {

@@ -1,16 +1,17 @@
 // A job of the archive tool: one or a few runs of lha64 through the shell
 // runner, driven by the Qt event loop (QProcess signals, no polling). A job
-// knows nothing of the window. It reports through signals: the tool's latest
-// line (status), how far it is (progress), a question it needs answered, and
-// its end with a JobResult. stop() ends the running tool: SIGTERM to the
+// knows nothing of the window. It reads the tool's records (records.h) and
+// reports through signals: what the tool is doing (status, in the window's
+// words), how far it is (progress), a question it needs answered, and its
+// end with a JobResult. stop() ends the running tool: SIGTERM to the
 // tool's process group, so lha64 removes its temporary files, and SIGKILL
 // only when it has not ended after a short grace.
 #pragma once
 
 #include "jobresult.h"
 #include "platform.h"
+#include "listing/records.h"
 #include "progresscount.h"
-#include "statusline.h"
 
 #include <QObject>
 #include <QPointer>
@@ -57,7 +58,7 @@ signals:
 
 protected:
   virtual void begin() = 0;                 // the first step
-  virtual void lineOf(const QString &) {}   // each complete line of a run
+  virtual void recordOf(const records::Record &) {}  // each record of a run
   virtual void runEnded(int exitCode) = 0;  // the current run has ended
   virtual void releaseFiles() {}            // the job has ended: its names files go
 
@@ -76,12 +77,11 @@ protected:
 private:
   void onOutput();
   void onFinished(int exitCode);
-  void take(const QStringList &lines);
-  void showPartial();
+  void take(const QList<QByteArray> &lines);
   void emitProgress();  // when the share done has changed
 
   QPointer<ShellProcess> process_;
-  status::LineSplitter lines_;
+  records::LineReader lines_;
   progress::Counter counter_;
   QTimer grace_;
   int lastPermille_ = -1;

@@ -1,6 +1,7 @@
-// Command texts: the exact shapes for ordinary names, and for hostile names
-// the proof that matters: run through a real /bin/sh, every path and name
-// reaches the program as the same bytes, and nothing else runs.
+// Command texts: the exact shapes, and for hostile paths the proof that
+// matters: run through a real /bin/sh, every path reaches the program as the
+// same bytes, and nothing else runs. Entry names never appear in a command:
+// they go in names files.
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -73,77 +74,50 @@ private slots:
     QTest::addColumn<QString>("expected");
     const QString lha = QStringLiteral("/opt/Orvo/lha64");
     QTest::newRow("list") << commands::list(lha, QStringLiteral("/Users/u/a.lha"))
-                          << QStringLiteral("/opt/Orvo/lha64 -vv /Users/u/a.lha");
-    QTest::newRow("delete keeps the blanks of the entry")
-        << commands::remove(lha, QStringLiteral("/Users/u/a.lha"), QStringLiteral("  docs/read me.txt "))
-        << QStringLiteral("/opt/Orvo/lha64 -d /Users/u/a.lha \"  docs/read me.txt \"");
-    QTest::newRow("delete passes an escaped name as listed")
-        << commands::remove(lha, QStringLiteral("/a.lha"), QStringLiteral("new\\nline"))
-        << QStringLiteral("/opt/Orvo/lha64 -d /a.lha \"new\\\\nline\"");
-    QTest::newRow("add report.txt lh6 level 1")
-        << commands::add(lha, QStringLiteral("6"), QStringLiteral("1"), QStringLiteral("/Users/u/a.lha"),
-                         QStringLiteral("/Users/u/Docs/report.txt"))
-        << QStringLiteral("cd /Users/u/Docs; /opt/Orvo/lha64 -a -o6 -1 /Users/u/a.lha \"report.txt\"");
-    QTest::newRow("add a folder names the folder in its parent")
-        << commands::add(lha, QStringLiteral("5"), QStringLiteral("2"), QStringLiteral("/a/x.lzh"),
-                         QStringLiteral("/home/u/Pictures/"))
-        << QStringLiteral("cd /home/u; /opt/Orvo/lha64 -a -o5 -2 /a/x.lzh \"Pictures\"");
+                          << QStringLiteral("/opt/Orvo/lha64 --json -vv /Users/u/a.lha");
+    QTest::newRow("test") << commands::test(lha, QStringLiteral("/Users/u/a.lha"))
+                          << QStringLiteral("/opt/Orvo/lha64 --json -t /Users/u/a.lha");
     // The window's typed choices become the tool's options.
     const CompressionMethod methods[] = {CompressionMethod::lh5, CompressionMethod::lh6, CompressionMethod::lh7};
     const HeaderLevel levels[] = {HeaderLevel::level0, HeaderLevel::level1, HeaderLevel::level2};
     for (int m = 0; m < 3; ++m) {
       for (int l = 0; l < 3; ++l) {
         QTest::addRow("add typed lh%d level %d", 5 + m, l)
-            << commands::add(lha, methods[m], levels[l], NameEncoding::utf8, QStringLiteral("/a/x.lzh"),
-                             QStringLiteral("/d/f"))
-            << QStringLiteral("cd /d; /opt/Orvo/lha64 -a -o%1 -%2 /a/x.lzh \"f\"").arg(5 + m).arg(l);
+            << commands::addNamesFrom(lha, methods[m], levels[l], NameEncoding::utf8, QStringLiteral("/a/x.lzh"),
+                                      QStringLiteral("/d"), QStringLiteral("/t/n"))
+            << QStringLiteral("cd /d; /opt/Orvo/lha64 --json -a -o%1 -%2 --names-from=/t/n /a/x.lzh").arg(5 + m).arg(l);
         QTest::addRow("add typed lh%d level %d Shift_JIS", 5 + m, l)
-            << commands::add(lha, methods[m], levels[l], NameEncoding::shiftJis, QStringLiteral("/a/x.lzh"),
-                             QStringLiteral("/d/f"))
-            << QStringLiteral("cd /d; /opt/Orvo/lha64 -a -o%1 -%2 --names=sjis /a/x.lzh \"f\"").arg(5 + m).arg(l);
+            << commands::addNamesFrom(lha, methods[m], levels[l], NameEncoding::shiftJis, QStringLiteral("/a/x.lzh"),
+                                      QStringLiteral("/d"), QStringLiteral("/t/n"))
+            << QStringLiteral("cd /d; /opt/Orvo/lha64 --json -a -o%1 -%2 --names=sjis --names-from=/t/n /a/x.lzh")
+                   .arg(5 + m)
+                   .arg(l);
       }
     }
-    QTest::newRow("add by names file, UTF-8")
-        << commands::addNamesFrom(lha, CompressionMethod::lh6, HeaderLevel::level1, NameEncoding::utf8,
-                                  QStringLiteral("/a/x.lzh"), QStringLiteral("/d"), QStringLiteral("/t/n"))
-        << QStringLiteral("cd /d; /opt/Orvo/lha64 -a -o6 -1 --names-from=/t/n /a/x.lzh");
-    QTest::newRow("add by names file, Shift_JIS")
-        << commands::addNamesFrom(lha, CompressionMethod::lh7, HeaderLevel::level2, NameEncoding::shiftJis,
-                                  QStringLiteral("/a/x.lzh"), QStringLiteral("/d"), QStringLiteral("/t/n"))
-        << QStringLiteral("cd /d; /opt/Orvo/lha64 -a -o7 -2 --names=sjis --names-from=/t/n /a/x.lzh");
-    QTest::newRow("add all") << commands::addAll(lha, QStringLiteral("/tmp/o/Photos"), QStringLiteral("/F/Photos.lha"))
-                             << QStringLiteral("cd /tmp/o/Photos; /opt/Orvo/lha64 -a -o7 -2 /F/Photos.lha *");
-    QTest::newRow("extract") << commands::extract(lha, QStringLiteral("/home/u/out"), QStringLiteral("/a/b.lzh"),
-                                                  QStringLiteral(" x/y.txt "))
-                             << QStringLiteral("/opt/Orvo/lha64 -x -w=/home/u/out /a/b.lzh \" x/y.txt \"");
-    QTest::newRow("extract forced") << commands::forceOverwrite(
-                                           lha, commands::extract(lha, QStringLiteral("/o"), QStringLiteral("/a.lzh"),
-                                                                  QStringLiteral("e")))
-                                    << QStringLiteral("/opt/Orvo/lha64 -xf -w=/o /a.lzh \"e\"");
+    QTest::newRow("extract by names file")
+        << commands::extractNamesFrom(lha, QStringLiteral("/home/u/out"), QStringLiteral("/a/b.lzh"),
+                                      QStringLiteral("/t/n"), false)
+        << QStringLiteral("/opt/Orvo/lha64 --json -x -w=/home/u/out --names-from=/t/n /a/b.lzh");
+    QTest::newRow("extract by names file, forced")
+        << commands::extractNamesFrom(lha, QStringLiteral("/o"), QStringLiteral("/a.lzh"), QStringLiteral("/t/n"), true)
+        << QStringLiteral("/opt/Orvo/lha64 --json -xf -w=/o --names-from=/t/n /a.lzh");
     QTest::newRow("extract here") << commands::extractHere(lha, QStringLiteral("/d"), QStringLiteral("/a.lzh"),
-                                                           QStringLiteral("dir/e.txt"))
-                                  << QStringLiteral("/opt/Orvo/lha64 -x -i -w=/d /a.lzh \"dir/e.txt\"");
-    QTest::newRow("extract here forced") << commands::extractHere(lha, QStringLiteral("/d"), QStringLiteral("/a.lzh"),
-                                                                  QStringLiteral("dir/e.txt"), true)
-                                         << QStringLiteral("/opt/Orvo/lha64 -xf -i -w=/d /a.lzh \"dir/e.txt\"");
+                                                           QStringLiteral("/t/n"))
+                                  << QStringLiteral("/opt/Orvo/lha64 --json -x -i -w=/d --names-from=/t/n /a.lzh");
+    QTest::newRow("extract here forced")
+        << commands::extractHere(lha, QStringLiteral("/d"), QStringLiteral("/a.lzh"), QStringLiteral("/t/n"), true)
+        << QStringLiteral("/opt/Orvo/lha64 --json -xf -i -w=/d --names-from=/t/n /a.lzh");
+    QTest::newRow("delete by names file")
+        << commands::removeNamesFrom(lha, QStringLiteral("/a.lzh"), QStringLiteral("/t/n"))
+        << QStringLiteral("/opt/Orvo/lha64 --json -d --names-from=/t/n /a.lzh");
     QTest::newRow("quoted tool and paths")
         << commands::list(commands::shellPath(QStringLiteral("/my apps/lha64")), QStringLiteral("/it's here.lzh"))
-        << QStringLiteral("'/my apps/lha64' -vv '/it'\\''s here.lzh'");
+        << QStringLiteral("'/my apps/lha64' --json -vv '/it'\\''s here.lzh'");
   }
   void shapesOfOrdinaryCommands() {
     QFETCH(QString, built);
     QFETCH(QString, expected);
     QCOMPARE(built, expected);
-  }
-
-  void forceOverwriteTouchesOnlyTheOption() {
-    // A tool path that itself reads " -x -w=" inside its quotes.
-    const QString lha = commands::shellPath(QStringLiteral("/odd -x -w=/lha64"));
-    const QString cmd =
-        commands::extract(lha, QStringLiteral("/d -x -w=e"), QStringLiteral("/a.lzh"), QStringLiteral("n -x -w= m"));
-    const QString forced = commands::forceOverwrite(lha, cmd);
-    QCOMPARE(forced, lha + QStringLiteral(" -xf -w='/d -x -w=e' /a.lzh \"n -x -w= m\""));
-    QCOMPARE(commands::forceOverwrite(lha, QStringLiteral("something else")), QStringLiteral("something else"));
   }
 
   void shellPathRoundTrip_data() {
@@ -202,39 +176,30 @@ private slots:
       return s;
     };
 
-    QCOMPARE(out(commands::list(lha, archive)), args({QStringLiteral("-vv"), archive}) + work.path() + u'\n');
-    QCOMPARE(out(commands::remove(lha, archive, name)),
-             args({QStringLiteral("-d"), archive, name}) + work.path() + u'\n');
-    QCOMPARE(out(commands::extract(lha, folder, archive, name)),
-             args({QStringLiteral("-x"), QStringLiteral("-w=") + folder, archive, name}) + work.path() + u'\n');
-    QCOMPARE(out(commands::forceOverwrite(lha, commands::extract(lha, folder, archive, name))),
-             args({QStringLiteral("-xf"), QStringLiteral("-w=") + folder, archive, name}) + work.path() + u'\n');
-    QCOMPARE(out(commands::extractHere(lha, folder, archive, name)),
-             args({QStringLiteral("-x"), QStringLiteral("-i"), QStringLiteral("-w=") + folder, archive, name}) +
+    const QString names = work.filePath(QStringLiteral("names ") + name);
+    const QString from = QStringLiteral("--names-from=") + names;
+    const QString json = QStringLiteral("--json");
+    QCOMPARE(out(commands::list(lha, archive)), args({json, QStringLiteral("-vv"), archive}) + work.path() + u'\n');
+    QCOMPARE(out(commands::test(lha, archive)), args({json, QStringLiteral("-t"), archive}) + work.path() + u'\n');
+    QCOMPARE(out(commands::removeNamesFrom(lha, archive, names)),
+             args({json, QStringLiteral("-d"), from, archive}) + work.path() + u'\n');
+    QCOMPARE(out(commands::extractNamesFrom(lha, folder, archive, names, false)),
+             args({json, QStringLiteral("-x"), QStringLiteral("-w=") + folder, from, archive}) + work.path() + u'\n');
+    QCOMPARE(out(commands::extractNamesFrom(lha, folder, archive, names, true)),
+             args({json, QStringLiteral("-xf"), QStringLiteral("-w=") + folder, from, archive}) + work.path() + u'\n');
+    QCOMPARE(out(commands::extractHere(lha, folder, archive, names)),
+             args({json, QStringLiteral("-x"), QStringLiteral("-i"), QStringLiteral("-w=") + folder, from, archive}) +
                  work.path() + u'\n');
-    QCOMPARE(out(commands::extractHere(lha, folder, archive, name, true)),
-             args({QStringLiteral("-xf"), QStringLiteral("-i"), QStringLiteral("-w=") + folder, archive, name}) +
+    QCOMPARE(out(commands::extractHere(lha, folder, archive, names, true)),
+             args({json, QStringLiteral("-xf"), QStringLiteral("-i"), QStringLiteral("-w=") + folder, from, archive}) +
                  work.path() + u'\n');
-    // The add command changes into the item's folder first.
-    const QString item = sub + u'/' + name;
-    QCOMPARE(out(commands::add(lha, QStringLiteral("7"), QStringLiteral("2"), archive, item)),
-             args({QStringLiteral("-a"), QStringLiteral("-o7"), QStringLiteral("-2"), archive, name}) + sub + u'\n');
-    QCOMPARE(out(commands::addAll(lha, sub, archive)).section(u'\n', 0, 3),
-             args({QStringLiteral("-a"), QStringLiteral("-o7"), QStringLiteral("-2"), archive}).chopped(1));
+    // The add command changes into the items' folder first.
+    QCOMPARE(out(commands::addNamesFrom(lha, CompressionMethod::lh7, HeaderLevel::level2, NameEncoding::utf8, archive,
+                                        sub, names)),
+             args({json, QStringLiteral("-a"), QStringLiteral("-o7"), QStringLiteral("-2"), from, archive}) + sub +
+                 u'\n');
     QVERIFY2(!QFileInfo::exists(work.filePath(QStringLiteral("PWNED"))), "a name ran a command");
     QVERIFY2(!QFileInfo::exists(sub + QStringLiteral("/PWNED")), "a name ran a command");
-  }
-
-  // Settings codes come from a file the user can edit: a hostile value must
-  // end up inside the tool's option, never as shell syntax.
-  void hostileSettingsCodesStayInsideTheOption() {
-    QTemporaryDir work;
-    const QString lha = commands::shellPath(tool_);
-    const QString cmd = commands::add(lha, QStringLiteral("7; touch PWNED"), QStringLiteral("2 `touch PWNED`"),
-                                      work.filePath(QStringLiteral("a.lzh")), work.filePath(QStringLiteral("f")));
-    const QString printed = runShell(cmd);
-    QVERIFY2(printed.startsWith(QStringLiteral("<-a>\n<-o7; touch PWNED>\n<-2 `touch PWNED`>\n")), qPrintable(printed));
-    QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("PWNED"))));
   }
 };
 

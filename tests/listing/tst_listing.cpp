@@ -1,24 +1,25 @@
-// The listing parser against hand-written listings: the worked example, the
-// edge cases, and malformed lines that must not stop anything.
+// The window's reader of lha64's records against hand-written output: the
+// worked example as rows and totals, names taken whole through JSON's
+// escapes, every record type, lines cut anywhere, and lines that are not
+// records (or not records this version knows) passed over.
 #include <QTest>
 
-#include "listing.h"
+#include <ctime>
 
-using listing::parse;
+#include "listing.h"
+#include "records.h"
 
 namespace {
 
-// The two-entry listing of the worked example, with runs of spaces as the
-// tool prints them.
+// The two-entry listing of the worked example, as lha64 --json -vv writes it.
 const char *const kExample =
-    " PERMSSN    UID  GID    PACKED    SIZE  RATIO METHOD CRC     STAMP          NAME\n"
-    "---------- ----------- ------- ------- ------ ---------- ------------ ----------\n"
-    "docs/read me.txt\n"
-    "-rw-r--r--     501/20      120     300  40.0% -lh5- 1f2e 2021-06-01 10:22:33\n"
-    "pic.png\n"
-    "-rw-r--r--     501/20      500     498 100.4% -lh0- 77aa 2021-05-30 08:00:00\n"
-    "---------- ----------- ------- ------- ------ ---------- ------------ ----------\n"
-    " Total         2 files     620     798  77.7%            2021-06-01 10:22:33\n";
+    "{\"type\":\"lha64\",\"version\":\"1.0.0\",\"format\":1}\n"
+    "{\"type\":\"entry\",\"name\":\"docs/read me.txt\",\"kind\":\"file\",\"size\":300,\"packed\":120,"
+    "\"method\":\"-lh5-\",\"crc\":7982,\"mtime\":1622542953,\"permissions\":\"-rw-r--r--\",\"mode\":33188,"
+    "\"uid\":501,\"gid\":20,\"level\":2,\"os_id\":85,\"encoding\":\"utf8\"}\n"
+    "{\"type\":\"entry\",\"name\":\"pic.png\",\"kind\":\"file\",\"size\":498,\"packed\":500,"
+    "\"method\":\"-lh0-\",\"crc\":30634,\"mtime\":1622361600,\"permissions\":\"-rw-r--r--\",\"mode\":33188,"
+    "\"uid\":null,\"gid\":null,\"level\":1,\"os_id\":null,\"encoding\":\"shift_jis\",\"raw_name\":\"cGlj\"}\n";
 
 QStringList cells(std::initializer_list<const char *> l) {
   QStringList out;
@@ -26,81 +27,74 @@ QStringList cells(std::initializer_list<const char *> l) {
   return out;
 }
 
+QByteArray entryLine(const QString &name) {
+  QByteArray quoted;
+  for (QChar c : name) {
+    if (c == u'"' || c == u'\\') quoted += '\\';
+    quoted += QString(c).toUtf8();
+  }
+  return "{\"type\":\"entry\",\"name\":\"" + quoted +
+         "\",\"kind\":\"file\",\"size\":1,\"packed\":1,\"method\":\"-lh0-\",\"crc\":9792,\"mtime\":0,"
+         "\"permissions\":\"-rw-r--r--\",\"mode\":33188,\"uid\":0,\"gid\":0,\"level\":2,\"os_id\":85,"
+         "\"encoding\":\"utf8\"}\n";
+}
+
 }  // namespace
 
 class TestListing : public QObject {
   Q_OBJECT
 private slots:
+  void initTestCase() {
+    qputenv("TZ", "UTC");  // dates are local time: UTC here
+    tzset();
+  }
+
   void workedExamplePlain() {
-    const listing::Listing l = parse(QString::fromUtf8(kExample), false);
-    QVERIFY(!l.failed);
+    const listing::Listing l = listing::fromRun(records::readRun(kExample), false);
     QCOMPARE(l.rows.size(), size_t(2));
     QCOMPARE(l.rows[0].cells, cells({"docs/read me.txt", "300", "120", "40.0%", "-lh5-", "1f2e", "2021-06-01"}));
     QCOMPARE(l.rows[1].cells, cells({"pic.png", "498", "500", "100.4%", "-lh0-", "77aa", "2021-05-30"}));
     QCOMPARE(l.rows[0].tooltip, QStringLiteral("docs/read me.txt"));
-    QVERIFY(l.summarySeen);
+    QVERIFY(l.complete);
     QCOMPARE(l.statusText, QStringLiteral("2 files    Size: 798  Packed: 620   77.7%    Modified: 2021-06-01"));
   }
 
+  // Detailed rows add permissions, uid and gid; a header without an owner
+  // shows "-", as the tool's own listing does.
   void workedExampleDetailed() {
-    const listing::Listing l = parse(QString::fromUtf8(kExample), true);
+    const listing::Listing l = listing::fromRun(records::readRun(kExample), true);
     QCOMPARE(l.rows.size(), size_t(2));
     QCOMPARE(l.rows[0].cells, cells({"docs/read me.txt", "300", "120", "40.0%", "-lh5-", "1f2e", "2021-06-01",
                                      "-rw-r--r--", "501", "20"}));
-    QCOMPARE(l.rows[1].cells.size(), 10);
+    QCOMPARE(l.rows[1].cells, cells({"pic.png", "498", "500", "100.4%", "-lh0-", "77aa", "2021-05-30",
+                                     "-rw-r--r--", "-", "-"}));
   }
 
-  void edgeCases_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("failed");
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<bool>("summarySeen");
-    QTest::addColumn<QString>("firstName");
-
-    QTest::newRow("empty output") << QString() << false << 0 << false << QString();
-    QTest::newRow("one-line message") << QStringLiteral("lha64: cannot open a.lzh\n") << false << 0 << false
-                                      << QString();
-    QTest::newRow("two lines, no summary") << QStringLiteral("a\nb\n") << false << 0 << false << QString();
-    QTest::newRow("error in the first line")
-        << QStringLiteral("LHa: Error: damaged archive\n---\nx\n") << true << 0 << false << QString();
-    QTest::newRow("ErRoR in any case") << (QStringLiteral("some ErRoR here\n") +
-                                           QString::fromUtf8(kExample).section(u'\n', 1))
-                                       << true << 0 << false << QString();
-    QTest::newRow("error only in a name is a name")
-        << QString::fromUtf8(kExample).replace(QStringLiteral("pic.png"), QStringLiteral("error.log")) << false << 2
-        << true << QStringLiteral("docs/read me.txt");
-    QTest::newRow("name with inner and outer blanks")
-        << QString::fromUtf8(kExample).replace(QStringLiteral("docs/read me.txt"), QStringLiteral("  a  b  ")) << false
-        << 2 << true << QStringLiteral("  a  b  ");
-    QTest::newRow("single spaces parse like runs") << QStringLiteral(
-                                                          "h\n-\nf\n-rw-r--r-- 1/2 3 4 75.0% -lh5- abcd 2020-01-01 "
-                                                          "00:00:00\n-\nTotal 1 file 3 4 75.0% 2020-01-01 00:00:00\n")
-                                                   << false << 1 << true << QStringLiteral("f");
-    QTest::newRow("empty archive") << QStringLiteral("h\n-\n-\nTotal 0 files 0 0 0.0% 2020-01-01 00:00:00\n") << false
-                                   << 0 << true << QString();
-    QTest::newRow("no final line end loses the summary row only")
-        << QString::fromUtf8(kExample).chopped(1) << false << 1 << true << QStringLiteral("docs/read me.txt");
+  // Lines that are not records this version knows give no rows and stop
+  // nothing: the tool's lines for people, broken JSON, a record type added
+  // later, a JSON value that is not an object.
+  void linesThatAreNotKnownRecordsArePassedOver_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("message for people") << QByteArray("lha64: cannot open a.lzh: No such file or directory\n");
+    QTest::newRow("broken JSON") << QByteArray("{\"type\":\"entry\",\"name\":\"x\n");
+    QTest::newRow("unknown type") << QByteArray("{\"type\":\"summary\",\"count\":3}\n");
+    QTest::newRow("array") << QByteArray("[1,2,3]\n");
+    QTest::newRow("words of an entry") << QByteArray("Extracted a : Warning: skip to extract b\n");
+    QTest::newRow("blank") << QByteArray("\n\n");
   }
-  void edgeCases() {
-    QFETCH(QString, text);
-    QFETCH(bool, failed);
-    QFETCH(int, rows);
-    QFETCH(bool, summarySeen);
-    QFETCH(QString, firstName);
-    for (bool details : {false, true}) {
-      const listing::Listing l = parse(text, details);
-      QCOMPARE(l.failed, failed);
-      QCOMPARE(int(l.rows.size()), rows);
-      QCOMPARE(l.summarySeen, summarySeen);
-      for (const listing::Row &r : l.rows) QCOMPARE(r.cells.size(), details ? 10 : 7);
-      if (rows > 0) QCOMPARE(l.rows[0].cells[0], firstName);
-    }
+  void linesThatAreNotKnownRecordsArePassedOver() {
+    QFETCH(QByteArray, line);
+    const records::Run run = records::readRun(QByteArray(kExample) + line + entryLine(QStringLiteral("last")));
+    QCOMPARE(run.entries.size(), size_t(3));
+    QCOMPARE(run.entries.back().name, QStringLiteral("last"));
+    QVERIFY(run.results.empty());
+    QVERIFY(run.notices.empty());
   }
 
-  // The name line is the name, whole: blanks at either end belong to it, and
-  // the escapes lha64 writes for control characters (\\ \n \t \xHH) stay
-  // as they are, so the cell can name that entry to lha64 again. Names that
-  // differ only by a blank stay apart.
+  // The name is the JSON string, whole: blanks at either end belong to it,
+  // JSON's escapes are undone, and the escapes lha64 writes for control
+  // characters (\\ \n \t \xHH) stay as they are, so the cell can name that
+  // entry to lha64 again. Names that differ only by a blank stay apart.
   void namesAreTakenWhole_data() {
     QTest::addColumn<QStringList>("names");
     QTest::newRow("leading blank") << QStringList{QStringLiteral(" leading space.txt")};
@@ -109,72 +103,90 @@ private slots:
     QTest::newRow("a and blank a") << QStringList{QStringLiteral("a"), QStringLiteral(" a")};
     QTest::newRow("folder with blank ends") << QStringList{QStringLiteral(" dir /"), QStringLiteral(" dir / f ")};
     QTest::newRow("newline escape") << QStringList{QStringLiteral("new\\nline")};
-    QTest::newRow("tab escape") << QStringList{QStringLiteral("tab\\there")};
     QTest::newRow("control byte escape") << QStringList{QStringLiteral("c\\x01x")};
     QTest::newRow("backslash escape") << QStringList{QStringLiteral("back\\\\slash")};
-    QTest::newRow("escape with blanks") << QStringList{QStringLiteral(" \\t ")};
+    QTest::newRow("quotes") << QStringList{QStringLiteral("say \"hi\"")};
+    QTest::newRow("words of a skip warning") << QStringList{QStringLiteral("a : Warning: skip to extract b"),
+                                                            QStringLiteral("a")};
+    QTest::newRow("Japanese") << QStringList{QString::fromUtf8("ソフト/表.txt")};
   }
   void namesAreTakenWhole() {
     QFETCH(QStringList, names);
-    QString text = QStringLiteral("PERMISSION UID/GID PACKED SIZE RATIO METHOD CRC STAMP LEVEL\n---\n");
-    for (const QString &n : names)
-      text += n + QStringLiteral("\n-rw-r--r--  0/0  1  1 100.0% -lh0- 2640 2026-12-13 10:59:59 lv2\n");
-    text += QStringLiteral("---\nTotal %1 files 2 2 100.0% 2026-12-13 10:59:59\n").arg(names.size());
+    QByteArray text;
+    for (const QString &n : names) text += entryLine(n);
     for (bool details : {false, true}) {
-      const listing::Listing l = parse(text, details);
+      const listing::Listing l = listing::fromRun(records::readRun(text), details);
       QCOMPARE(int(l.rows.size()), int(names.size()));
       for (int i = 0; i < names.size(); ++i) {
         QCOMPARE(l.rows[size_t(i)].cells[listing::Name], names[i]);
         QCOMPARE(l.rows[size_t(i)].tooltip, names[i]);
-        QCOMPARE(l.rows[size_t(i)].cells[listing::Method], QStringLiteral("-lh0-"));
+        QCOMPARE(l.rows[size_t(i)].cells.size(), details ? 10 : 7);
       }
     }
   }
 
-  void summaryLineNeverBecomesARowAndHeadersAreSkipped() {
-    const listing::Listing l = parse(QString::fromUtf8(kExample), false);
-    for (const listing::Row &r : l.rows) {
-      QVERIFY(!r.cells[0].contains(QStringLiteral("Total")));
-      QVERIFY(!r.cells[0].startsWith(QStringLiteral("---")));
-      QVERIFY(!r.cells[0].contains(QStringLiteral("PERMSSN")));
+  // Every other record type, field by field.
+  void resultProgressDamageAndNoticeRecords() {
+    const records::Run run = records::readRun(
+        "{\"type\":\"done\",\"action\":\"extract\",\"name\":\"a/b\",\"path\":\"a/b\"}\n"
+        "{\"type\":\"skipped\",\"action\":\"extract\",\"name\":\"a : Warning: skip to extract b\","
+        "\"code\":\"exists\",\"message\":\"m1\",\"path\":\"p\"}\n"
+        "{\"type\":\"failed\",\"action\":\"test\",\"name\":\"c\",\"code\":\"crc\",\"message\":\"m2\"}\n"
+        "{\"type\":\"error\",\"code\":\"no_entry\",\"message\":\"m3\",\"name\":\"x\"}\n"
+        "{\"type\":\"warning\",\"code\":\"trailing_data\",\"message\":\"m4\"}\n"
+        "{\"type\":\"damage\",\"code\":\"damaged\",\"offset\":5000000000,\"message\":\"m5\"}\n");
+    QCOMPARE(run.results.size(), size_t(3));
+    using O = records::EntryResult::Outcome;
+    QCOMPARE(int(run.results[0].outcome), int(O::Done));
+    QCOMPARE(run.results[0].path, QStringLiteral("a/b"));
+    QCOMPARE(int(run.results[1].outcome), int(O::Skipped));
+    QCOMPARE(run.results[1].name, QStringLiteral("a : Warning: skip to extract b"));
+    QCOMPARE(run.results[1].code, QStringLiteral("exists"));
+    QCOMPARE(run.results[1].path, QStringLiteral("p"));
+    QCOMPARE(int(run.results[2].outcome), int(O::Failed));
+    QCOMPARE(run.results[2].action, QStringLiteral("test"));
+    QCOMPARE(run.results[2].message, QStringLiteral("m2"));
+    QCOMPARE(run.notices.size(), size_t(2));
+    QVERIFY(run.notices[0].error);
+    QCOMPARE(run.notices[0].name, QStringLiteral("x"));
+    QVERIFY(!run.notices[1].error);
+    QCOMPARE(run.damage.size(), size_t(1));
+    QCOMPARE(run.damage[0].offset, quint64(5000000000));
+    QVERIFY(!listing::fromRun(run, false).complete);
+
+    const records::Record p = records::parseLine(
+        "{\"type\":\"progress\",\"name\":\"big\",\"entry_done\":10,\"entry_total\":40,\"done\":110,"
+        "\"total\":140}");
+    const auto *progress = std::get_if<records::Progress>(&p);
+    QVERIFY(progress);
+    QCOMPARE(progress->name, QStringLiteral("big"));
+    QCOMPARE(progress->entryDone, quint64(10));
+    QCOMPARE(progress->entryTotal, quint64(40));
+    QCOMPARE(progress->done, quint64(110));
+    QCOMPARE(progress->total, quint64(140));
+  }
+
+  // Output arrives in chunks cut anywhere, inside a record or a UTF-8
+  // character: the reader hands out the same lines for every cut.
+  void linesAreTheSameForEveryCut() {
+    const QByteArray whole = QByteArray(kExample) + entryLine(QString::fromUtf8("表 b"));
+    for (qsizetype cut = 0; cut <= whole.size(); ++cut) {
+      records::LineReader reader;
+      QList<QByteArray> lines = reader.feed(whole.left(cut));
+      lines += reader.feed(whole.mid(cut));
+      lines += reader.finish();
+      QCOMPARE(lines, whole.chopped(1).split('\n'));
     }
   }
 
-  void tokensAfterTheEighthAreIgnored() {
-    const QString t = QStringLiteral(
-        "h\n-\nn\n-rw-r--r-- 1/2 10 20 50.0% -lh7- beef 2022-02-02 11:11:11 extra more tokens\n-\n"
-        "Total 1 file 10 20 50.0% 2022-02-02 11:11:11\n");
-    const listing::Listing l = parse(t, true);
-    QCOMPARE(l.rows.size(), size_t(1));
-    QCOMPARE(l.rows[0].cells, cells({"n", "20", "10", "50.0%", "-lh7-", "beef", "2022-02-02", "-rw-r--r--", "1", "2"}));
+  void emptyOutputGivesNothing() {
+    const listing::Listing l = listing::fromRun(records::readRun(QByteArray()), false);
+    QVERIFY(l.rows.empty());
+    QVERIFY(l.complete);
+    QCOMPARE(l.statusText, QString());
   }
 
-  // A short line carries fewer fields; the others keep their earlier values,
-  // and a uid/gid token without "/" gives the uid alone. Nothing may crash.
-  void malformedLinesKeepEarlierFields() {
-    const QString t = QStringLiteral(
-        "h\n-\na\n-rw-r--r-- 1/2 10 20 50.0% -lh7- beef 2022-02-02 11:11:11\n"
-        "b\n-rwx 77\n"
-        "c\n\n"
-        "-\nTotal 3 files 10 20 50.0% 2022-02-02 11:11:11\n");
-    const listing::Listing l = parse(t, true);
-    QCOMPARE(l.rows.size(), size_t(3));
-    QCOMPARE(l.rows[1].cells, cells({"b", "20", "10", "50.0%", "-lh7-", "beef", "2022-02-02", "-rwx", "77", ""}));
-    QCOMPARE(l.rows[2].cells[0], QStringLiteral("c"));
-    QCOMPARE(l.rows[2].cells[7], QStringLiteral("-rwx"));
-  }
-
-  void statusUsesTheFieldsLeftByTheLastLines() {
-    // A summary line with other than eight tokens is read as an entry line:
-    // the status is still written from whatever fields were left.
-    const QString t =
-        QStringLiteral("h\n-\na\n-rw-r--r-- 1/2 10 20 50.0% -lh7- beef 2022-02-02 11:11:11\n-\nweird summary\n");
-    const listing::Listing l = parse(t, false);
-    QVERIFY(l.summarySeen);
-    QCOMPARE(l.statusText, QStringLiteral("    Size: 20  Packed: 10   50.0%    Modified: 2022-02-02"));
-  }
-
-  void leadingNumber_data() {
+void leadingNumber_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("value");
     QTest::newRow("integer") << QStringLiteral("1000") << 1000.0;

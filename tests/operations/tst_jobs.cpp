@@ -1,6 +1,7 @@
-// The jobs against a scripted shell: commands in order, the status text, the
-// overwrite questions of a batch (including a warning printed just before the
-// tool ends), the names file, the result, progress, and Stop.
+// The jobs against a scripted shell that plays lha64's records: commands in
+// order, the status text, the overwrite questions of a batch (including a
+// skip reported just before the tool ends), the names file, the result,
+// progress, and Stop.
 #include "extractjob.h"
 #include "fakeshell.h"
 #include "namesfile.h"
@@ -8,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,6 +24,36 @@ const QString kLha = QStringLiteral("/opt/orvo/lha64");
 QString namesFileOf(const QString &command) {
   const QRegularExpression re(QStringLiteral("--names-from=(\\S+)"));
   return re.match(command).captured(1);
+}
+
+// One record line as lha64 --json writes it.
+QByteArray record(const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n'; }
+
+QByteArray done(const QString &action, const QString &name) {
+  return record({{"type", "done"}, {"action", action}, {"name", name}, {"path", name}});
+}
+
+// An existing file left alone: `path` is the file, below the target folder.
+QByteArray skippedExists(const QString &name, const QString &path = {}) {
+  return record({{"type", "skipped"},
+                 {"action", "extract"},
+                 {"name", name},
+                 {"code", "exists"},
+                 {"message", name + QStringLiteral(" : Warning: skip to extract (the file exists; -xf overwrites it)")},
+                 {"path", path.isEmpty() ? name : path}});
+}
+
+QByteArray progressOf(const QString &name, int done, int total) {
+  return record({{"type", "progress"},
+                 {"name", name},
+                 {"entry_done", done},
+                 {"entry_total", total},
+                 {"done", done},
+                 {"total", total}});
+}
+
+QByteArray failed(const QString &name, const QString &code, const QString &message) {
+  return record({{"type", "failed"}, {"action", "extract"}, {"name", name}, {"code", code}, {"message", message}});
 }
 
 // Plays the window's part: answers each question with the next answer.
@@ -45,7 +78,7 @@ private slots:
   void failureDetailsAreTheToolsWordsWithinBounds();
   void namesFileHoldsNamesSeparatedByNul();
   void commandsRunInOrderWithoutOverlap();
-  void statusFollowsLatestLine();
+  void statusFollowsLatestRecord();
   void refusesASecondStart();
   void toolThatPrintsNothing();
   void failingRunsGiveTheResult();
@@ -93,7 +126,9 @@ void TestJobs::commandsRunInOrderWithoutOverlap() {
   QVERIFY(!job.isRunning());
 }
 
-void TestJobs::statusFollowsLatestLine() {
+// The status says what the latest complete record says, in the window's
+// words; the tool's lines for people change nothing.
+void TestJobs::statusFollowsLatestRecord() {
   FakeShellRunner shell;
   CommandsJob job(shell, {QStringLiteral("cd /x; lha -a big")});
   QString stat;
@@ -101,12 +136,15 @@ void TestJobs::statusFollowsLatestLine() {
   job.start();
   QTRY_COMPARE(shell.processes.size(), 1);
   FakeShellProcess *p = shell.processes[0];
-  p->send("Adding big.bin  ");
-  QCOMPARE(stat, QStringLiteral("Adding big.bin  "));
-  p->send("....\n  \n");
-  QCOMPARE(stat, QStringLiteral("Adding big.bin  ...."));
-  p->send("Adding big.bin 40%\r");
-  QCOMPARE(stat, QStringLiteral("Adding big.bin 40%"));
+  const QByteArray added = done(QStringLiteral("add"), QStringLiteral("a : Warning: skip to extract b"));
+  p->send(added.left(20));
+  QCOMPARE(stat, QString());
+  p->send(added.mid(20) + "  \n");
+  QCOMPARE(stat, QStringLiteral("Added a : Warning: skip to extract b"));
+  p->send(progressOf(QStringLiteral("big.bin"), 40, 100));
+  QCOMPARE(stat, QStringLiteral("big.bin 40%"));
+  p->send("Extracted x\nlha64: warning: odd\n");
+  QCOMPARE(stat, QStringLiteral("big.bin 40%"));
   QSignalSpy finished(&job, &ToolJob::finished);
   p->finish(0);
   QVERIFY(finished.wait(5000));
@@ -142,7 +180,11 @@ void TestJobs::toolThatPrintsNothing() {
 void TestJobs::failingRunsGiveTheResult() {
   FakeShellRunner shell;
   shell.script(QStringLiteral("first"), {"/bin/sh: 1: lha64: not found\n"}, 127);
-  shell.script(QStringLiteral("second"), {"Added x\nlha64: y: cannot open: Permission denied\n"}, 1);
+  shell.script(QStringLiteral("second"),
+               {done(QStringLiteral("add"), QStringLiteral("x")) + "lha64: y: cannot open: Permission denied\n" +
+                failed(QStringLiteral("y"), QStringLiteral("permission_denied"),
+                       QStringLiteral("y: cannot open: Permission denied"))},
+               1);
   CommandsJob job(shell, {QStringLiteral("first"), QStringLiteral("second")});
   QSignalSpy finished(&job, &ToolJob::finished);
   job.start();
@@ -151,7 +193,10 @@ void TestJobs::failingRunsGiveTheResult() {
   const JobResult r = finished.at(0).at(0).value<JobResult>();
   QCOMPARE(r.exitStatus, 127);
   QVERIFY(!r.stopped);
-  QCOMPARE(r.messages, QStringList{QStringLiteral("lha64: y: cannot open: Permission denied")});
+  // The shell's own words, then the record's in the window's words (the
+  // tool's line for people says the same and is not repeated).
+  QCOMPARE(r.messages, (QStringList{QStringLiteral("/bin/sh: 1: lha64: not found"),
+                                    QStringLiteral("y: permission denied.")}));
 }
 
 void TestJobs::overwriteQuestions_data() {
@@ -160,8 +205,9 @@ void TestJobs::overwriteQuestions_data() {
   QTest::addColumn<QStringList>("asked");
   QTest::addColumn<QStringList>("forced");  // names of the -f run; empty: none
 
-  const QByteArray warn = " : Warning: skip to extract (the file exists; -xf overwrites it)\n";
-  const QList<QByteArray> abc{"Extracted x\na" + warn, "b" + warn + "c" + warn};
+  const QList<QByteArray> abc{done(QStringLiteral("extract"), QStringLiteral("x")) + skippedExists(QStringLiteral("a")),
+                              skippedExists(QStringLiteral("b")) + skippedExists(QStringLiteral("c"))};
+  const QByteArray spaced = skippedExists(QStringLiteral("sp ace"));
   using A = OverwriteAnswer;
   QTest::newRow("skip all") << abc << QList<A>{A::Skip, A::Skip, A::Skip} << QStringList{"a", "b", "c"}
                             << QStringList{};
@@ -171,10 +217,21 @@ void TestJobs::overwriteQuestions_data() {
       << abc << QList<A>{A::Skip, A::OverwriteAll} << QStringList{"a", "b"} << QStringList{"b", "c"};
   QTest::newRow("overwrite all asks once")
       << abc << QList<A>{A::OverwriteAll} << QStringList{"a"} << QStringList{"a", "b", "c"};
-  QTest::newRow("warning split across chunks")
-      << QList<QByteArray>{"Extracted x\nsp ace : Warn", "ing: skip to ", "extract\n"} << QList<A>{A::Overwrite}
-      << QStringList{"sp ace"} << QStringList{"sp ace"};
-  QTest::newRow("no warning") << QList<QByteArray>{"Extracted a\n"} << QList<A>{} << QStringList{} << QStringList{};
+  QTest::newRow("skip split across chunks")
+      << QList<QByteArray>{done(QStringLiteral("extract"), QStringLiteral("x")) + spaced.left(30), spaced.mid(30, 20),
+                           spaced.mid(50)}
+      << QList<A>{A::Overwrite} << QStringList{"sp ace"} << QStringList{"sp ace"};
+  // The question names the file in the way; the forced run names the entry.
+  QTest::newRow("question names the file")
+      << QList<QByteArray>{skippedExists(QStringLiteral("/etc/a"), QStringLiteral("etc/a"))} << QList<A>{A::Overwrite}
+      << QStringList{"etc/a"} << QStringList{"/etc/a"};
+  // Words of a skip inside a name are a name.
+  QTest::newRow("entry named like a skip")
+      << QList<QByteArray>{done(QStringLiteral("extract"), QStringLiteral("a : Warning: skip to extract b")) +
+                           skippedExists(QStringLiteral("a"))}
+      << QList<A>{A::Overwrite} << QStringList{"a"} << QStringList{"a"};
+  QTest::newRow("no skip") << QList<QByteArray>{done(QStringLiteral("extract"), QStringLiteral("a"))} << QList<A>{}
+                           << QStringList{} << QStringList{};
 }
 
 void TestJobs::overwriteQuestions() {
@@ -185,7 +242,7 @@ void TestJobs::overwriteQuestions() {
 
   FakeShellRunner shell;
   QByteArray forcedNames = "<none>";
-  shell.script(QStringLiteral(" -xf "), {"Extracted forced\n"});
+  shell.script(QStringLiteral(" -xf "), {done(QStringLiteral("extract"), QStringLiteral("forced"))});
   shell.script(QStringLiteral(" -x "), chunks);
   ExtractJob job(shell, kLha, QStringLiteral("/a.lha"), QStringLiteral("/out"),
                  {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, tmp_.path());
@@ -203,10 +260,10 @@ void TestJobs::overwriteQuestions() {
   QCOMPARE(window.asked, asked);
   QCOMPARE(shell.overlaps, 0);
   QCOMPARE(shell.started.size(), forced.isEmpty() ? 1 : 2);
-  QVERIFY(shell.started[0].startsWith(kLha + QStringLiteral(" -x -w=/out --names-from=")));
+  QVERIFY(shell.started[0].startsWith(kLha + QStringLiteral(" --json -x -w=/out --names-from=")));
   QVERIFY(shell.started[0].endsWith(QStringLiteral(" /a.lha")));
   if (!forced.isEmpty()) {
-    QVERIFY(shell.started[1].startsWith(kLha + QStringLiteral(" -xf -w=/out --names-from=")));
+    QVERIFY(shell.started[1].startsWith(kLha + QStringLiteral(" --json -xf -w=/out --names-from=")));
     QByteArray want;
     for (const QString &n : forced) want += n.toUtf8() + '\0';
     QCOMPARE(forcedNames, want);
@@ -217,8 +274,8 @@ void TestJobs::overwriteQuestions() {
 }
 
 void TestJobs::warningPrintedJustBeforeTheEnd() {
-  // The tool warns and ends in the same turn of the event loop, without a
-  // line end: the job must still ask.
+  // The tool reports a skip and ends in the same turn of the event loop,
+  // without a line end: the job must still ask.
   FakeShellRunner shell;
   ExtractJob job(shell, kLha, QStringLiteral("/a.lha"), QStringLiteral("/out"), {"a"}, tmp_.path());
   QStringList statuses;
@@ -227,8 +284,9 @@ void TestJobs::warningPrintedJustBeforeTheEnd() {
   job.start();
   QTRY_COMPARE(shell.processes.size(), 1);
   FakeShellProcess *p = shell.processes[0];
-  p->send("a : Warning: skip");
-  p->send(" to extract");
+  const QByteArray skip = skippedExists(QStringLiteral("a")).chopped(1);
+  p->send(skip.left(25));
+  p->send(skip.mid(25));
   p->finish(0);
   QCOMPARE(question.size(), 1);
   QCOMPARE(question.at(0).at(0).toString(), QStringLiteral("a"));
@@ -238,7 +296,7 @@ void TestJobs::warningPrintedJustBeforeTheEnd() {
   // Answered: the status says what happens now, not "Overwrite?".
   QCOMPARE(statuses.last(), QStringLiteral("Overwriting a"));
   QTRY_COMPARE(shell.started.size(), 2);
-  QVERIFY(shell.started[1].startsWith(kLha + " -xf -w="));
+  QVERIFY(shell.started[1].startsWith(kLha + " --json -xf -w="));
 }
 
 void TestJobs::progressCountsEntriesAndTheFileInWork() {
@@ -250,13 +308,15 @@ void TestJobs::progressCountsEntriesAndTheFileInWork() {
   job.start();
   QTRY_COMPARE(shell.processes.size(), 1);
   FakeShellProcess *p = shell.processes[0];
-  p->send("Added a -lh5- 40.0%\n");
+  p->send(done(QStringLiteral("add"), QStringLiteral("a")));
   QCOMPARE(seen.last(), 250);
-  p->send("Adding big.bin 50%");
+  p->send(progressOf(QStringLiteral("big.bin"), 50, 100));
   QCOMPARE(seen.last(), 375);
-  p->send("\rAdding big.bin 100%\rAdded big.bin -lh7- 12.5%\n");
+  p->send(progressOf(QStringLiteral("big.bin"), 100, 100) + done(QStringLiteral("add"), QStringLiteral("big.bin")));
   QCOMPARE(seen.last(), 500);
-  p->send("lha64: warning: odd\nAdded c/\nAdded c/d -lh0- 100.0%\n");
+  p->send("lha64: warning: odd\n" +
+          record({{"type", "warning"}, {"code", "no_shift_jis"}, {"message", "odd"}, {"name", "c/"}}) +
+          done(QStringLiteral("add"), QStringLiteral("c/")) + done(QStringLiteral("add"), QStringLiteral("c/d")));
   QCOMPARE(seen.last(), 1000);
   QVERIFY(std::is_sorted(seen.begin(), seen.end()));
   p->finish(0);
@@ -291,7 +351,7 @@ void TestJobs::stopTerminatesThenKills() {
 
 void TestJobs::stopWhileAQuestionIsOpen() {
   FakeShellRunner shell;
-  shell.script(QStringLiteral(" -x "), {"a : Warning: skip to extract\n"});
+  shell.script(QStringLiteral(" -x "), {skippedExists(QStringLiteral("a"))});
   ExtractJob job(shell, kLha, QStringLiteral("/a.lha"), QStringLiteral("/out"), {"a"}, tmp_.path());
   QSignalSpy question(&job, &ToolJob::question);
   QSignalSpy finished(&job, &ToolJob::finished);
@@ -305,28 +365,38 @@ void TestJobs::stopWhileAQuestionIsOpen() {
   QVERIFY(finished.at(0).at(0).value<JobResult>().stopped);
 }
 
-// A run's result keeps only the tool's own messages; a report shows the first
-// twenty of them and counts the rest, or the exit status when there are none.
+// A run's result holds what its records report as wrong, in the window's
+// words (a code it does not know in the tool's), and the words of anything
+// but the tool; a report shows the first twenty and counts the rest, or the
+// exit status when nothing was said.
 void TestJobs::failureDetailsAreTheToolsWordsWithinBounds() {
-  QString output = QStringLiteral("Extracted a.txt\n");
-  for (int i = 0; i < 25; ++i) output += QStringLiteral("lha64: f%1.txt: CRC error\n").arg(i);
-  output += QStringLiteral("Warning: not a message\n");
+  QByteArray output = done(QStringLiteral("extract"), QStringLiteral("a.txt"));
+  for (int i = 0; i < 25; ++i) {
+    const QString name = QStringLiteral("f%1.txt").arg(i);
+    output += "lha64: " + name.toUtf8() + ": CRC error\n";
+    output += failed(name, QStringLiteral("crc"), name + QStringLiteral(": CRC error"));
+  }
   const JobResult r = resultOfRun(1, output);
   QCOMPARE(r.exitStatus, 1);
   QCOMPARE(r.messages.size(), 25);
   const QStringList lines = r.details().split(QLatin1Char('\n'));
   QCOMPARE(lines.size(), JobResult::kShownMessages + 1);
-  QCOMPARE(lines.first(), QStringLiteral("lha64: f0.txt: CRC error"));
-  QCOMPARE(lines.at(JobResult::kShownMessages - 1), QStringLiteral("lha64: f19.txt: CRC error"));
+  QCOMPARE(lines.first(), QStringLiteral("f0.txt is damaged: its CRC check failed."));
+  QCOMPARE(lines.at(JobResult::kShownMessages - 1), QStringLiteral("f19.txt is damaged: its CRC check failed."));
   QCOMPARE(lines.last(), QStringLiteral("... and 5 more."));
-  QCOMPARE(resultOfRun(2, QStringLiteral("Killed\n")).details(), QStringLiteral("lha64 ended with status 2."));
-  // Read apart, every line of standard error is a message, the shell's too.
+  QCOMPARE(resultOfRun(2, QByteArray()).details(), QStringLiteral("lha64 ended with status 2."));
+  QCOMPARE(resultOfRun(2, failed(QStringLiteral("n"), QStringLiteral("new_code"), QStringLiteral("n: why"))).details(),
+           QStringLiteral("n: why"));
+  // Standard error read apart: the shell's words count, the tool's lines for
+  // people repeat its records; damage is said in the window's words.
   const JobResult apart =
-      resultOfErrors(127, QStringLiteral("sh: 1: /x/lha64: not found\n\nlha64: F.lzh: damaged archive\n"));
-  QCOMPARE(apart.messages, (QStringList{QStringLiteral("sh: 1: /x/lha64: not found"),
-                                        QStringLiteral("lha64: F.lzh: damaged archive")}));
+      resultOfRun(127, record({{"type", "damage"}, {"code", "damaged"}, {"offset", 2048}, {"message", "m"}}),
+                  "sh: 1: /x/lha64: not found\n\nlha64: F.lzh: damaged archive\n");
+  QCOMPARE(apart.messages,
+           (QStringList{QStringLiteral("The archive is damaged at byte 2048: nothing from there on can be read."),
+                        QStringLiteral("sh: 1: /x/lha64: not found")}));
   QVERIFY(!apart.succeeded());
-  QVERIFY(resultOfErrors(0, QString()).succeeded());
+  QVERIFY(resultOfRun(0, QByteArray()).succeeded());
 }
 
 QTEST_GUILESS_MAIN(TestJobs)
