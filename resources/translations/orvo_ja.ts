@@ -313,6 +313,86 @@
         <source>No free name for %1 in %2</source>
         <translation>%2 に %1 の空いている名前がありません</translation>
     </message>
+    <message>
+        <source>%1 was left alone: a file of that name exists.</source>
+        <translation>%1 はそのままです: 同じ名前のファイルがあります。</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: its CRC check failed.</source>
+        <translation>%1 は壊れています: CRC 検査に失敗しました。</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: its data cannot be decoded.</source>
+        <translation>%1 は壊れています: データを展開できません。</translation>
+    </message>
+    <message>
+        <source>%1 was not extracted: its path leads out of the folder (&quot;..&quot;).</source>
+        <translation>%1 は展開しませんでした: パスがフォルダーの外を指しています (&quot;..&quot;)。</translation>
+    </message>
+    <message>
+        <source>%1 was not extracted: its name is not safe.</source>
+        <translation>%1 は展開しませんでした: 名前が安全ではありません。</translation>
+    </message>
+    <message>
+        <source>%1 was not extracted: the link points outside the folder.</source>
+        <translation>%1 は展開しませんでした: リンクがフォルダーの外を指しています。</translation>
+    </message>
+    <message>
+        <source>%1 was not extracted: a folder of that name exists.</source>
+        <translation>%1 は展開しませんでした: 同じ名前のフォルダーがあります。</translation>
+    </message>
+    <message>
+        <source>%1 uses a compression method that cannot be read.</source>
+        <translation>%1 は読めない圧縮方式を使っています。</translation>
+    </message>
+    <message>
+        <source>%1: the disk is full.</source>
+        <translation>%1: ディスクがいっぱいです。</translation>
+    </message>
+    <message>
+        <source>%1: the disk is read-only.</source>
+        <translation>%1: ディスクは読み取り専用です。</translation>
+    </message>
+    <message>
+        <source>%1: permission denied.</source>
+        <translation>%1: アクセスが拒否されました。</translation>
+    </message>
+    <message>
+        <source>There is no entry %1 in the archive.</source>
+        <translation>書庫に %1 はありません。</translation>
+    </message>
+    <message>
+        <source>The disk is full.</source>
+        <translation>ディスクがいっぱいです。</translation>
+    </message>
+    <message>
+        <source>The disk is read-only.</source>
+        <translation>ディスクは読み取り専用です。</translation>
+    </message>
+    <message>
+        <source>The archive is damaged at byte %1: nothing from there on can be read.</source>
+        <translation>書庫は %1 バイト目で壊れています: そこから先は読めません。</translation>
+    </message>
+    <message>
+        <source>Extracted %1</source>
+        <translation>%1 を展開しました</translation>
+    </message>
+    <message>
+        <source>Added %1</source>
+        <translation>%1 を追加しました</translation>
+    </message>
+    <message>
+        <source>Deleted %1</source>
+        <translation>%1 を削除しました</translation>
+    </message>
+    <message>
+        <source>Tested %1</source>
+        <translation>%1 を検査しました</translation>
+    </message>
+    <message>
+        <source>%1 %2%</source>
+        <translation>%1 %2%</translation>
+    </message>
 </context>
 <context>
     <name>OrvoAbout</name>

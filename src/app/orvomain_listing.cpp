@@ -8,9 +8,9 @@
 #include "archivelistmodel.h"
 #include "archiveview.h"
 #include "listing.h"
+#include "orvomain.h"
 #include "records.h"
 #include "totals.h"
-#include "orvomain.h"
 
 void OrvoMain::parseList(const records::Run &run, bool whole) {
   listing::Listing l = listing::fromRun(run, details);

@@ -12,8 +12,8 @@
 #include "archiveview.h"
 #include "commands.h"
 #include "lhafiletype.h"
-#include "records.h"
 #include "orvomain.h"
+#include "records.h"
 #include "startfolder.h"
 
 namespace {

@@ -18,12 +18,6 @@ std::filesystem::path localPath(const QString &path) {
   return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
-bool saysDamaged(const QStringList &messages) {
-  for (const QString &m : messages)
-    if (m.contains(QLatin1String("damaged"), Qt::CaseInsensitive)) return true;
-  return false;
-}
-
 }  // namespace
 
 LhaToZipJob::LhaToZipJob(ShellRunner &shell, QString lha, QString archive, const QStringList &rowNames,
@@ -59,7 +53,7 @@ QString LhaToZipJob::firstMissingEntry() const {
 void LhaToZipJob::runEnded(int exitCode) {
   names_.reset();
   const QString name = QFileInfo(archive_).fileName();
-  if (exitCode != 0 && saysDamaged(result_.messages)) {
+  if (exitCode != 0 && damaged_) {
     failWith(QCoreApplication::translate("Orvo", "%1 is damaged; no ZIP file was written").arg(name), exitCode);
     return;
   }
@@ -94,6 +88,10 @@ void LhaToZipJob::stepEnded(const StepResult &result) {
   }
   placed(result.written);
   finish();
+}
+
+void LhaToZipJob::recordOf(const records::Record &record) {
+  if (std::holds_alternative<records::Damage>(record)) damaged_ = true;
 }
 
 void LhaToZipJob::releaseFiles() {

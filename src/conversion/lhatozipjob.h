@@ -26,6 +26,7 @@ protected:
   void runEnded(int exitCode) override;
   void stepEnded(const StepResult &result) override;
   void releaseFiles() override;
+  void recordOf(const records::Record &record) override;
 
 private:
   QString firstMissingEntry() const;
@@ -33,6 +34,7 @@ private:
   const QString archive_;
   const QStringList entries_;
   std::unique_ptr<NamesFile> names_;
+  bool damaged_ = false;  // the tool reported damage to the archive
 };
 
 }  // namespace conversion

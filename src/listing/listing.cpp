@@ -12,8 +12,8 @@ Row rowOf(const records::Entry &e, bool details) {
   Row row;
   row.cells.reserve(details ? detailedColumns : plainColumns);
   const QString date = QDateTime::fromSecsSinceEpoch(e.mtime).toString(QStringLiteral("yyyy-MM-dd"));
-  row.cells << e.name << QString::number(e.size) << QString::number(e.packed) << ratioText(e.packed, e.size)
-            << e.method << QStringLiteral("%1").arg(e.crc, 4, 16, QLatin1Char('0')) << date;
+  row.cells << e.name << QString::number(e.size) << QString::number(e.packed) << ratioText(e.packed, e.size) << e.method
+            << QStringLiteral("%1").arg(e.crc, 4, 16, QLatin1Char('0')) << date;
   if (details) {
     row.cells << e.permissions << (e.uid ? QString::number(*e.uid) : QStringLiteral("-"))
               << (e.gid ? QString::number(*e.gid) : QStringLiteral("-"));

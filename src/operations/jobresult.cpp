@@ -15,8 +15,7 @@ QString JobResult::details() const {
 bool isToolMessage(const QString &line) { return line.startsWith(QLatin1String("lha64: ")); }
 
 QString messageOf(const records::Record &record) {
-  if (const auto *r = std::get_if<records::EntryResult>(&record))
-  {
+  if (const auto *r = std::get_if<records::EntryResult>(&record)) {
     // An existing file left alone is the overwrite question's business.
     const bool wrong = r->outcome == records::EntryResult::Outcome::Failed ||
                        (r->outcome == records::EntryResult::Outcome::Skipped && r->code != QLatin1String("exists"));

@@ -54,6 +54,9 @@ void ToolJob::onFinished(int exitCode) {
 }
 
 void ToolJob::take(const QList<QByteArray> &lines) {
+  // One status a chunk of output, the latest: a run over thousands of small
+  // entries would otherwise redraw the status line for every one of them.
+  QString latest;
   for (const QByteArray &line : lines) {
     if (line.trimmed().isEmpty()) continue;
     if (!line.startsWith('{')) {
@@ -67,13 +70,14 @@ void ToolJob::take(const QList<QByteArray> &lines) {
     if (const QString m = messageOf(record); !m.isEmpty()) result_.messages << m;
     if (const auto *r = std::get_if<records::EntryResult>(&record)) {
       counter_.result(*r);
-      if (!stopping_) emit status(toolwords::statusOf(*r));
+      latest = toolwords::statusOf(*r);
     } else if (const auto *p = std::get_if<records::Progress>(&record)) {
       counter_.progress(*p);
-      if (!stopping_) emit status(toolwords::statusOf(*p));
+      latest = toolwords::statusOf(*p);
     }
     recordOf(record);
   }
+  if (!latest.isEmpty() && !stopping_) emit status(latest);
   emitProgress();
 }
 

@@ -9,8 +9,8 @@
 #pragma once
 
 #include "jobresult.h"
-#include "platform.h"
 #include "listing/records.h"
+#include "platform.h"
 #include "progresscount.h"
 
 #include <QObject>
@@ -57,10 +57,10 @@ signals:
   void finished(const JobResult &result);
 
 protected:
-  virtual void begin() = 0;                 // the first step
+  virtual void begin() = 0;                          // the first step
   virtual void recordOf(const records::Record &) {}  // each record of a run
-  virtual void runEnded(int exitCode) = 0;  // the current run has ended
-  virtual void releaseFiles() {}            // the job has ended: its names files go
+  virtual void runEnded(int exitCode) = 0;           // the current run has ended
+  virtual void releaseFiles() {}                     // the job has ended: its names files go
 
   // Starts one command; runEnded follows (unless the job was stopped).
   void run(const QString &command);

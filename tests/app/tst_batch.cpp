@@ -312,7 +312,7 @@ void TestBatch::damagedArchiveKeepsWhatCameOutAndSaysSo() {
   QVERIFY(!r.run.succeeded());
   QCOMPARE(r.run.failures().size(), 2);
   QVERIFY(r.run.failures().at(0).startsWith("Cut.lzh:\n"));
-  QVERIFY2(r.run.failures().at(0).contains("lha64: "), qPrintable(r.run.failures().at(0)));
+  QVERIFY2(r.run.failures().at(0).contains("The archive is damaged at byte "), qPrintable(r.run.failures().at(0)));
   QVERIFY(r.run.failures().at(1).startsWith("Junk.lzh:\n"));
   QVERIFY2(r.run.failures().at(1).contains("damaged"), qPrintable(r.run.failures().at(1)));
   QCOMPARE(readFile(here + "/Cut/first.txt"), QByteArray("first"));

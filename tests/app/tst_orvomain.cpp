@@ -32,6 +32,26 @@
 
 namespace {
 
+// A listing of files of these names and sizes, as the tool's records give it.
+records::Run listingOf(std::initializer_list<std::pair<const char *, quint64>> files) {
+  records::Run run;
+  for (const auto &[name, size] : files) {
+    records::Entry e;
+    e.name = QString::fromUtf8(name);
+    e.kind = QStringLiteral("file");
+    e.size = size;
+    e.packed = 10;
+    e.method = QStringLiteral("-lh5-");
+    e.crc = 0xabcd;
+    e.mtime = 1577836800;
+    e.permissions = QStringLiteral("-rw-r--r--");
+    e.uid = 1;
+    e.gid = 2;
+    run.entries.push_back(e);
+  }
+  return run;
+}
+
 struct Env : WindowEnv<QtShellRunner> {
   // Closes the window (writes the settings) and starts a new one on the
   // same folders.
@@ -180,13 +200,11 @@ private slots:
     Env env;
     OrvoMain &w = env.start();
     w.archive = QStringLiteral("/x/y.lzh");
-    w.parseList(
-        QStringLiteral("h\n-\na\n-rw-r--r-- 1/2 3 4 75.0% -lh5- abcd 2020-01-01 00:00:00\n-\n"
-                       "Total 1 file 3 4 75.0% 2020-01-01 00:00:00\n"));
+    w.parseList(listingOf({{"a", 4}}), true);
     QCOMPARE(w.lbViewer->rowCount(), 1);
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - y.lzh"));
     const QString status = w.lbStatus->text();
-    w.parseList(QStringLiteral("lha64: Error: not an archive\n-\nx\n"));
+    w.parseList(records::Run{}, false);
     QCOMPARE(w.lbViewer->rowCount(), 0);
     QCOMPARE(w.lbStatus->text(), status);
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - y.lzh"));
@@ -222,9 +240,7 @@ private slots:
     QVERIFY(!w.fullpath && !w.SettingsSavefullpath->isChecked());
 
     w.archive = QStringLiteral("/x/y.lzh");
-    w.parseList(
-        QStringLiteral("h\n-\na\n-rw-r--r-- 1/2 3 4 75.0% -lh5- abcd 2020-01-01 00:00:00\n-\n"
-                       "Total 1 file 3 4 75.0% 2020-01-01 00:00:00\n"));
+    w.parseList(listingOf({{"a", 4}}), true);
     w.SettingsShowDetails->trigger();
     QVERIFY(w.details);
     QCOMPARE(w.SettingsShowDetails->text(), QStringLiteral("Hide &Details"));
@@ -357,10 +373,7 @@ private slots:
     Env env;
     OrvoMain &w = env.start();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.parseList(
-        QStringLiteral("h\n-\na\n-rw-r--r-- 1/2 1 1 1.0% -lh5- abcd 2020-01-01 00:00:00\n"
-                       "b\n-rw-r--r-- 1/2 1 1 1.0% -lh5- abcd 2020-01-01 00:00:00\n"
-                       "-\nTotal 2 files 2 2 1.0% 2020-01-01 00:00:00\n"));
+    w.parseList(listingOf({{"a", 1}, {"b", 1}}), true);
     w.lbViewer->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.lbViewer));
     w.EditSelectAll->trigger();
@@ -527,10 +540,7 @@ private slots:
   void sortingAndPressedRow() {
     Env env;
     OrvoMain &w = env.start();
-    w.parseList(
-        QStringLiteral("h\n-\nbig\n-rw-r--r-- 1/2 10 1000 1.0% -lh5- abcd 2020-01-01 00:00:00\n"
-                       "small\n-rw-r--r-- 1/2 10 999 1.0% -lh5- abcd 2020-01-01 00:00:00\n"
-                       "-\nTotal 2 files 20 1999 1.0% 2020-01-01 00:00:00\n"));
+    w.parseList(listingOf({{"big", 1000}, {"small", 999}}), true);
     QCOMPARE(names(w.lbViewer), (QStringList{"big", "small"}));  // listing order
     w.lbViewer->sortByColumn(1, Qt::AscendingOrder);
     QCOMPARE(names(w.lbViewer), (QStringList{"small", "big"}));

@@ -231,7 +231,7 @@ private slots:
     }
     QVERIFY(waitIdle());
     QCOMPARE(shell->started.size(), 1);
-    QVERIFY(shell->started.at(0).startsWith(w->lha + " -x -w=" + commands::shellPath(tmp) + " --names-from="));
+    QVERIFY(shell->started.at(0).startsWith(w->lha + " --json -x -w=" + commands::shellPath(tmp) + " --names-from="));
     QVERIFY(shell->started.at(0).endsWith(" " + commands::shellPath(data)));
     // The names file is read by the tool while it runs; if the run was over
     // before the test could look, the file is already gone.
@@ -663,7 +663,8 @@ private slots:
     QVERIFY2(w->lbStatus->text().contains("Data.lzh is damaged; no ZIP file was written"),
              qPrintable(w->lbStatus->text()));
     QCOMPARE(dialogs->reports.size(), 1);
-    QVERIFY2(dialogs->reports.first().contains("damaged archive"), qPrintable(dialogs->reports.first()));
+    QVERIFY2(dialogs->reports.first().contains("The archive is damaged at byte "),
+             qPrintable(dialogs->reports.first()));
     QCOMPARE(entriesIn(work), QStringList{"Data.lzh"});
     QCOMPARE(entriesIn(folders->temporary()), QStringList());
   }

@@ -104,9 +104,10 @@ private slots:
     QTest::newRow("extract here") << commands::extractHere(lha, QStringLiteral("/d"), QStringLiteral("/a.lzh"),
                                                            QStringLiteral("/t/n"))
                                   << QStringLiteral("/opt/Orvo/lha64 --json -x -i -w=/d --names-from=/t/n /a.lzh");
-    QTest::newRow("extract here forced")
-        << commands::extractHere(lha, QStringLiteral("/d"), QStringLiteral("/a.lzh"), QStringLiteral("/t/n"), true)
-        << QStringLiteral("/opt/Orvo/lha64 --json -xf -i -w=/d --names-from=/t/n /a.lzh");
+    QTest::newRow("extract here forced") << commands::extractHere(lha, QStringLiteral("/d"), QStringLiteral("/a.lzh"),
+                                                                  QStringLiteral("/t/n"), true)
+                                         << QStringLiteral(
+                                                "/opt/Orvo/lha64 --json -xf -i -w=/d --names-from=/t/n /a.lzh");
     QTest::newRow("delete by names file")
         << commands::removeNamesFrom(lha, QStringLiteral("/a.lzh"), QStringLiteral("/t/n"))
         << QStringLiteral("/opt/Orvo/lha64 --json -d --names-from=/t/n /a.lzh");
@@ -194,10 +195,10 @@ private slots:
              args({json, QStringLiteral("-xf"), QStringLiteral("-i"), QStringLiteral("-w=") + folder, from, archive}) +
                  work.path() + u'\n');
     // The add command changes into the items' folder first.
-    QCOMPARE(out(commands::addNamesFrom(lha, CompressionMethod::lh7, HeaderLevel::level2, NameEncoding::utf8, archive,
-                                        sub, names)),
-             args({json, QStringLiteral("-a"), QStringLiteral("-o7"), QStringLiteral("-2"), from, archive}) + sub +
-                 u'\n');
+    QCOMPARE(
+        out(commands::addNamesFrom(lha, CompressionMethod::lh7, HeaderLevel::level2, NameEncoding::utf8, archive, sub,
+                                   names)),
+        args({json, QStringLiteral("-a"), QStringLiteral("-o7"), QStringLiteral("-2"), from, archive}) + sub + u'\n');
     QVERIFY2(!QFileInfo::exists(work.filePath(QStringLiteral("PWNED"))), "a name ran a command");
     QVERIFY2(!QFileInfo::exists(sub + QStringLiteral("/PWNED")), "a name ran a command");
   }

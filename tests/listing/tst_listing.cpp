@@ -66,8 +66,8 @@ private slots:
     QCOMPARE(l.rows.size(), size_t(2));
     QCOMPARE(l.rows[0].cells, cells({"docs/read me.txt", "300", "120", "40.0%", "-lh5-", "1f2e", "2021-06-01",
                                      "-rw-r--r--", "501", "20"}));
-    QCOMPARE(l.rows[1].cells, cells({"pic.png", "498", "500", "100.4%", "-lh0-", "77aa", "2021-05-30",
-                                     "-rw-r--r--", "-", "-"}));
+    QCOMPARE(l.rows[1].cells,
+             cells({"pic.png", "498", "500", "100.4%", "-lh0-", "77aa", "2021-05-30", "-rw-r--r--", "-", "-"}));
   }
 
   // Lines that are not records this version knows give no rows and stop
@@ -106,8 +106,8 @@ private slots:
     QTest::newRow("control byte escape") << QStringList{QStringLiteral("c\\x01x")};
     QTest::newRow("backslash escape") << QStringList{QStringLiteral("back\\\\slash")};
     QTest::newRow("quotes") << QStringList{QStringLiteral("say \"hi\"")};
-    QTest::newRow("words of a skip warning") << QStringList{QStringLiteral("a : Warning: skip to extract b"),
-                                                            QStringLiteral("a")};
+    QTest::newRow("words of a skip warning")
+        << QStringList{QStringLiteral("a : Warning: skip to extract b"), QStringLiteral("a")};
     QTest::newRow("Japanese") << QStringList{QString::fromUtf8("ソフト/表.txt")};
   }
   void namesAreTakenWhole() {
@@ -186,7 +186,7 @@ private slots:
     QCOMPARE(l.statusText, QString());
   }
 
-void leadingNumber_data() {
+  void leadingNumber_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("value");
     QTest::newRow("integer") << QStringLiteral("1000") << 1000.0;

@@ -195,8 +195,8 @@ void TestJobs::failingRunsGiveTheResult() {
   QVERIFY(!r.stopped);
   // The shell's own words, then the record's in the window's words (the
   // tool's line for people says the same and is not repeated).
-  QCOMPARE(r.messages, (QStringList{QStringLiteral("/bin/sh: 1: lha64: not found"),
-                                    QStringLiteral("y: permission denied.")}));
+  QCOMPARE(r.messages,
+           (QStringList{QStringLiteral("/bin/sh: 1: lha64: not found"), QStringLiteral("y: permission denied.")}));
 }
 
 void TestJobs::overwriteQuestions_data() {

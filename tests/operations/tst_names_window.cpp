@@ -138,6 +138,10 @@ void TestNamesWindow::everyOperationActsOnExactlyThatEntry_data() {
   const QStringList controls{QStringLiteral("new\nline"), QStringLiteral("tab\there"), QStringLiteral("c\x01x"),
                              QStringLiteral("newline")};
   QTest::newRow("newline, tab, 0x01") << controls << controls;
+  // Words of the tool's messages for people are names like any other.
+  const QStringList words{QStringLiteral("a"), QStringLiteral("a : Warning: skip to extract b"),
+                          QStringLiteral("Extracted a"), QStringLiteral("lha64: x")};
+  QTest::newRow("words of a skip warning next to a") << words << words;
   QTest::newRow("inside a folder with blank ends")
       << QStringList{QStringLiteral(" dir / f\n"), QStringLiteral(" dir /\tg ")}
       << QStringList{QStringLiteral(" dir ")};

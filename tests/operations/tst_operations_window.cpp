@@ -555,13 +555,12 @@ void TestOperationsWindow::commandsWaitWhileAJobRuns() {
   const QString archive = folders.root() + QStringLiteral("/Busy.lha");
   QVERIFY(writeFile(archive, "placeholder; the fake tool never reads it"));
   QVERIFY(writeFile(folders.root() + "/f.txt", "f"));
-  shell.scriptSync(QStringLiteral(" -vv "),
-                   QStringLiteral("PERMISSION UID/GID PACKED SIZE RATIO METHOD CRC STAMP LEVEL\n"
-                                  "------\n"
-                                  "f.txt\n"
-                                  "-rw-r--r-- 0/0 1 1 100.0% -lh0- 0000 2026-01-01 00:00:00 lv2\n"
-                                  "------\n"
-                                  "Total 1 file 1 1 100.0% 2026-01-01 00:00:00\n"));
+  shell.scriptSync(
+      QStringLiteral(" -vv "),
+      QStringLiteral("{\"type\":\"lha64\",\"version\":\"1.0.0\",\"format\":1}\n"
+                     "{\"type\":\"entry\",\"name\":\"f.txt\",\"kind\":\"file\",\"size\":1,\"packed\":1,"
+                     "\"method\":\"-lh0-\",\"crc\":0,\"mtime\":1767225600,\"permissions\":\"-rw-r--r--\","
+                     "\"mode\":33188,\"uid\":0,\"gid\":0,\"level\":2,\"os_id\":85,\"encoding\":\"utf8\"}\n"));
   OrvoMain w(platform);
   w.show();
   w.archive = archive;
@@ -584,9 +583,9 @@ void TestOperationsWindow::commandsWaitWhileAJobRuns() {
   QVERIFY(!w.FileOpenRecent->menuAction()->isEnabled());
   QVERIFY(!w.ToolsConverttoZipItem->isEnabled());
   QVERIFY(w.pw1->isVisible());
-  tool->send("Adding f.txt 50%\n");
+  tool->send("{\"type\":\"progress\",\"name\":\"f.txt\",\"entry_done\":1,\"entry_total\":2,\"done\":1,\"total\":2}\n");
   w.tmUIupdate_Action();
-  QCOMPARE(w.lbStatus->text(), QStringLiteral("Adding f.txt 50%"));
+  QCOMPARE(w.lbStatus->text(), QStringLiteral("f.txt 50%"));
 
   // Every command is refused while the job runs (no dialog is scripted, so
   // a question would fail the test).
@@ -624,15 +623,12 @@ void TestOperationsWindow::dragSizeLimit() {
   Platform platform{dialogs, folders, shell};
   const QString archive = folders.root() + QStringLiteral("/Big.lha");
   QVERIFY(writeFile(archive, "placeholder"));
-  shell.scriptSync(QStringLiteral(" -vv "),
-                   QStringLiteral("PERMISSION UID/GID PACKED SIZE RATIO METHOD CRC STAMP LEVEL\n"
-                                  "------\n"
-                                  "limit.bin\n"
-                                  "-rw-r--r-- 0/0 100 50000000 0.0% -lh5- 0000 2026-01-01 00:00:00 lv2\n"
-                                  "over.bin\n"
-                                  "-rw-r--r-- 0/0 100 50000001 0.0% -lh5- 0000 2026-01-01 00:00:00 lv2\n"
-                                  "------\n"
-                                  "Total 2 files 200 100000001 0.0% 2026-01-01 00:00:00\n"));
+  const QString entry = QStringLiteral(
+      "{\"type\":\"entry\",\"name\":\"%1\",\"kind\":\"file\",\"size\":%2,\"packed\":100,\"method\":\"-lh5-\","
+      "\"crc\":0,\"mtime\":1767225600,\"permissions\":\"-rw-r--r--\",\"mode\":33188,\"uid\":0,\"gid\":0,\"level\":2,"
+      "\"os_id\":85,\"encoding\":\"utf8\"}\n");
+  shell.scriptSync(QStringLiteral(" -vv "), entry.arg(QStringLiteral("limit.bin")).arg(50000000) +
+                                                entry.arg(QStringLiteral("over.bin")).arg(50000001));
   OrvoMain w(platform);
   w.archive = archive;
   w.listArchive();
@@ -647,8 +643,10 @@ void TestOperationsWindow::dragSizeLimit() {
   w.rrow = 0;
   QVERIFY(!std::unique_ptr<QMimeData>(w.dragOutData()));  // the fake tool writes nothing
   QCOMPARE(shell.syncRuns.size(), before + 1);
-  QVERIFY(shell.syncRuns.last().contains(QStringLiteral(" -x -i -w=")));
-  QVERIFY(shell.syncRuns.last().endsWith(QStringLiteral("\"limit.bin\"")));
+  QVERIFY(shell.syncRuns.last().contains(QStringLiteral(" --json -x -i -w=")));
+  // The name goes in a names file, never in the command.
+  QVERIFY(shell.syncRuns.last().contains(QStringLiteral(" --names-from=")));
+  QVERIFY(!shell.syncRuns.last().contains(QStringLiteral("limit.bin")));
 }
 
 // Closing the window while the tool runs stops the tool and everything it
@@ -793,19 +791,19 @@ void TestOperationsWindow::failuresAreSaidInWords_data() {
   QTest::addColumn<QString>("toolWords");
   QTest::newRow("extract, CRC error") << Failing::CrcError << "extract"
                                       << "Not everything could be extracted."
-                                      << "CRC error";
+                                      << "second.txt is damaged: its CRC check failed.";
   QTest::newRow("test, CRC error") << Failing::CrcError << "test"
                                    << "The archive test found problems."
-                                   << "CRC error";
+                                   << "second.txt is damaged: its CRC check failed.";
   QTest::newRow("double-click, CRC error") << Failing::CrcError << "double-click"
                                            << "second.txt could not be extracted."
-                                           << "CRC error";
+                                           << "second.txt is damaged: its CRC check failed.";
   QTest::newRow("open, damaged header") << Failing::DamagedHeader << "open"
                                         << "F.lzh is damaged: the list shows what could be read before the damage."
-                                        << "damaged archive";
+                                        << "The archive is damaged at byte ";
   QTest::newRow("delete, damaged header") << Failing::DamagedHeader << "delete"
                                           << "The entries could not be deleted."
-                                          << "not changed";
+                                          << "The archive is damaged at byte ";
   QTest::newRow("add, name too long for level 0") << Failing::LongNameAtLevel0 << "add"
                                                   << "Not everything could be added to the archive."
                                                   << "path too long for header level 0";
@@ -814,10 +812,10 @@ void TestOperationsWindow::failuresAreSaidInWords_data() {
                                                                    << "path too long for header level 0";
   QTest::newRow("extract, entry refused for ..") << Failing::DotDotEntry << "extract"
                                                  << "Not everything could be extracted."
-                                                 << "../escape.txt: path contains \"..\": not extracted";
+                                                 << "../escape.txt was not extracted: its path leads out of the folder";
   QTest::newRow("extract into a read-only folder") << Failing::ReadOnlyFolder << "extract"
                                                    << "Not everything could be extracted."
-                                                   << "Permission denied";
+                                                   << "first.txt: permission denied.";
   QTest::newRow("add in a read-only folder") << Failing::ReadOnlyFolder << "add"
                                              << "Not everything could be added to the archive."
                                              << "Permission denied";
@@ -916,7 +914,9 @@ void TestOperationsWindow::failuresAreSaidInWords() {
   const QString report = env.dialogs.reports.first();
   QVERIFY2(report.startsWith(heading + QStringLiteral(" | ")), qPrintable(report));
   QVERIFY2(report.contains(toolWords), qPrintable(report));
-  QVERIFY2(report.contains(QStringLiteral("lha64: ")), qPrintable(report));
+  // The window's words (or, for a code it does not know, the tool's
+  // message), never the tool's lines for people.
+  QVERIFY2(!report.contains(QStringLiteral("lha64: ")), qPrintable(report));
   // Later ticks of the timer neither report again nor take the job's place:
   // one report a job.
   for (int i = 0; i < 3; ++i) w.tmUIupdate_Action();
@@ -976,9 +976,9 @@ void TestOperationsWindow::damagedArchivesShowWhatCouldBeRead() {
   QCOMPARE(env.dialogs.reports.size(), 1);
   const QString report = env.dialogs.reports.first();
   QVERIFY2(report.startsWith(QStringLiteral("F.lzh is damaged: the list shows what could be read "
-                                            "before the damage. | lha64: ")),
+                                            "before the damage. | The archive is damaged at byte ")),
            qPrintable(report));
-  // The tool's words came on standard error, apart from the rows.
+  // The damage came as a record, apart from the rows.
   for (const QString &name : names(w)) QVERIFY2(!name.startsWith(QStringLiteral("lha64:")), qPrintable(name));
   QCOMPARE(env.dialogs.failures, QStringList());
   // Its rows can still be extracted.
