@@ -19,7 +19,7 @@ std::unique_ptr<OpenedArchive> openArchive(const std::string &path, bool allowMi
   }
   std::string error;
   if (!a->reader.open(path, error)) {
-    printError("cannot open archive " + path + ": " + error);
+    printError(a->reader.notRegular() ? path + " " + error : "cannot open archive " + path + ": " + error);
     return nullptr;
   }
   a->scan = lzh::scanArchive(a->reader);

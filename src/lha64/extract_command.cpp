@@ -4,13 +4,14 @@
 // and never damages the file it would have replaced. An existing file is
 // replaced only with -f; otherwise it is left and "Warning: skip to extract"
 // is printed. Folder permissions and times are applied after their contents.
-// Temporary files are removed on an interrupting signal, and each folder a
-// file is written into is first cleared of the temporaries of killed runs.
+// Temporary files are removed on an interrupting signal; the temporaries of
+// killed runs are cleared from the archive's own folder only.
 // Symbolic links are created after every regular file of the run, so a link
 // and a later file of the same name keep the file, and no file of the run is
 // ever written where a link of the archive already stands.
 #include "lha64/archive_open.h"
 #include "lha64/commands.h"
+#include "lha64/free_space.h"
 #include "lha64/macbinary.h"
 #include "lha64/matching.h"
 #include "lha64/output.h"
@@ -25,6 +26,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <set>
 
@@ -129,6 +131,13 @@ public:
       failed_ = true;
       return;
     }
+    if (opt_.flat && !flatNames_.insert(name).second) {
+      // Two entries of one -i run would land on one file: the second would
+      // replace the first, or be asked about under the first one's name.
+      printError(m.display + ": another entry of this extraction is also named " + name + ": not extracted");
+      failed_ = true;
+      return;
+    }
     if (m.path.symlink) {  // made at the end, its folders too
       links_.push_back({&m, std::move(dir), std::move(name)});
       return;
@@ -139,7 +148,6 @@ public:
       failed_ = true;
       return;
     }
-    sweeper_.sweepOnce(dirFd);
     if (writeFile(m, dirFd, name)) {
       dir.push_back(name);
       written_.insert(std::move(dir));
@@ -347,7 +355,6 @@ private:
   const Options &opt_;
   OpenedArchive &a_;
   SafeTree tree_;
-  lzh::FolderSweeper sweeper_;
   // One decoder for the whole run: its window and tables are large, and
   // setting them up afresh for each of many small files cost more than the
   // decoding itself.
@@ -355,8 +362,22 @@ private:
   std::vector<DirFix> dirs_;
   std::vector<PendingLink> links_;
   std::set<std::vector<std::string>> written_;  // regular files of this run
+  std::set<std::string> flatNames_;             // with -i: the file names taken so far
   bool failed_ = false;
 };
+
+// What the selected files declare they hold: the bound of what extracting
+// them writes.
+std::uint64_t declaredSize(const lzh::MemberList &members, const std::vector<bool> &sel) {
+  std::uint64_t total = 0;
+  for (std::size_t i = 0; i < sel.size(); ++i) {
+    const lzh::ArchiveMember &m = members[i];
+    if (!sel[i] || m.path.directory || m.path.symlink) continue;
+    const std::uint64_t room = std::numeric_limits<std::uint64_t>::max() - total;
+    total = m.header.originalSize > room ? std::numeric_limits<std::uint64_t>::max() : total + m.header.originalSize;
+  }
+  return total;
+}
 
 }  // namespace
 
@@ -367,8 +388,14 @@ int runExtract(const Options &opt) {
   std::vector<std::string> unmatched;
   std::vector<bool> sel = selectMembers(a->scan.members, opt.names, unmatched);
   for (const std::string &n : unmatched) printError("no entry \"" + n + "\" in " + opt.archive);
+  std::string error;
+  if (!enoughFreeSpace(opt.targetDir, declaredSize(a->scan.members, sel), error)) {
+    printError(error + ": nothing extracted");
+    return 1;
+  }
   Extractor x(opt, *a);
   if (!x.start()) return 1;
+  sweepArchiveFolder(opt.archive);
   for (std::size_t i = 0; i < sel.size(); ++i)
     if (sel[i]) x.extract(a->scan.members[i]);
   x.finish();
