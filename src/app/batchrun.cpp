@@ -95,8 +95,11 @@ void BatchRun::nextArchive() {
   const QString folder = folder_.isEmpty() ? QFileInfo(archive).absolutePath() : folder_;
   emit step(extractingText(index_));
   emit progress(int(index_ * 1000 / archives_.size()));
-  if (!QFileInfo(archive).isFile()) {
-    failed(archive, tr("There is no such file."));
+  const QFileInfo info(archive);
+  if (!info.isFile()) {
+    // A named pipe or a device is never handed to the tool: reading one
+    // could wait for ever.
+    failed(archive, info.exists() ? tr("%1 is not a regular file").arg(nameOf(archive)) : tr("There is no such file."));
     QTimer::singleShot(0, this, &BatchRun::nextArchive);
     return;
   }
