@@ -55,8 +55,7 @@ Refusal refusalOf(const QString &path) {
   struct stat st {};
   const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   ::close(fd);
-  if (!regular)
-    return {OrvoMain::tr("%1 is not a regular file").arg(info.fileName()), nonFileKind(path, st.st_mode)};
+  if (!regular) return {OrvoMain::tr("%1 is not a regular file").arg(info.fileName()), nonFileKind(path, st.st_mode)};
   if (!lhafile::isLhaArchive(path))
     return {notAnArchive, OrvoMain::tr("%1 does not hold an LHA archive header.").arg(path)};
   return {};

@@ -60,8 +60,9 @@ QString makeConversionFolder(const QString &temporaryRoot, const QString &base, 
   // The root is Orvo's private folder, made by mkdtemp: it is never made
   // here, where another user could have made it first.
   if (!scratch::isPrivateFolder(temporaryRoot)) {
-    *error = QCoreApplication::translate("Orvo", "Cannot use the temporary folder \"%1\": it is missing or not a "
-                                                 "private folder of this user")
+    *error = QCoreApplication::translate("Orvo",
+                                         "Cannot use the temporary folder \"%1\": it is missing or not a "
+                                         "private folder of this user")
                  .arg(temporaryRoot);
     return {};
   }

@@ -301,7 +301,8 @@ private:
     archive_entry_copy_pathname(entry, (target_ / joined(parts)).c_str());
     if (type == AE_IFLNK) {
       linkTargets_.emplace(joined(parts), linkTarget);
-      links_.push_back({name, parts, linkTarget, std::unique_ptr<archive_entry, EntryFreer>(archive_entry_clone(entry))});
+      links_.push_back(
+          {name, parts, linkTarget, std::unique_ptr<archive_entry, EntryFreer>(archive_entry_clone(entry))});
       return {};
     }
     if (!notKept_.empty()) return {};  // nothing will be converted: only the names are gathered

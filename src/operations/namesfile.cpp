@@ -52,11 +52,12 @@ std::unique_ptr<NamesFile> NamesFile::create(const QString &folder, const QStrin
   };
   // The folder is opened once, without following a link, and checked
   // through that descriptor; the file is made relative to it.
-  const int dir = folder.isEmpty() ? -1
-                                   : ::open(QFile::encodeName(folder).constData(),
-                                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int dir = folder.isEmpty()
+                      ? -1
+                      : ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (dir < 0)
-    return fail(tr("Cannot use the temporary folder \"%1\": %2").arg(folder, systemError(folder.isEmpty() ? ENOENT : errno)));
+    return fail(
+        tr("Cannot use the temporary folder \"%1\": %2").arg(folder, systemError(folder.isEmpty() ? ENOENT : errno)));
   struct stat st {};
   if (::fstat(dir, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
     ::close(dir);
@@ -65,10 +66,9 @@ std::unique_ptr<NamesFile> NamesFile::create(const QString &folder, const QStrin
   int fd = -1;
   QString name;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    name = QStringLiteral("names-%1").arg(QRandomGenerator::global()->generate64() & 0xffffffffffffULL, 12, 16,
-                                          QLatin1Char('0'));
-    fd = ::openat(dir, QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                  0600);
+    name = QStringLiteral("names-%1")
+               .arg(QRandomGenerator::global()->generate64() & 0xffffffffffffULL, 12, 16, QLatin1Char('0'));
+    fd = ::openat(dir, QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) break;
   }
   const int openError = errno;
@@ -82,7 +82,8 @@ std::unique_ptr<NamesFile> NamesFile::create(const QString &folder, const QStrin
   const int writeError = errno;
   if (::close(fd) != 0 || !written) {
     ::close(dir);
-    return fail(tr("Cannot write the list of names in \"%1\": %2").arg(folder, systemError(written ? EIO : writeError)));
+    return fail(
+        tr("Cannot write the list of names in \"%1\": %2").arg(folder, systemError(written ? EIO : writeError)));
   }
   ::close(dir);
   return f;

@@ -109,14 +109,17 @@ std::vector<HostileCase> hostileCases() {
        {"out/L1", "out/S"}},
       {"linksInALoop", {{"a", "120777", "b/x"}, {"b", "120777", "a/y"}}, "link pointing outside", {"out/a", "out/b"}},
       // One name, two entries: only one could be kept, so the conversion fails
-  // and names them (the caller removes what was unpacked).
+      // and names them (the caller removes what was unpacked).
       {"sameFileTwice",
        {{"x", "100644", "first"}, {"x", "100644", "second"}},
        "\"x\", a second entry of that name",
        {}},
       {"fileThenFolder", {{"y", "100644", "file"}, {"y/", "40755", ""}}, "holds as a file too", {}},
       {"folderThenFile", {{"y/", "40755", ""}, {"y", "100644", "file"}}, "holds as a folder too", {}},
-      {"belowAFile", {{"f", "100644", "file"}, {"f/inside.txt", "100644", "x"}}, "a file of the same ZIP", {"out/f/inside.txt"}},
+      {"belowAFile",
+       {{"f", "100644", "file"}, {"f/inside.txt", "100644", "x"}},
+       "a file of the same ZIP",
+       {"out/f/inside.txt"}},
       {"everyLostEntryNamed",
        {{"x", "100644", "1"}, {"x", "100644", "2"}, {"y", "100644", "3"}, {"y/", "40755", ""}},
        "holds 2 entries that cannot be kept: \"x\", a second entry of that name; \"y/\", which the same ZIP "

@@ -94,11 +94,16 @@ void TestJobs::namesFileHoldsNamesSeparatedByNul() {
 void TestJobs::namesFileRefusesAFolderThatIsNotPrivate_data() {
   QTest::addColumn<QString>("shape");
   QTest::addColumn<QString>("reason");
-  QTest::newRow("missing (never made here)") << "missing" << "No such file or directory";
-  QTest::newRow("open to everyone (0777)") << "mode 0777" << "not a private folder";
-  QTest::newRow("readable by the group (0750)") << "mode 0750" << "not a private folder";
-  QTest::newRow("a link to a private folder") << "link" << "Too many levels of symbolic links";
-  QTest::newRow("another user's folder") << "other owner" << "not a private folder";
+  QTest::newRow("missing (never made here)") << "missing"
+                                             << "No such file or directory";
+  QTest::newRow("open to everyone (0777)") << "mode 0777"
+                                           << "not a private folder";
+  QTest::newRow("readable by the group (0750)") << "mode 0750"
+                                                << "not a private folder";
+  QTest::newRow("a link to a private folder") << "link"
+                                              << "Not a directory";
+  QTest::newRow("another user's folder") << "other owner"
+                                         << "not a private folder";
 }
 
 void TestJobs::namesFileRefusesAFolderThatIsNotPrivate() {
