@@ -1,6 +1,7 @@
 // Archives as other systems write them: Shift_JIS names, level 3, methods
-// this tool cannot decode, self-extractor prefixes, a missing end marker and
-// trailing junk.
+// only read (-lhx-, -pm0-) and methods this tool cannot decode, OS-9/68K
+// level-0 times, self-extractor prefixes, a missing end marker and trailing
+// junk.
 #include "lha64_test_util.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,114 @@ TEST(Foreign, Level3MembersExtract) {
   Proc x = lha(d.str(), {"-x", "-w=" + (d / "out").string(), (d / "l3.lzh").string()});
   ASSERT_EQ(x.status, 0) << x.all();
   EXPECT_EQ(slurp(d / "out/three.txt"), data);
+}
+
+// Methods only read: -lhx- (here an -lh7- stream under the -lhx- tag, which
+// is a valid -lhx- stream; far offsets are the codec tests' part) and
+// PMarc's stored -pm0-. lha64 extracts what lhasa extracts, and -t passes.
+struct ReadOnlyMethod {
+  const char *tag;
+  bool packed;  // the data is an -lh7- stream, else stored
+};
+
+class ReadOnlyMethods : public ::testing::TestWithParam<ReadOnlyMethod> {};
+
+TEST_P(ReadOnlyMethods, ExtractAsLhasaDoes) {
+  TempDir d;
+  std::string content;
+  for (int i = 0; i < 4000; ++i) content += "line " + std::to_string(i * 7 % 1000) + " of the member\n";
+  Member m = fileMember("member.txt", content, 2);
+  m.h.method = GetParam().tag;
+  if (GetParam().packed) {
+    struct : lzh::ByteSource {
+      const std::string *s;
+      std::size_t at = 0;
+      std::size_t read(std::uint8_t *buf, std::size_t n) override {
+        n = std::min(n, s->size() - at);
+        std::copy_n(s->data() + at, n, buf);
+        at += n;
+        return n;
+      }
+    } src;
+    src.s = &content;
+    struct : lzh::ByteSink {
+      std::string out;
+      bool write(const std::uint8_t *p, std::size_t n) override {
+        out.append(reinterpret_cast<const char *>(p), n);
+        return true;
+      }
+    } sink;
+    ASSERT_EQ(lzh::encode(lzh::Method::lh7, src, sink).result, lzh::Result::ok);
+    m.data = sink.out;
+    m.h.packedSize = m.data.size();
+    ASSERT_LT(m.data.size(), content.size());
+  }
+  const std::string archive = (d / "a.lzh").string();
+  spit(archive, buildArchive({m}));
+  ParsedListing p = parseListing(lha(d.str(), {"-vv", archive}).out);
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.attrs[0][5], GetParam().tag);
+  Proc t = lha(d.str(), {"-t", archive});
+  EXPECT_EQ(t.status, 0) << t.all();
+  Proc x = extractWith("lha64", archive, d / "ours");
+  ASSERT_EQ(x.status, 0) << x.all();
+  EXPECT_EQ(slurp(d / "ours/member.txt"), content);
+  if (!haveProgram("lhasa")) GTEST_SKIP() << "lhasa is not installed";
+  fs::create_directories(d / "lhasa");
+  Proc l = runIn((d / "lhasa").string(), {"lhasa", "xq", archive});
+  ASSERT_EQ(l.status, 0) << l.all();
+  EXPECT_EQ(slurp(d / "lhasa/member.txt"), slurp(d / "ours/member.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, ReadOnlyMethods,
+                         ::testing::Values(ReadOnlyMethod{"-lhx-", true}, ReadOnlyMethod{"-pm0-", false}),
+                         [](const auto &test) { return std::string(test.param.tag).substr(1, 3); });
+
+// A level-0 member as LHa for OS-9/68K writes it: the DOS field holds the
+// writer's local time (2010-01-01 00:00), the 'K' extension the UTC time
+// (06:00) as UNIX seconds, twice, then OS-9 attributes, owner and group.
+std::string os9Member(const std::string &name, const std::string &data) {
+  std::string body = "-lh0-";
+  auto le = [&](std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) body.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  le(static_cast<std::uint32_t>(data.size()), 4);
+  le(static_cast<std::uint32_t>(data.size()), 4);
+  le(0x0000, 2);                       // 00:00:00
+  le((30u << 9) | (1u << 5) | 1u, 2);  // 2010-01-01
+  body.push_back(0x20);
+  body.push_back(0);
+  body.push_back(static_cast<char>(name.size()));
+  body += name;
+  le(lzh::crc16(0, reinterpret_cast<const std::uint8_t *>(data.data()), data.size()), 2);
+  body += std::string("K\0", 2);
+  le(1262325600, 4);
+  le(1262325600, 4);
+  le(0x27, 2);
+  le(0, 2);
+  le(0, 2);
+  unsigned sum = 0;
+  for (char c : body) sum += static_cast<std::uint8_t>(c);
+  return std::string(1, static_cast<char>(body.size())) + static_cast<char>(sum) + body + data;
+}
+
+TEST(Foreign, Os9For68kLevelZeroTimeComesFromItsExtension) {
+  TempDir d;
+  const std::string archive = (d / "os9.lzh").string();
+  spit(archive, os9Member("os9.txt", "from OS-9\n") + std::string(1, '\0'));
+  const auto stamp = [](const fs::path &p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? static_cast<long long>(st.st_mtime) : -1;
+  };
+  Proc x = extractWith("lha64", archive, d / "ours");
+  ASSERT_EQ(x.status, 0) << x.all();
+  EXPECT_EQ(slurp(d / "ours/os9.txt"), "from OS-9\n");
+  EXPECT_EQ(stamp(d / "ours/os9.txt"), 1262325600);
+  if (!haveProgram("lhasa")) GTEST_SKIP() << "lhasa is not installed";
+  fs::create_directories(d / "lhasa");
+  Proc l = runIn((d / "lhasa").string(), {"lhasa", "xq", archive});
+  ASSERT_EQ(l.status, 0) << l.all();
+  EXPECT_EQ(stamp(d / "lhasa/os9.txt"), stamp(d / "ours/os9.txt"));
 }
 
 TEST(Foreign, UnsupportedMethodsAreListedReportedAndSkipped) {
