@@ -82,8 +82,15 @@ mkdir "$live/Data-abcdef"
 mkdir "$work/live-target/.orvo-Zz99Yy"
 printf '%s' "$work/live-target/.orvo-Zz99Yy" >"$live/outside-cccccc"
 touch -t "$old" "$live/.lock"
-flock "$live/.lock" sleep 300 &
+# The holder is the sleeping process itself, so killing it frees the lock.
+(
+  exec 9<>"$live/.lock"
+  flock 9
+  exec sleep 300
+) >/dev/null 2>&1 &
 holder=$!
+for _ in $(seq 100); do flock -n "$live/.lock" true || break; sleep 0.1; done
+flock -n "$live/.lock" true && fail "the live lock is not held"
 
 open="$work/tmp/orvo-Open44"  # not private: somebody else's to judge
 mkdir -m 777 "$open"
