@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 
 using namespace lha64test;
 
@@ -108,7 +109,8 @@ TEST_P(NameSelection, TestChecksTheSelectedFilesOnly) {
     Proc t = lha(d.str(), args);
     EXPECT_EQ(t.status, 0) << t.all();
     std::set<std::string> tested;
-    for (const std::string &line : splitLines(t.out))
+    std::istringstream lines(t.out);
+    for (std::string line; std::getline(lines, line);)
       if (line.rfind("OK ", 0) == 0) tested.insert(line.substr(3));
     std::set<std::string> files;
     for (const std::string &n : c.selected)
@@ -154,7 +156,7 @@ TEST_P(NameSelection, DeleteRemovesTheSelectedEntriesOnly) {
   std::vector<std::string> left;
   for (const std::string &n : kAll)
     if (!c.selected.count(n)) left.push_back(n);
-  EXPECT_EQ(parseListing(lha(d.str(), {"-vv", arc}).out).names, left);
+  EXPECT_EQ(listedNames(d.str(), arc), left);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NameSelection, ::testing::ValuesIn(kSelections),
