@@ -400,12 +400,12 @@ Icons and artwork made for Orvo.</source>
         <translation>ファイル(&amp;F)</translation>
     </message>
     <message>
-        <source>&amp;New...</source>
-        <translation>新規(&amp;N)...</translation>
+        <source>&amp;New…</source>
+        <translation>新規(&amp;N)…</translation>
     </message>
     <message>
-        <source>&amp;Open...</source>
-        <translation>開く(&amp;O)...</translation>
+        <source>&amp;Open…</source>
+        <translation>開く(&amp;O)…</translation>
     </message>
     <message>
         <source>Open &amp;Recent</source>
@@ -448,16 +448,16 @@ Icons and artwork made for Orvo.</source>
         <translation>アーカイブ(&amp;A)</translation>
     </message>
     <message>
-        <source>&amp;Add Files...</source>
-        <translation>ファイルを追加(&amp;A)...</translation>
+        <source>&amp;Add Files…</source>
+        <translation>ファイルを追加(&amp;A)…</translation>
     </message>
     <message>
         <source>Add F&amp;older…</source>
         <translation>フォルダを追加(&amp;O)…</translation>
     </message>
     <message>
-        <source>&amp;Extract...</source>
-        <translation>展開(&amp;E)...</translation>
+        <source>&amp;Extract…</source>
+        <translation>展開(&amp;E)…</translation>
     </message>
     <message>
         <source>&amp;Test Archive</source>

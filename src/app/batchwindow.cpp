@@ -3,6 +3,7 @@
 #include "batchrun.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -40,6 +41,16 @@ BatchWindow::BatchWindow(BatchRun &run, QWidget *parent)
     if (permille >= 0) bar_->setValue(permille);
   });
   connect(stop_, &QPushButton::clicked, this, &BatchWindow::stopPressed);
+}
+
+void BatchWindow::keyPressEvent(QKeyEvent *event) {
+  // Escape stops, as Stop does (the Stop button passes it on to here).
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    stopPressed();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void BatchWindow::stopPressed() {

@@ -94,7 +94,11 @@ Listing parse(const QString &text, bool details) {
     }
     if (i == last - 1) {
       out.summarySeen = true;
-      out.statusText = totalsText(f.count, f.size, f.packed, f.ratio, f.date);
+      // The tool counts folders as files; the rows tell them apart.
+      qsizetype folders = 0;
+      for (const Row &row : out.rows) folders += row.cells.value(Name).endsWith(u'/') ? 1 : 0;
+      out.statusText =
+          totalsText(entriesText(qsizetype(out.rows.size()) - folders, folders), f.size, f.packed, f.ratio, f.date);
     }
   }
   return out;
