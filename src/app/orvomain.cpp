@@ -77,6 +77,8 @@ OrvoMain::OrvoMain(Platform &p, QWidget *parent)
   setWindowIcon(QIcon::fromTheme(QStringLiteral("org.orvo.Orvo"), pictures::icon(QStringLiteral("archive_lha_48x48"))));
   buildControls();
   buildMenuBar();
+  // The pane opens at its designed 750 x 440, below the menu bar.
+  resize(750, 440 + menuBar()->sizeHint().height());
   connectHandlers();
   Opening();
   updateCommands();  // nothing is open yet: the archive commands wait for one

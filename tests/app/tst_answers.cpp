@@ -140,16 +140,14 @@ void TestAnswers::addOverExistingNamesAsksOnce() {
   const QString replaced = folder ? QStringLiteral("docs/a.txt") : QStringLiteral("readme.txt");
   const QString added = folder ? QStringLiteral("docs/b.txt") : QStringLiteral("fresh.txt");
   const QByteArray before = entryContent(archive, replaced);
+  // The picker's answer first, then the question's.
+  if (way == AddWay::Files)
+    env.dialogs.answerOpenFiles({src + QStringLiteral("/readme.txt"), src + QStringLiteral("/fresh.txt")});
+  if (way == AddWay::Folder) env.dialogs.answerOpenFolder(src + QStringLiteral("/docs"));
   env.dialogs.answerExistingEntries(answer);
   switch (way) {
-    case AddWay::Files:
-      env.dialogs.answerOpenFiles({src + QStringLiteral("/readme.txt"), src + QStringLiteral("/fresh.txt")});
-      w.ArchiveAdd->trigger();
-      break;
-    case AddWay::Folder:
-      env.dialogs.answerOpenFolder(src + QStringLiteral("/docs"));
-      w.ArchiveAddFolder->trigger();
-      break;
+    case AddWay::Files: w.ArchiveAdd->trigger(); break;
+    case AddWay::Folder: w.ArchiveAddFolder->trigger(); break;
     case AddWay::Drop:
       windowtest::dropFiles(w, {src + QStringLiteral("/readme.txt"), src + QStringLiteral("/fresh.txt")});
       break;

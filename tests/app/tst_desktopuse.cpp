@@ -244,8 +244,8 @@ void TestDesktopUse::deleteKeyAsksLikeTheButton() {
   QTRY_VERIFY_WITH_TIMEOUT(!w.jobActive(), 30000);
 
   // While the button is held back (a job runs) the key asks nothing.
-  w.bbDelete->setEnabled(false);
   w.lbViewer->setSelectedRow(0);
+  w.bbDelete->setEnabled(false);
   QTest::keyClick(w.lbViewer, Qt::Key_Delete);
   QCOMPARE(env.dialogs.count(FakeDialogs::Kind::ConfirmDelete), 2);
   QCOMPARE(env.dialogs.failures, QStringList());
@@ -483,10 +483,10 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow() {
   QVERIFY(w.bbOpen->isEnabled() && w.bbNew->isEnabled());
   if (previous) {
     QCOMPARE(w.archive, good);
-    // ... and its commands work.
+    // ... and its commands work (Extract and Delete on a selected row).
+    w.lbViewer->setSelectedRow(0);
     for (QAbstractButton *b : {w.bbAdd, w.bbDelete, w.bbExtract}) QVERIFY(b->isEnabled());
     const QString out = env.folders.makeFolder(QStringLiteral("out"));
-    w.lbViewer->setSelectedRow(0);
     env.dialogs.answerChooseFolder(out);
     w.bbExtract_Pressed();
     QVERIFY(windowtest::finishJob(w));

@@ -149,6 +149,8 @@ private slots:
     QCOMPARE(recentCaptions(w), QStringList{"Data.lzh"});
     const int rowCount = w.lbViewer->rowCount();
 
+    // Extract and Delete once a row is selected.
+    w.lbViewer->setSelectedRow(0);
     for (QToolButton *b : {w.bbAdd, w.bbDelete, w.bbExtract}) QVERIFY(b->isEnabled());
 
     // The next dialog starts in the archive's folder; a cancel changes

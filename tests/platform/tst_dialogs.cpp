@@ -150,8 +150,9 @@ void TestDialogs::overwriteQuestion() {
   QStringList captions;
   for (QAbstractButton *b : box->buttons()) captions << b->text();
   captions.sort();
-  QCOMPARE(captions, more ? QStringList{"Cancel", "Replace", "Replace All", "Skip", "Skip All"}
-                          : QStringList{"Cancel", "Replace", "Skip"});
+  const QStringList want = more ? QStringList{"Cancel", "Replace", "Replace All", "Skip", "Skip All"}
+                                : QStringList{"Cancel", "Replace", "Skip"};
+  QCOMPARE(captions, want);
   QCOMPARE(static_cast<QAbstractButton *>(box->defaultButton()), buttonNamed(*box, QStringLiteral("Replace")));
   // Escape stops the extraction, never replaces and never goes on.
   QCOMPARE(box->escapeButton(), buttonNamed(*box, QStringLiteral("Cancel")));
