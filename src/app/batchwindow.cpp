@@ -1,6 +1,7 @@
 #include "batchwindow.h"
 
 #include "batchrun.h"
+#include "toolline.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -36,7 +37,8 @@ BatchWindow::BatchWindow(BatchRun &run, QWidget *parent)
     step_->setText(what);
     setWindowTitle(what + QStringLiteral(" - Orvo"));
   });
-  connect(&run, &BatchRun::status, status_, [this](const QString &line) { status_->setText(line.trimmed()); });
+  connect(&run, &BatchRun::status, status_,
+          [this](const QString &line) { status_->setText(toolline::shown(line.trimmed())); });
   connect(&run, &BatchRun::progress, bar_, [this](int permille) {
     if (permille >= 0) bar_->setValue(permille);
   });

@@ -96,7 +96,8 @@ void OrvoMain::lbViewer_DoublePressed() {
   ShellResult run = platform.shell.runSync(commands::extractHere(lha, desktop, archive, entry));
   if (run.exitCode == 0 && status::isSkipWarning(run.output)) {
     // One file is asked about: the "All" answers would mean nothing.
-    if (platform.dialogs.askOverwrite(leaf, false) != OverwriteAnswer::Overwrite) {
+    const OverwriteAnswer answer = platform.dialogs.askOverwrite(leaf, false);
+    if (answer != OverwriteAnswer::Overwrite && answer != OverwriteAnswer::OverwriteAll) {
       lbStatus->setText(tr("%1 was not opened: a file of that name is on the Desktop").arg(leaf));
       return;
     }

@@ -11,6 +11,7 @@
 #include "extractjob.h"
 #include "listing/commands.h"
 #include "tickplan.h"
+#include "toolline.h"
 #include "tooljob.h"
 
 #include <QCoreApplication>
@@ -40,8 +41,8 @@ bool OrvoMain::runJob(ToolJob *job, const QString &failureHeading, std::function
   progress = -1;
   lastToolLine_.clear();
   connect(job, &ToolJob::status, this, [this](const QString &line) {
-    stat = line;
-    lastToolLine_ = line;
+    stat = toolline::shown(line);
+    lastToolLine_ = stat;
   });
   connect(job, &ToolJob::progress, this, [this](int permille) { progress = permille; });
   connect(job, &ToolJob::question, this, [this](const QString &name) {

@@ -97,8 +97,9 @@ Listing parse(const QString &text, bool details) {
       // The tool counts folders as files; the rows tell them apart.
       qsizetype folders = 0;
       for (const Row &row : out.rows) folders += row.cells.value(Name).endsWith(u'/') ? 1 : 0;
-      out.statusText =
-          totalsText(entriesText(qsizetype(out.rows.size()) - folders, folders), f.size, f.packed, f.ratio, f.date);
+      // A summary without a count of its own leaves the count out.
+      const QString count = f.count.isEmpty() ? QString() : entriesText(qsizetype(out.rows.size()) - folders, folders);
+      out.statusText = totalsText(count, f.size, f.packed, f.ratio, f.date);
     }
   }
   return out;
