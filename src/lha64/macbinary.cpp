@@ -85,16 +85,25 @@ bool writeAll(int fd, const std::string &s) {
 std::optional<MacBinaryLayout> parseMacBinary(const std::uint8_t (&h)[kMacBinaryHeaderSize], std::uint64_t total) {
   if (h[0] != 0 || h[kZero74] != 0 || h[kZero82] != 0) return std::nullopt;
   if (h[kNameLength] < 1 || h[kNameLength] > 63) return std::nullopt;
-  if (crcXmodem(h, kCrc) != (static_cast<std::uint16_t>(h[kCrc] << 8) | h[kCrc + 1])) return std::nullopt;
   MacBinaryLayout l;
   l.dataLength = be32(h + kDataLength);
   l.rsrcLength = be32(h + kRsrcLength);
   if (l.dataLength > kMaxForkLength || l.rsrcLength > kMaxForkLength) return std::nullopt;
-  const std::uint64_t secondary = static_cast<std::uint64_t>(h[kSecondaryLength]) << 8 | h[kSecondaryLength + 1];
-  l.dataStart = kMacBinaryHeaderSize + padded(secondary);
-  l.rsrcStart = l.dataStart + padded(l.dataLength);
-  if (l.dataStart + l.dataLength > total) return std::nullopt;
-  if (l.rsrcLength > 0 && l.rsrcStart + l.rsrcLength > total) return std::nullopt;
+  if (crcXmodem(h, kCrc) == (static_cast<std::uint16_t>(h[kCrc] << 8) | h[kCrc + 1])) {
+    // MacBinary II/III: the CRC vouches for the header, so forks may be
+    // followed by anything (the last one's padding is often left out).
+    const std::uint64_t secondary = static_cast<std::uint64_t>(h[kSecondaryLength]) << 8 | h[kSecondaryLength + 1];
+    l.dataStart = kMacBinaryHeaderSize + padded(secondary);
+    l.rsrcStart = l.dataStart + padded(l.dataLength);
+    if (l.dataStart + l.dataLength > total) return std::nullopt;
+    if (l.rsrcLength > 0 && l.rsrcStart + l.rsrcLength > total) return std::nullopt;
+  } else {
+    // MacBinary I has no CRC; with nothing else to vouch for the header, the
+    // padded forks must fill the entry exactly.
+    l.dataStart = kMacBinaryHeaderSize;
+    l.rsrcStart = l.dataStart + padded(l.dataLength);
+    if (l.rsrcStart + padded(l.rsrcLength) != total) return std::nullopt;
+  }
   // FInfo: type, creator, Finder flags (high byte, then low), location and
   // folder; FXInfo stays zero.
   std::memcpy(l.finderInfo.data(), h + kType, 8);

@@ -1,6 +1,8 @@
-// MacBinary, as Mac LHA tools store each file: a 128-byte header (MacBinary
-// II or III, recognised by the CRC of its first 124 bytes), the data fork and
-// the resource fork, each padded to 128 bytes. On extraction the data fork
+// MacBinary, as Mac LHA tools store each file: a 128-byte header, the data
+// fork and the resource fork, each padded to 128 bytes. MacBinary II and III
+// are recognised by the CRC of the header's first 124 bytes; MacBinary I has
+// no CRC and is recognised by its zero bytes, its name length and forks whose
+// padded lengths add up to the entry's size exactly. On extraction the data fork
 // becomes the file; a resource fork is kept beside it as an AppleDouble file
 // "._NAME", the form macOS itself writes on file systems without forks, so
 // copying the folder back to a Mac (or serving it with netatalk) joins them.
@@ -23,9 +25,10 @@ struct MacBinaryLayout {
   std::array<std::uint8_t, 32> finderInfo{};  // FInfo + FXInfo, as AppleDouble stores them
 };
 
-// The layout of a MacBinary II/III file of total bytes whose header is h,
-// or nothing when h is not such a header (wrong CRC, reserved bytes set,
-// forks that do not fit in total).
+// The layout of a MacBinary file of total bytes whose header is h, or
+// nothing when h is not such a header (reserved bytes set, a bad name
+// length, forks that do not fit in total; without a matching CRC, padded
+// forks that do not fill total exactly).
 std::optional<MacBinaryLayout> parseMacBinary(const std::uint8_t (&h)[kMacBinaryHeaderSize], std::uint64_t total);
 
 // The AppleDouble header that comes before a resource fork of l.rsrcLength

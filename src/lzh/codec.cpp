@@ -7,7 +7,7 @@
 namespace lzh {
 namespace {
 
-constexpr std::array<std::pair<Method, std::string_view>, 10> TAGS = {{
+constexpr std::array<std::pair<Method, std::string_view>, 12> TAGS = {{
     {Method::lh0, "-lh0-"},
     {Method::lh1, "-lh1-"},
     {Method::lh4, "-lh4-"},
@@ -18,6 +18,8 @@ constexpr std::array<std::pair<Method, std::string_view>, 10> TAGS = {{
     {Method::lzs, "-lzs-"},
     {Method::lz4, "-lz4-"},
     {Method::lz5, "-lz5-"},
+    {Method::lhx, "-lhx-"},
+    {Method::pm0, "-pm0-"},
 }};
 
 }  // namespace

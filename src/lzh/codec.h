@@ -10,7 +10,9 @@
 
 namespace lzh {
 
-enum class Method { lh0, lh1, lh4, lh5, lh6, lh7, lhd, lzs, lz4, lz5 };
+// lhx and pm0 are read only: -lhx- is the -lh7- block format over a wider
+// window (lh_format.h), -pm0- is PMarc's stored method.
+enum class Method { lh0, lh1, lh4, lh5, lh6, lh7, lhd, lzs, lz4, lz5, lhx, pm0 };
 
 // "-lh5-" <-> Method::lh5; parseMethod returns false for an unknown tag.
 bool parseMethod(std::string_view tag, Method &method_ret);

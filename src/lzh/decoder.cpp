@@ -14,7 +14,7 @@ Decoder::~Decoder() = default;
 
 namespace {
 
-// -lh0- and -lz4-: the data is the file. Reads straight into the window's
+// -lh0-, -lz4- and -pm0-: the data is the file. Reads straight into the window's
 // chunk and flushes it, so the CRC and sink handling are the same as for the
 // compressed methods.
 Result copyStored(ByteSource &src, std::uint64_t packedSize, OutputWindow &w) {
@@ -43,16 +43,20 @@ Result copyStored(ByteSource &src, std::uint64_t packedSize, OutputWindow &w) {
 // offset alphabet (np, pbit) differs between the rows.
 const MethodParams &decodeParams(Method m) { return *lhMethod(m == Method::lh6 ? Method::lh7 : m); }
 
+static_assert(OutputWindow::WIDE_HISTORY >= LHX_METHOD.window, "the wide history holds every -lhx- offset");
+
 }  // namespace
 
 DecodeResult Decoder::decode(Method method, ByteSource &packed, std::uint64_t packedSize, std::uint64_t originalSize,
                              ByteSink &out) {
   DecoderState &st = *state_;
   DecodeResult res;
-  st.out.reset(&out, originalSize, method == Method::lz5 ? lz5InitialHistory() : nullptr);
+  st.out.reset(&out, originalSize, method == Method::lz5 ? lz5InitialHistory() : nullptr,
+               method == Method::lhx ? OutputWindow::WIDE_HISTORY : OutputWindow::HISTORY);
   switch (method) {
     case Method::lh0:
-    case Method::lz4: res.result = copyStored(packed, packedSize, st.out); break;
+    case Method::lz4:
+    case Method::pm0: res.result = copyStored(packed, packedSize, st.out); break;
     case Method::lhd: res.result = originalSize == 0 ? Result::ok : Result::bad_data; break;
     case Method::lh1:
     case Method::lh4:
@@ -61,10 +65,12 @@ DecodeResult Decoder::decode(Method method, ByteSource &packed, std::uint64_t pa
     case Method::lh7:
     case Method::lzs:
     case Method::lz5:
+    case Method::lhx:
       st.in.reset(&packed, packedSize);
       if (method == Method::lh1) res.result = decodeLh1(st);
       else if (method == Method::lzs) res.result = decodeLzs(st);
       else if (method == Method::lz5) res.result = decodeLz5(st);
+      else if (method == Method::lhx) res.result = decodeLhWide(st, LHX_METHOD);
       else res.result = decodeLh(st, decodeParams(method));
       break;
   }

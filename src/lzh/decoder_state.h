@@ -18,15 +18,16 @@ struct DecoderState {
   OutputWindow out;
   std::uint32_t cTable[huff::C_ENOUGH];
   std::uint32_t tTable[huff::TP_ENOUGH];
-  std::uint32_t pTable[huff::TP_ENOUGH];
+  std::uint32_t pTable[huff::P_ENOUGH];
 };
 
 // Each returns the result; the caller fills in CRC and the written count.
 // On entry `in` and `out` have been reset for the member.
-Result decodeLh(DecoderState &st, const MethodParams &method);  // -lh4- ... -lh7-
-Result decodeLh1(DecoderState &st);                             // adaptive Huffman
-Result decodeLzs(DecoderState &st);                             // LArc bit-packed LZSS
-Result decodeLz5(DecoderState &st);                             // LArc byte-packed LZSS
+Result decodeLh(DecoderState &st, const MethodParams &method);      // -lh4- ... -lh7-
+Result decodeLhWide(DecoderState &st, const MethodParams &method);  // -lhx-
+Result decodeLh1(DecoderState &st);                                 // adaptive Huffman
+Result decodeLzs(DecoderState &st);                                 // LArc bit-packed LZSS
+Result decodeLz5(DecoderState &st);                                 // LArc byte-packed LZSS
 
 // Shared helper for the byte-at-a-time methods: copies `len` bytes from
 // `dist` back, one at a time (the source may overlap the destination).

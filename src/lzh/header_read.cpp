@@ -201,6 +201,11 @@ HeaderRead readLevel01(RandomReader &in, std::uint64_t off, int level) {
       if (extLen >= 8) h.unixMode = u16(x + 6);
       if (extLen >= 10) h.uid = u16(x + 8);
       if (extLen >= 12) h.gid = u16(x + 10);
+    } else if (extLen >= 6 && x[0] == 'K') {
+      // LHa for OS-9/68K: the time again as UNIX seconds, which beats the
+      // DOS field (the writer's local time). The OS-9 attributes and owner
+      // that follow are not UNIX modes and are left alone.
+      h.mtime = u32(x + 2);
     }
     h.packedSize = skip;
   } else {

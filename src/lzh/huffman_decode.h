@@ -30,13 +30,16 @@ constexpr std::uint32_t POINTER = 0x8000;
 // Worst-case entries (main table plus subtables) for complete codes of at
 // most 16 bits, from the count of prefixes that can need a subtable:
 // C (510 symbols) with 12 main bits: 4612; T (19) with 8: 514; P (<= 17)
-// with 8: 512 (recomputed, the way zlib's `enough` does, by
+// with 8: 512, P (20) with 8: 516 (recomputed, the way zlib's `enough` does, by
 // tests/lzh/test_decode_table_bounds.cpp). The builder checks the capacity
 // anyway and rejects a table that would not fit.
 constexpr unsigned C_TABLEBITS = 12;
 constexpr std::size_t C_ENOUGH = 4612;
 constexpr unsigned TP_TABLEBITS = 8;
 constexpr std::size_t TP_ENOUGH = 514;
+// P of -lhx- (20 symbols) with the same 8 main bits; it covers P of the
+// other methods too.
+constexpr std::size_t P_ENOUGH = 516;
 
 struct Table {
   std::uint32_t *entries = nullptr;

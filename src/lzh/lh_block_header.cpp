@@ -25,6 +25,18 @@ constexpr std::array<std::uint32_t, NP_MAX> offsetPayload() {
 }
 constexpr auto OFFSET_PAYLOAD = offsetPayload();
 
+// Offsets of the wide window carry more base and extra bits than an entry
+// holds: their entries give the offset symbol alone (as T and C entries
+// do), and the decoder reads the extra bits itself.
+constexpr std::array<std::uint32_t, NP_WIDE> wideOffsetPayload() {
+  std::array<std::uint32_t, NP_WIDE> a{};
+  for (std::uint32_t p = 0; p < NP_WIDE; ++p) a[p] = p << 16;
+  return a;
+}
+constexpr auto WIDE_OFFSET_PAYLOAD = wideOffsetPayload();
+constexpr unsigned LENGTH_TABLE_MAX = NP_WIDE > NT ? NP_WIDE : NT;
+static_assert(NP_WIDE >= NP_MAX);
+
 // One T symbol; the reader must hold >= 16 bits.
 inline std::uint32_t decodeSymbol(BitReader &br, const huff::Table &t) {
   std::uint32_t e = t.entries[br.peek(t.bits)];
@@ -46,8 +58,8 @@ Result readLengthTable(BitReader &br, huff::Table &t, unsigned size, unsigned co
     huff::buildSingle(t, payload[s]);
     return Result::ok;
   }
-  if (n > size) return Result::bad_data;
-  std::uint8_t lens[NP_MAX > NT ? NP_MAX : NT] = {};
+  if (n > size || size > LENGTH_TABLE_MAX) return Result::bad_data;
+  std::uint8_t lens[LENGTH_TABLE_MAX] = {};
   unsigned i = 0;
   while (i < n) {
     unsigned v = br.getBits(LENGTH_FIELD_BITS);
@@ -104,7 +116,8 @@ Result readBlockHeader(BitReader &br, LhTables &tables, const MethodParams &meth
   if (codes_ret == 0) return Result::bad_data;
   Result r = readLengthTable(br, tables.t, NT, TBIT, T_SPECIAL_INDEX, SYMBOL_PAYLOAD.data());
   if (r == Result::ok) r = readLiteralTable(br, tables.c, tables.t);
-  if (r == Result::ok) r = readLengthTable(br, tables.p, method.np, method.pbit, 0, OFFSET_PAYLOAD.data());
+  const std::uint32_t *offsets = method.np > NP_MAX ? WIDE_OFFSET_PAYLOAD.data() : OFFSET_PAYLOAD.data();
+  if (r == Result::ok) r = readLengthTable(br, tables.p, method.np, method.pbit, 0, offsets);
   return r;
 }
 

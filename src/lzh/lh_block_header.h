@@ -17,7 +17,9 @@ struct LhTables {
   huff::Table c, t, p;
 };
 
-// Reads one block header; `codes_ret` gets its code count (1..65535).
+// Reads one block header; `codes_ret` gets its code count (1..65535). For a
+// method with more than NP_MAX offset symbols (-lhx-) the P entries hold the
+// offset symbol, not its base and extra bits.
 Result readBlockHeader(BitReader &br, LhTables &tables, const MethodParams &method, std::uint32_t &codes_ret);
 
 }  // namespace lzh

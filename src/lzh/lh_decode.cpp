@@ -19,6 +19,10 @@
 //
 // Slow path: the same token with end-checked refills. It serves the input's
 // end, a block's last code and the last bytes before a chunk flush.
+//
+// -lhx- (a 512 KiB window) runs the slow path only, with offsets whose base
+// and extra bits are looked up per symbol: it is rare, and keeping it out
+// of the fast loop keeps that loop's entries and bit budget as they are.
 #include "decode_frame.h"
 #include "lh_block_header.h"
 #include "match_copy.h"
@@ -191,11 +195,57 @@ inline std::uint8_t *slowToken(BitReader &br, std::uint8_t *op, const huff::Tabl
   return copyMatch(op, offsetOf(d, saved), len);
 }
 
+// One token of the wide window: the P entry gives the offset symbol, and its
+// extra bits (up to 18) are read apart. C code, P code and extra bits still
+// fit one refill.
+static_assert(MAX_CODE_LEN + MAX_CODE_LEN + offsetExtraBits(NP_WIDE - 1) <= BitReader::REFILL_MIN_BITS);
+
+inline std::uint8_t *wideToken(BitReader &br, std::uint8_t *op, const huff::Table &c, const huff::Table &p) {
+  br.refill();
+  std::uint32_t e = c.entries[br.peek(c.bits)];
+  if (e & huff::POINTER) [[unlikely]] {
+    br.consume(c.bits);
+    e = c.entries[(e >> 16) + br.peek((e >> 8) & 0xF)];
+  }
+  br.consume(e & 0xFF);
+  if (e < LITERAL_ENTRY_LIMIT) {
+    *op = static_cast<std::uint8_t>(e >> 16);
+    return op + 1;
+  }
+  const unsigned len = (e >> 16) - MATCH_SYMBOL_BIAS;
+  std::uint32_t d = p.entries[br.peek(p.bits)];
+  if (d & huff::POINTER) [[unlikely]] {
+    br.consume(p.bits);
+    d = p.entries[(d >> 16) + br.peek((d >> 8) & 0xF)];
+  }
+  br.consume(d & 0xFF);
+  const unsigned sym = d >> 16;
+  const unsigned extra = offsetExtraBits(sym);
+  std::uint32_t dist = offsetBase(sym);
+  if (extra) {
+    dist += static_cast<std::uint32_t>(br.peek(extra));
+    br.consume(extra);
+  }
+  return copyMatch(op, dist, len);
+}
+
 }  // namespace
+
+Result decodeLhWide(DecoderState &st, const MethodParams &method) {
+  BitReader &br = st.in;
+  LhTables tables{{st.cTable, huff::C_ENOUGH, 1}, {st.tTable, huff::TP_ENOUGH, 1}, {st.pTable, huff::P_ENOUGH, 1}};
+  std::uint32_t remaining = 0;
+  return runDecodeFrame(st, [&](std::uint8_t *&op, std::uint8_t *) {
+    if (remaining == 0) return readBlockHeader(br, tables, method, remaining);
+    op = wideToken(br, op, tables.c, tables.p);
+    --remaining;
+    return Result::ok;
+  });
+}
 
 Result decodeLh(DecoderState &st, const MethodParams &method) {
   BitReader &br = st.in;
-  LhTables tables{{st.cTable, huff::C_ENOUGH, 1}, {st.tTable, huff::TP_ENOUGH, 1}, {st.pTable, huff::TP_ENOUGH, 1}};
+  LhTables tables{{st.cTable, huff::C_ENOUGH, 1}, {st.tTable, huff::TP_ENOUGH, 1}, {st.pTable, huff::P_ENOUGH, 1}};
   std::uint32_t remaining = 0;  // codes left in the current block
   const FastLoopFn fastLoop = chooseFastLoop();
 

@@ -89,11 +89,23 @@ static_assert([] {
   return true;
 }());
 
+// -lhx- (read only): the -lh7- block format with a 512 KiB window and 20
+// offset symbols, the last one reaching 2^19 back. Found by experiment
+// against lhasa 0.3.1, which reads it: it decodes matches up to 524288 back
+// with a P count of 20, and fails every stream whose P count is 21 or more,
+// even when no offset past 64 KiB is used. Offsets past 2^16 need more
+// than 16 bits of base and 15 extra bits, so this row is decoded apart from
+// LH_METHODS (whose offsets fit the fast loop's table entries).
+constexpr unsigned NP_WIDE = 20;
+constexpr MethodParams LHX_METHOD = {Method::lhx, 19, NP_WIDE, 5, 1u << 19};
+static_assert(LHX_METHOD.window == 1u << LHX_METHOD.dicbit && LHX_METHOD.np < 1u << LHX_METHOD.pbit &&
+              offsetBase(NP_WIDE - 1) + (1u << offsetExtraBits(NP_WIDE - 1)) - 1 == LHX_METHOD.window);
+
 // The row of a static-Huffman method; nullptr for any other method.
 constexpr const MethodParams *lhMethod(Method m) {
   for (const auto &row : LH_METHODS)
     if (row.method == m) return &row;
-  return nullptr;
+  return m == Method::lhx ? &LHX_METHOD : nullptr;
 }
 
 // --- Extended headers (levels 1-3) -------------------------------------------

@@ -6,13 +6,22 @@ namespace lzh {
 
 OutputWindow::OutputWindow() : buf_(new std::uint8_t[HISTORY + CHUNK + MARGIN]) {}
 
-void OutputWindow::reset(ByteSink *sink, std::uint64_t originalSize, const std::uint8_t *initial) {
+void OutputWindow::reset(ByteSink *sink, std::uint64_t originalSize, const std::uint8_t *initial, std::size_t history) {
+  if (history > capacity_) {
+    buf_.reset(new std::uint8_t[history + CHUNK + MARGIN]);
+    capacity_ = history;
+  }
+  history_ = history;
   sink_ = sink;
   original_ = originalSize;
   flushed_ = 0;
   crc_ = 0;
-  if (initial) std::memcpy(buf_.get(), initial, HISTORY);
-  else std::memset(buf_.get(), 0x20, HISTORY);
+  if (initial) {
+    std::memset(buf_.get(), 0x20, history_ - HISTORY);
+    std::memcpy(buf_.get() + history_ - HISTORY, initial, HISTORY);
+  } else {
+    std::memset(buf_.get(), 0x20, history_);
+  }
   op = start();
   setLimit();
 }
@@ -32,8 +41,8 @@ bool OutputWindow::flush() {
     flushed_ += n;
   }
   if (flushed_ < original_) {
-    // op - HISTORY >= buf_ because op >= start(); keep the last 64 KiB.
-    std::memmove(buf_.get(), op - HISTORY, HISTORY);
+    // op - history_ >= buf_ because op >= start(); keep the last history.
+    std::memmove(buf_.get(), op - history_, history_);
     op = start();
   }
   setLimit();

@@ -1,6 +1,7 @@
 // Archives as other systems write them: Shift_JIS names, level 3, methods
-// this tool cannot decode, self-extractor prefixes, a missing end marker and
-// trailing junk.
+// only read (-lhx-, -pm0-) and methods this tool cannot decode, OS-9/68K
+// level-0 times, self-extractor prefixes, a missing end marker and trailing
+// junk.
 #include "lha64_test_util.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ TEST(Foreign, ShiftJisNamesAreListedAndExtractedAsUtf8) {
   m.h.unixMode.reset();  // as a DOS tool writes it
   spit(d / "a.lzh", buildArchive({m}));
   Proc l = lha(d.str(), {"-vv", (d / "a.lzh").string()});
-  ParsedListing p = parseListing(l.out);
+  Listed p = listed(d.str(), (d / "a.lzh").string());
   ASSERT_EQ(p.error, "") << l.out;
   EXPECT_EQ(p.names, std::vector<std::string>{"ソフト/表.txt"});
   Proc x = lha(d.str(), {"-x", "-w=" + (d / "out").string(), (d / "a.lzh").string(), "ソフト/表.txt"});
@@ -57,14 +58,123 @@ TEST(Foreign, Level3MembersExtract) {
   EXPECT_EQ(slurp(d / "out/three.txt"), data);
 }
 
+// Methods only read: -lhx- (here an -lh7- stream under the -lhx- tag, which
+// is a valid -lhx- stream; far offsets are the codec tests' part) and
+// PMarc's stored -pm0-. lha64 extracts what lhasa extracts, and -t passes.
+struct ReadOnlyMethod {
+  const char *tag;
+  bool packed;  // the data is an -lh7- stream, else stored
+};
+
+class ReadOnlyMethods : public ::testing::TestWithParam<ReadOnlyMethod> {};
+
+TEST_P(ReadOnlyMethods, ExtractAsLhasaDoes) {
+  TempDir d;
+  std::string content;
+  for (int i = 0; i < 4000; ++i) content += "line " + std::to_string(i * 7 % 1000) + " of the member\n";
+  Member m = fileMember("member.txt", content, 2);
+  m.h.method = GetParam().tag;
+  if (GetParam().packed) {
+    struct : lzh::ByteSource {
+      const std::string *s;
+      std::size_t at = 0;
+      std::size_t read(std::uint8_t *buf, std::size_t n) override {
+        n = std::min(n, s->size() - at);
+        std::copy_n(s->data() + at, n, buf);
+        at += n;
+        return n;
+      }
+    } src;
+    src.s = &content;
+    struct : lzh::ByteSink {
+      std::string out;
+      bool write(const std::uint8_t *p, std::size_t n) override {
+        out.append(reinterpret_cast<const char *>(p), n);
+        return true;
+      }
+    } sink;
+    ASSERT_EQ(lzh::encode(lzh::Method::lh7, src, sink).result, lzh::Result::ok);
+    m.data = sink.out;
+    m.h.packedSize = m.data.size();
+    ASSERT_LT(m.data.size(), content.size());
+  }
+  const std::string archive = (d / "a.lzh").string();
+  spit(archive, buildArchive({m}));
+  Listed p = listed(d.str(), archive);
+  ASSERT_EQ(p.error, "");
+  ASSERT_EQ(p.entries.size(), 1u);
+  EXPECT_EQ(p.entries[0].get("method"), GetParam().tag);
+  Proc t = lha(d.str(), {"-t", archive});
+  EXPECT_EQ(t.status, 0) << t.all();
+  Proc x = extractWith("lha64", archive, d / "ours");
+  ASSERT_EQ(x.status, 0) << x.all();
+  EXPECT_EQ(slurp(d / "ours/member.txt"), content);
+  if (!haveProgram("lhasa")) GTEST_SKIP() << "lhasa is not installed";
+  fs::create_directories(d / "lhasa");
+  Proc l = runIn((d / "lhasa").string(), {"lhasa", "xq", archive});
+  ASSERT_EQ(l.status, 0) << l.all();
+  EXPECT_EQ(slurp(d / "lhasa/member.txt"), slurp(d / "ours/member.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, ReadOnlyMethods,
+                         ::testing::Values(ReadOnlyMethod{"-lhx-", true}, ReadOnlyMethod{"-pm0-", false}),
+                         [](const auto &test) { return std::string(test.param.tag).substr(1, 3); });
+
+// A level-0 member as LHa for OS-9/68K writes it: the DOS field holds the
+// writer's local time (2010-01-01 00:00), the 'K' extension the UTC time
+// (06:00) as UNIX seconds, twice, then OS-9 attributes, owner and group.
+std::string os9Member(const std::string &name, const std::string &data) {
+  std::string body = "-lh0-";
+  auto le = [&](std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) body.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  le(static_cast<std::uint32_t>(data.size()), 4);
+  le(static_cast<std::uint32_t>(data.size()), 4);
+  le(0x0000, 2);                       // 00:00:00
+  le((30u << 9) | (1u << 5) | 1u, 2);  // 2010-01-01
+  body.push_back(0x20);
+  body.push_back(0);
+  body.push_back(static_cast<char>(name.size()));
+  body += name;
+  le(lzh::crc16(0, reinterpret_cast<const std::uint8_t *>(data.data()), data.size()), 2);
+  body += std::string("K\0", 2);
+  le(1262325600, 4);
+  le(1262325600, 4);
+  le(0x27, 2);
+  le(0, 2);
+  le(0, 2);
+  unsigned sum = 0;
+  for (char c : body) sum += static_cast<std::uint8_t>(c);
+  return std::string(1, static_cast<char>(body.size())) + static_cast<char>(sum) + body + data;
+}
+
+TEST(Foreign, Os9For68kLevelZeroTimeComesFromItsExtension) {
+  TempDir d;
+  const std::string archive = (d / "os9.lzh").string();
+  spit(archive, os9Member("os9.txt", "from OS-9\n") + std::string(1, '\0'));
+  const auto stamp = [](const fs::path &p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? static_cast<long long>(st.st_mtime) : -1;
+  };
+  Proc x = extractWith("lha64", archive, d / "ours");
+  ASSERT_EQ(x.status, 0) << x.all();
+  EXPECT_EQ(slurp(d / "ours/os9.txt"), "from OS-9\n");
+  EXPECT_EQ(stamp(d / "ours/os9.txt"), 1262325600);
+  if (!haveProgram("lhasa")) GTEST_SKIP() << "lhasa is not installed";
+  fs::create_directories(d / "lhasa");
+  Proc l = runIn((d / "lhasa").string(), {"lhasa", "xq", archive});
+  ASSERT_EQ(l.status, 0) << l.all();
+  EXPECT_EQ(stamp(d / "lhasa/os9.txt"), stamp(d / "ours/os9.txt"));
+}
+
 TEST(Foreign, UnsupportedMethodsAreListedReportedAndSkipped) {
   TempDir d;
   Member odd = fileMember("odd.bin", "????", 2);
   odd.h.method = "-lh2-";
   spit(d / "a.lzh", buildArchive({odd, fileMember("fine.txt", "fine")}));
-  ParsedListing p = parseListing(lha(d.str(), {"-vv", (d / "a.lzh").string()}).out);
+  Listed p = listed(d.str(), (d / "a.lzh").string());
   ASSERT_EQ(p.error, "");
-  EXPECT_EQ(p.attrs[0][5], "-lh2-");
+  EXPECT_EQ(p.entries[0].get("method"), "-lh2-");
   Proc x = lha(d.str(), {"-x", "-w=" + (d / "out").string(), (d / "a.lzh").string()});
   EXPECT_EQ(x.status, 1);
   EXPECT_NE(x.err.find("lha64: odd.bin: unsupported method -lh2-"), std::string::npos) << x.err;
@@ -80,14 +190,14 @@ TEST(Foreign, SelfExtractorPrefixIsKeptWhenTheArchiveChanges) {
   std::string stub = "MZ fake self-extractor -lh5- usage text ";
   stub.resize(3000, '\x90');
   spit(d / "sfx.exe", stub + buildArchive({fileMember("inside.txt", "inside")}));
-  ParsedListing p = parseListing(lha(d.str(), {"-vv", (d / "sfx.exe").string()}).out);
+  Listed p = listed(d.str(), (d / "sfx.exe").string());
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.names, std::vector<std::string>{"inside.txt"});
   spit(d / "src/new.txt", "new");
   ASSERT_EQ(lha((d / "src").string(), {"-a", (d / "sfx.exe").string(), "new.txt"}).status, 0);
   std::string after = slurp(d / "sfx.exe");
   EXPECT_EQ(after.substr(0, stub.size()), stub);
-  p = parseListing(lha(d.str(), {"-vv", (d / "sfx.exe").string()}).out);
+  p = listed(d.str(), (d / "sfx.exe").string());
   EXPECT_EQ(p.names, (std::vector<std::string>{"inside.txt", "new.txt"}));
   EXPECT_EQ(lha(d.str(), {"-t", (d / "sfx.exe").string()}).status, 0);
 }
@@ -130,12 +240,12 @@ TEST(Foreign, MissingEndMarkerAndTrailingJunk) {
   Proc l = lha(d.str(), {"-vv", (d / "nomark.lzh").string()});
   EXPECT_EQ(l.status, 0);
   EXPECT_EQ(l.err, "");
-  EXPECT_EQ(parseListing(l.out).names, std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(listedNames(d.str(), (d / "nomark.lzh").string()), std::vector<std::string>{"a.txt"});
 
   spit(d / "junk.lzh", buildArchive({fileMember("a.txt", "a")}, false) + "\x1A\x1A garbage");
   l = lha(d.str(), {"-vv", (d / "junk.lzh").string()});
   EXPECT_EQ(l.status, 0);
-  EXPECT_EQ(parseListing(l.out).error, "") << "the warning stays off stdout";
+  EXPECT_EQ(listed(d.str(), (d / "junk.lzh").string()).error, "") << "the warning stays off stdout";
   EXPECT_NE(l.err.find("lha64: warning:"), std::string::npos);
   Proc x = lha(d.str(), {"-x", "-w=" + (d / "out").string(), (d / "junk.lzh").string()});
   EXPECT_EQ(x.status, 0);
@@ -160,12 +270,12 @@ TEST(Huge, MemberOver4GiBListsItsFullSizeAndTestsClean) {
   EXPECT_EQ(h.header.originalSize, 4294967306ULL);
 
   Proc l = lha(d.str(), {"-vv", arc});
-  ParsedListing p = parseListing(l.out);
+  Listed p = listed(d.str(), arc);
   ASSERT_EQ(p.error, "") << l.out;
   ASSERT_EQ(p.names, std::vector<std::string>{"big.bin"});
-  EXPECT_EQ(p.attrs[0][3], "4294967306");
-  EXPECT_EQ(p.attrs[0][5], "-lh5-");
-  EXPECT_EQ(p.summary[4], "4294967306");
+  EXPECT_EQ(p.entries[0].get("size"), "4294967306");
+  EXPECT_EQ(p.entries[0].get("method"), "-lh5-");
+  EXPECT_EQ(p.totalSize(), 4294967306u);
   // Decoding the whole member checks the 64-bit length and the CRC.
   Proc t = lha(d.str(), {"-t", arc});
   EXPECT_EQ(t.status, 0) << t.all();

@@ -1,8 +1,10 @@
 // Entries from a Mac (OS id 'm') hold MacBinary files: a 128-byte header, the
-// data fork and the resource fork. A valid header (MacBinary II CRC) makes
-// the data fork the extracted file and the resource fork an AppleDouble
-// "._NAME" beside it; anything else (no MacBinary, a wrong header CRC, forks
-// that do not fit, another OS id) is extracted as stored. -t and the listing
+// data fork and the resource fork. A valid header (MacBinary II CRC, or a
+// MacBinary I header whose padded forks fill the entry exactly) makes the
+// data fork the extracted file and the resource fork an AppleDouble "._NAME"
+// beside it; anything else (no MacBinary, a wrong header CRC on forks that
+// do not fill the entry, a MacBinary I near miss, forks that do not fit,
+// another OS id) is extracted as stored. -t and the listing
 // still see the whole member.
 #include "lha64_test_util.h"
 
@@ -30,10 +32,13 @@ std::string pad128(std::string s) {
   return s;
 }
 
+enum class Header { II, IIWrongCrc, I };
+
 // A MacBinary II file: header (name, type TEXT, creator ttxt, Finder flags
 // 0x2100, location 10,20, fork lengths, version 129/129, CRC), then both
-// forks padded to 128 bytes.
-std::string macBinary(const std::string &data, const std::string &rsrc, bool goodCrc = true) {
+// forks padded to 128 bytes. MacBinary I has neither the version bytes, nor
+// the low Finder flags, nor a CRC.
+std::string macBinary(const std::string &data, const std::string &rsrc, Header kind = Header::II) {
   std::string h(128, '\0');
   const std::string name = "Read.txt";
   h[1] = static_cast<char>(name.size());
@@ -45,12 +50,14 @@ std::string macBinary(const std::string &data, const std::string &rsrc, bool goo
   h[78] = 20;
   putBe32(h, 83, static_cast<std::uint32_t>(data.size()));
   putBe32(h, 87, static_cast<std::uint32_t>(rsrc.size()));
-  h[122] = static_cast<char>(129);
-  h[123] = static_cast<char>(129);
-  std::uint16_t crc = crcXmodem(h, 124);
-  if (!goodCrc) crc ^= 0x0101;
-  h[124] = static_cast<char>(crc >> 8);
-  h[125] = static_cast<char>(crc & 0xFF);
+  if (kind != Header::I) {
+    h[122] = static_cast<char>(129);
+    h[123] = static_cast<char>(129);
+    std::uint16_t crc = crcXmodem(h, 124);
+    if (kind == Header::IIWrongCrc) crc ^= 0x0101;
+    h[124] = static_cast<char>(crc >> 8);
+    h[125] = static_cast<char>(crc & 0xFF);
+  }
   return h + pad128(data) + (rsrc.empty() ? "" : pad128(rsrc));
 }
 
@@ -83,16 +90,45 @@ struct MacCase {
 std::vector<MacCase> cases() {
   std::string tooShort = macBinary(kData, kRsrc);
   tooShort.resize(128 + 128 + 10);  // the resource fork runs past the end
+  // A bad CRC where the forks do not fill the entry exactly (the resource
+  // fork's padding left out) cannot pass for MacBinary I either.
+  std::string wrongCrc = macBinary(kData, kRsrc, Header::IIWrongCrc);
+  wrongCrc.resize(128 + 128 + kRsrc.size());
+  // MacBinary I near misses: each breaks one of its checks.
+  const std::string one = macBinary(kData, kRsrc, Header::I);
+  std::string oneByteMore = one + '\0';
+  std::string oneByteLess = one.substr(0, one.size() - 1);
+  std::string nameTooLong = one;
+  nameTooLong[1] = 64;
+  std::string noName = one;
+  noName[1] = 0;
+  std::string byte74 = one;
+  byte74[74] = 1;
+  std::string byte82 = one;
+  byte82[82] = 1;
+  std::string byte0 = one;
+  byte0[0] = 1;
   return {
       {"both_forks", 'm', macBinary(kData, kRsrc), kData, true},
       {"data_fork_only", 'm', macBinary(kData, ""), kData, false},
       {"empty_data_fork", 'm', macBinary("", kRsrc), "", true},
       {"not_macbinary", 'm', "plain text from a Mac, long enough to hold a header: " + std::string(200, 'x'),
        "plain text from a Mac, long enough to hold a header: " + std::string(200, 'x'), false},
-      {"wrong_header_crc", 'm', macBinary(kData, kRsrc, false), macBinary(kData, kRsrc, false), false},
+      {"wrong_header_crc", 'm', wrongCrc, wrongCrc, false},
       {"forks_past_the_end", 'm', tooShort, tooShort, false},
       {"shorter_than_a_header", 'm', "tiny", "tiny", false},
       {"macbinary_from_unix", 'U', macBinary(kData, kRsrc), macBinary(kData, kRsrc), false},
+      {"macbinary_one_both_forks", 'm', one, kData, true},
+      {"macbinary_one_data_fork_only", 'm', macBinary(kData, "", Header::I), kData, false},
+      {"macbinary_one_empty_data_fork", 'm', macBinary("", kRsrc, Header::I), "", true},
+      {"macbinary_one_a_byte_more", 'm', oneByteMore, oneByteMore, false},
+      {"macbinary_one_a_byte_less", 'm', oneByteLess, oneByteLess, false},
+      {"macbinary_one_name_of_64", 'm', nameTooLong, nameTooLong, false},
+      {"macbinary_one_empty_name", 'm', noName, noName, false},
+      {"macbinary_one_byte_74_set", 'm', byte74, byte74, false},
+      {"macbinary_one_byte_82_set", 'm', byte82, byte82, false},
+      {"macbinary_one_byte_0_set", 'm', byte0, byte0, false},
+      {"macbinary_one_from_unix", 'U', one, one, false},
   };
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lzhtest {
@@ -63,6 +64,34 @@ inline lzh::DecodeResult decodeBytes(lzh::Method m, const Bytes &packed, std::ui
 }
 
 inline std::uint16_t crcOf(const Bytes &b) { return lzh::crc16(0, b.data(), b.size()); }
+
+// A one-member level-0 archive around a packed stream (name "data.bin").
+inline Bytes levelZeroArchive(lzh::Method m, const Bytes &packed, std::uint32_t original, std::uint16_t crc) {
+  const std::string name = "data.bin";
+  Bytes body;
+  const std::string_view tag = lzh::methodTag(m);
+  body.insert(body.end(), tag.begin(), tag.end());
+  auto le = [&](std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) body.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  le(static_cast<std::uint32_t>(packed.size()), 4);
+  le(original, 4);
+  le(0, 2);
+  le(0x5A21, 2);
+  body.push_back(0x20);
+  body.push_back(0);
+  body.push_back(static_cast<std::uint8_t>(name.size()));
+  body.insert(body.end(), name.begin(), name.end());
+  le(crc, 2);
+  unsigned sum = 0;
+  for (auto b : body) sum += b;
+  Bytes a(2 + body.size() + packed.size() + 1, 0);
+  a[0] = static_cast<std::uint8_t>(body.size());
+  a[1] = static_cast<std::uint8_t>(sum);
+  std::copy(body.begin(), body.end(), a.begin() + 2);
+  std::copy(packed.begin(), packed.end(), a.begin() + 2 + static_cast<std::ptrdiff_t>(body.size()));
+  return a;
+}
 
 // Seeded data generators.
 inline Bytes randomBytes(std::size_t n, std::uint32_t seed) {

@@ -17,32 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Bytes levelZeroArchive(lzh::Method m, const Bytes &packed, std::uint32_t original, std::uint16_t crc) {
-  const std::string name = "data.bin";
-  Bytes body;
-  const std::string_view tag = lzh::methodTag(m);
-  body.insert(body.end(), tag.begin(), tag.end());
-  auto le = [&](std::uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) body.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-  };
-  le(static_cast<std::uint32_t>(packed.size()), 4);
-  le(original, 4);
-  le(0, 2);
-  le(0x5A21, 2);
-  body.push_back(0x20);
-  body.push_back(0);
-  body.push_back(static_cast<std::uint8_t>(name.size()));
-  body.insert(body.end(), name.begin(), name.end());
-  le(crc, 2);
-  unsigned sum = 0;
-  for (auto b : body) sum += b;
-  Bytes a = {static_cast<std::uint8_t>(body.size()), static_cast<std::uint8_t>(sum)};
-  a.insert(a.end(), body.begin(), body.end());
-  a.insert(a.end(), packed.begin(), packed.end());
-  a.push_back(0);
-  return a;
-}
-
 bool installed(const char *tool) {
   const std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
   return std::system(cmd.c_str()) == 0;

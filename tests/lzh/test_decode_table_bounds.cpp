@@ -1,4 +1,4 @@
-// The decode tables are fixed arrays (C_ENOUGH, TP_ENOUGH entries) and the
+// The decode tables are fixed arrays (C_ENOUGH, TP_ENOUGH, P_ENOUGH entries) and the
 // table builder refuses a code that would not fit. If a bound were too small,
 // some valid streams would be refused as bad data and no round trip would
 // notice, since the encoder rarely makes the deepest codes. This test
@@ -133,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
     Lh, DecoderTableBound,
     testing::Values(DecoderTable{"LiteralLength", lzh::NC, lzh::huff::C_TABLEBITS, lzh::huff::C_ENOUGH},
                     DecoderTable{"Temporary", lzh::NT, lzh::huff::TP_TABLEBITS, lzh::huff::TP_ENOUGH},
-                    DecoderTable{"Offset", lzh::NP_MAX, lzh::huff::TP_TABLEBITS, lzh::huff::TP_ENOUGH}),
+                    DecoderTable{"Offset", lzh::NP_MAX, lzh::huff::TP_TABLEBITS, lzh::huff::P_ENOUGH},
+                    DecoderTable{"OffsetWideWindow", lzh::NP_WIDE, lzh::huff::TP_TABLEBITS, lzh::huff::P_ENOUGH}),
     tableName);
 
 }  // namespace

@@ -352,6 +352,61 @@ TEST(HeaderRead, Level0ShortUnixExtensionGivesWhatItHas) {
   EXPECT_FALSE(r.header.unixMode);
 }
 
+// Level-0 extension areas other writers leave: the header of sample(0)
+// with its 'U' extension replaced by `ext`. The DOS field holds the sample's
+// time rounded to two seconds; an extension that carries a UNIX time holds
+// another one, so which one is read shows.
+struct LevelZeroExtension {
+  const char *label;
+  Bytes ext;
+  bool extensionTime;  // the time comes from the extension, not the DOS field
+};
+
+class LevelZeroExtensions : public ::testing::TestWithParam<LevelZeroExtension> {};
+
+constexpr std::uint32_t kExtTime = 1262325600;  // 2010-01-01 06:00:00 UTC
+
+Bytes le32(std::uint32_t v) {
+  return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
+          static_cast<std::uint8_t>(v >> 24)};
+}
+
+Bytes concat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes &p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+TEST_P(LevelZeroExtensions, TimeComesFromAUnixTimeExtensionOnly) {
+  Bytes b = build(sample(0));
+  b.resize(b.size() - 12);  // the 'U' extension
+  const Bytes &ext = GetParam().ext;
+  b.insert(b.end(), ext.begin(), ext.end());
+  b[0] = static_cast<std::uint8_t>(b.size() - 2);
+  unsigned sum = 0;
+  for (std::size_t i = 2; i < b.size(); ++i) sum += b[i];
+  b[1] = static_cast<std::uint8_t>(sum);
+  const lzh::HeaderRead r = readBack(b, 1234);
+  ASSERT_EQ(r.status, lzh::HeaderStatus::ok) << r.error;
+  EXPECT_EQ(r.header.mtime, GetParam().extensionTime ? kExtTime : 1622542952);
+  EXPECT_FALSE(r.header.unixMode) << "OS-9 attributes are no UNIX mode";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LevelZeroExtensions,
+    ::testing::Values(
+        // LHa for OS-9/68K: 'K', 0, the time twice, attributes 0x27, owner, group.
+        LevelZeroExtension{"os9_68k", concat({{'K', 0}, le32(kExtTime), le32(kExtTime), {0x27, 0, 0, 0, 0, 0}}), true},
+        LevelZeroExtension{"os9_68k_folder",
+                           concat({{'K', 0}, le32(kExtTime), le32(kExtTime), {0xBF, 0xFF, 0, 0, 0, 0}}), true},
+        LevelZeroExtension{"os9_68k_time_only", concat({{'K', 0}, le32(kExtTime)}), true},
+        LevelZeroExtension{"os9_68k_cut_inside_the_time", concat({{'K', 0}, {0x60, 0x90, 0x3D}}), false},
+        // OS-9's own extension has no UNIX time.
+        LevelZeroExtension{"os9", concat({{'9', 0}, le32(kExtTime), Bytes(16, 0)}), false},
+        LevelZeroExtension{"unknown_type", concat({{'Z', 0}, le32(kExtTime), le32(kExtTime)}), false},
+        LevelZeroExtension{"none", {}, false}),
+    [](const auto &test) { return std::string(test.param.label); });
+
 struct BadHeader {
   const char *label;
   int level;
