@@ -19,6 +19,7 @@
 #include "qtdialogs.h"
 #include "qtfolderlocations.h"
 #include "qtshellrunner.h"
+#include "scratchfolders.h"
 #include "settings.h"
 #include "singleinstance.h"
 #include "startfolder.h"
@@ -128,6 +129,11 @@ int main(int argc, char **argv) {
 
   const batch::Request request = batch::parse(QApplication::arguments(), QDir::currentPath());
   if (int status = 0; answered(request, &status)) return status;
+
+  // What Orvo processes of this user left behind when they were killed
+  // (their private folders, and the scratch those name elsewhere) goes
+  // first; the folders of Orvos still running are locked and stay.
+  scratch::sweepStaleScratch(QDir::tempPath());
 
   QtDialogs dialogs;
   QtSpecialFolders folders;
