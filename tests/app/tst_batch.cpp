@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include "batchcommandline.h"
 #include "batchmode.h"
 #include "batchrun.h"
@@ -105,6 +107,7 @@ private slots:
   void extractHere();
   void extractToMakesTheFolder();
   void damagedArchiveKeepsWhatCameOutAndSaysSo();
+  void aNamedPipeIsRefusedWithoutWaiting();
   void stopBeforeTheExtractionLeavesNothing();
   void progressWindowStopsTheRun();
   void addUsesTheSettingsAndReportsMissingFiles();
@@ -329,6 +332,20 @@ void TestBatch::damagedArchiveKeepsWhatCameOutAndSaysSo() {
   QCOMPARE(readFile(here + "/Cut/first.txt"), QByteArray("first"));
   QCOMPARE(readFile(here + "/g.txt"), QByteArray("good"));
   for (const QString &p : tree(here)) QVERIFY2(!p.startsWith(".orvo-"), qPrintable(p + " was left behind"));
+}
+
+// A named pipe among the archives is refused at once, in words, and the
+// archives after it are still extracted: reading it could wait for ever.
+void TestBatch::aNamedPipeIsRefusedWithoutWaiting() {
+  Runner r;
+  const QString here = r.folders.makeFolder("here");
+  const QString good = makeArchive(here, "Good.lzh", {{"g.txt", "good"}});
+  const QString pipe = here + "/pipe.lzh";
+  QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  r.run.extract({pipe, good}, QString());
+  QVERIFY(r.wait());
+  QCOMPARE(r.run.failures(), QStringList{"pipe.lzh:\npipe.lzh is not a regular file"});
+  QCOMPARE(readFile(here + "/g.txt"), QByteArray("good"));
 }
 
 void TestBatch::stopBeforeTheExtractionLeavesNothing() {
