@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Orvo and starts it. Without a display it
-# starts Orvo on a virtual display, saves a screenshot and says where.
+# Installs what building and running need, builds Orvo and starts it.
+# Without a display it starts Orvo on a virtual display, saves a screenshot
+# and says where.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-bash scripts/build.sh
+bash scripts/install-deps.sh run
+# The programs alone, without the tests (their libraries and tools are
+# scripts/test.sh's), in the CI build's folder and with its flags, so that
+# a later scripts/test.sh builds on what is here instead of starting over.
+cmake --preset ci -DORVO_TESTS=OFF >/dev/null
+cmake --build --preset ci -j"$(nproc)" --target orvo lha64
 app=build/bin/orvo
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

@@ -19,10 +19,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <memory>
 
 class ToolJob;
+class UnpackFolder;
 
 class BatchRun : public QObject {
   Q_OBJECT
@@ -69,7 +69,7 @@ private:
   QString folder_;
   qsizetype index_ = 0;
   QPointer<ToolJob> job_;
-  std::unique_ptr<QTemporaryDir> unpack_;  // the current archive's private folder
+  std::unique_ptr<UnpackFolder> unpack_;  // the current archive's private folder
   QStringList failures_, made_;
   QString lastFailed_;  // the archive of the last paragraph of failures_
   bool running_ = false;

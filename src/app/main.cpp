@@ -18,6 +18,7 @@
 #include "qtdialogs.h"
 #include "qtfolderlocations.h"
 #include "qtshellrunner.h"
+#include "scratchfolders.h"
 #include "settings.h"
 #include "singleinstance.h"
 #include "startfolder.h"
@@ -98,6 +99,11 @@ int main(int argc, char **argv) {
     case batch::Mode::Version: std::printf("orvo %s\n", qPrintable(QApplication::applicationVersion())); return 0;
     default: break;
   }
+
+  // What Orvo processes of this user left behind when they were killed
+  // (their private folders, and the scratch those name elsewhere) goes
+  // first; the folders of Orvos still running are locked and stay.
+  scratch::sweepStaleScratch(QDir::tempPath());
 
   QtDialogs dialogs;
   QtSpecialFolders folders;

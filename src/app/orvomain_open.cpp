@@ -15,6 +15,13 @@
 #include "orvomain.h"
 #include "startfolder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 // Why the file at `path` cannot be opened as an archive: a heading and the
@@ -25,15 +32,30 @@ struct Refusal {
   bool missing = false;
 };
 
+// What a path that is no regular file names, for the reason of a refusal.
+QString nonFileKind(const QString &path, mode_t mode) {
+  if (S_ISFIFO(mode)) return OrvoMain::tr("%1 is a named pipe (FIFO).").arg(path);
+  if (S_ISSOCK(mode)) return OrvoMain::tr("%1 is a socket.").arg(path);
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return OrvoMain::tr("%1 is a device.").arg(path);
+  return OrvoMain::tr("Only files can be opened as archives: %1").arg(path);
+}
+
 Refusal refusalOf(const QString &path) {
   const QFileInfo info(path);
   const QString notAnArchive = OrvoMain::tr("%1 is not an LHA archive").arg(info.fileName());
   if (!info.exists()) return {notAnArchive, OrvoMain::tr("There is no file at %1.").arg(path), true};
   if (info.isDir()) return {notAnArchive, OrvoMain::tr("%1 is a folder.").arg(path)};
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
+  // Opened without waiting: opening a named pipe for reading would block
+  // until some writer came, and the window with it. What is not a regular
+  // file is refused before the tool ever sees it.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
     return {OrvoMain::tr("%1 could not be opened.").arg(info.fileName()),
-            QStringLiteral("%1: %2").arg(path, f.errorString())};
+            QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)))};
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  if (!regular) return {OrvoMain::tr("%1 is not a regular file").arg(info.fileName()), nonFileKind(path, st.st_mode)};
   if (!lhafile::isLhaArchive(path))
     return {notAnArchive, OrvoMain::tr("%1 does not hold an LHA archive header.").arg(path)};
   return {};

@@ -13,12 +13,14 @@ QString OrvoMain::versionText() {
   return QStringLiteral("%1.%2.%3x64").arg(appversion::major).arg(appversion::minor).arg(appversion::nonRelease);
 }
 
+// The window's version, then at the far end of the line the archive tool that
+// ships with it and does the work: lha64, built from the same project, so of
+// the same version.
 QString OrvoMain::startupStatusText() {
-  return QStringLiteral("Orvo v%1.%2.%3 x64")
-             .arg(appversion::major)
-             .arg(appversion::minor)
-             .arg(appversion::nonRelease) +
-         QString(156, u' ') + QStringLiteral("LHa v1.14i");
+  const QString version =
+      QStringLiteral("%1.%2.%3").arg(appversion::major).arg(appversion::minor).arg(appversion::nonRelease);
+  return QStringLiteral("Orvo v") + version + QStringLiteral(" x64") + QString(156, u' ') + QStringLiteral("lha64 v") +
+         version;
 }
 
 QString OrvoMain::settingsFile() const { return QDir(platform.folders.preferences()).filePath(settings::fileName()); }

@@ -15,6 +15,7 @@
 #include "lha64/archive_lock.h"
 #include "lha64/archive_open.h"
 #include "lha64/commands.h"
+#include "lha64/json_records.h"
 #include "lha64/matching.h"
 #include "lha64/member_encoder.h"
 #include "lha64/output.h"
@@ -143,7 +144,7 @@ int runAdd(const Options &opt) {
   {
     SignalBlock held;
     if (!w.begin(opt.archive, error)) {
-      printError(error);
+      fail(errnoCode(errno), error);
       return 1;
     }
     setCleanupPath(w.tempPath());
@@ -160,12 +161,12 @@ int runAdd(const Options &opt) {
     inputs = std::move(kept);
   }
   if (ok && inputs.empty()) {
-    printError("nothing to add");
+    fail("nothing_to_add", "nothing to add");
     ok = false;
   }
   if (ok && opt.namesShiftJis)
     for (const AddInput &in : inputs)
-      if (!hasShiftJisForm(in)) printWarning(in.key() + ": the name has no Shift_JIS form: stored in UTF-8");
+      if (!hasShiftJisForm(in)) warn("no_shift_jis", in.key() + ": the name has no Shift_JIS form: stored in UTF-8", in.key());
 
   // The order of the new archive: kept members copied, replaced ones at their
   // old place, then the remaining new entries.
@@ -204,6 +205,10 @@ int runAdd(const Options &opt) {
   Preparer prep(opt, jobs);
   prep.start(threads);
   const unsigned codecThreads = memberThreads();
+  std::uint64_t totalBytes = 0;
+  for (const Step &s : steps)
+    if (s.add && S_ISREG(s.add->st.st_mode)) totalBytes += static_cast<std::uint64_t>(s.add->st.st_size);
+  RunMeter::instance().start(totalBytes);
 
   if (ok && !missing && a->scan.prefixLength > 0) ok = w.copyFrom(a->reader, 0, a->scan.prefixLength);
   for (const Step &s : steps) {
@@ -217,27 +222,31 @@ int runAdd(const Options &opt) {
       std::vector<std::uint8_t> bytes;
       e = prep.take(s.prepared, bytes);
       if (e.ok && !w.write(bytes.data(), bytes.size())) e = EncodedMember{false, true, {}, {}};
+      RunMeter::instance().finishEntry(static_cast<std::uint64_t>(s.add->st.st_size));
     } else {
       Progress progress("Adding", s.add->key(), static_cast<std::uint64_t>(s.add->st.st_size));
       e = encodeMember(*s.add, opt, w, &progress, codecThreads);
     }
+    const std::string name = s.add->key() + (S_ISDIR(s.add->st.st_mode) ? "/" : "");
     if (e.ok) {
       printLine(e.line);
+      emitDone("add", name);
     } else {
-      if (!e.error.empty()) printError(e.error);
+      if (!e.error.empty()) entryFailed("add", name, "unreadable", e.error);
+      else emitFailed("add", name, "io", w.lastError());
       ok = false;
     }
   }
   if (ok) {
     std::uint8_t end = 0;
     ok = w.write(&end, 1) && w.commit(error);
-    if (!ok && !error.empty() && error != w.lastError()) printError(error);
+    if (!ok && !error.empty() && error != w.lastError()) fail("io", error);
   }
   if (!ok) {
-    if (!w.lastError().empty()) printError(w.lastError());
+    if (!w.lastError().empty()) fail("io", w.lastError());
     w.abort();
     setCleanupPath("");
-    printError(opt.archive + ": not changed");
+    fail("not_changed", opt.archive + ": not changed");
     return 1;
   }
   setCleanupPath("");

@@ -1,5 +1,7 @@
 #include "lha64/add_inputs.h"
 
+#include "lha64/json_records.h"
+
 #include "lha64/output.h"
 #include "lzh/names.h"
 
@@ -53,7 +55,7 @@ bool walk(const std::string &source, std::vector<std::string> parts, const struc
   in.source = source;
   in.parts = std::move(parts);
   if (::lstat(source.c_str(), &in.st) != 0) {
-    printError(source + ": " + std::strerror(errno));
+    entryFailed("add", source, errnoCode(errno), source + ": " + std::strerror(errno));
     return false;
   }
   if (sameFile(in.st, archive)) return true;
@@ -61,19 +63,19 @@ bool walk(const std::string &source, std::vector<std::string> parts, const struc
     std::vector<char> buf(4096);
     ssize_t n = ::readlink(source.c_str(), buf.data(), buf.size() - 1);
     if (n < 0) {
-      printError(source + ": " + std::strerror(errno));
+      entryFailed("add", source, errnoCode(errno), source + ": " + std::strerror(errno));
       return false;
     }
     in.linkTarget.assign(buf.data(), static_cast<std::size_t>(n));
     if (std::string why = unstorable(in); !why.empty()) {
-      printError(source + ": " + why + ": not added");
+      entryFailed("add", source, "unstorable", source + ": " + why + ": not added");
       return false;
     }
     out.push_back(std::move(in));
     return true;
   }
   if (std::string why = unstorable(in); !why.empty()) {
-    printError(source + ": " + why + ": not added");
+    entryFailed("add", source, "unstorable", source + ": " + why + ": not added");
     return false;
   }
   if (S_ISREG(in.st.st_mode)) {
@@ -81,12 +83,16 @@ bool walk(const std::string &source, std::vector<std::string> parts, const struc
     return true;
   }
   if (!S_ISDIR(in.st.st_mode)) {
-    printWarning(source + ": not a file, folder or link: skipped");
+    {
+    const std::string message = source + ": not a file, folder or link: skipped";
+    printWarning(message);
+    emitSkipped("add", source, "not_a_file", message);
+  }
     return true;
   }
   DIR *d = ::opendir(source.c_str());
   if (!d) {
-    printError(source + ": " + std::strerror(errno));
+    entryFailed("add", source, errnoCode(errno), source + ": " + std::strerror(errno));
     return false;
   }
   std::vector<std::string> names;
@@ -98,7 +104,7 @@ bool walk(const std::string &source, std::vector<std::string> parts, const struc
   int readErr = errno;
   ::closedir(d);
   if (readErr) {
-    printError(source + ": " + std::strerror(readErr));
+    entryFailed("add", source, errnoCode(readErr), source + ": " + std::strerror(readErr));
     return false;
   }
   std::sort(names.begin(), names.end());
@@ -119,7 +125,7 @@ bool walk(const std::string &source, std::vector<std::string> parts, const struc
 bool collectInputs(const std::vector<std::string> &names, const struct stat *archive, std::vector<AddInput> &out) {
   for (const std::string &name : names) {
     if (name.empty()) {
-      printError("empty file name");
+      fail("usage", "empty file name");
       return false;
     }
     // Stored relative: no leading '/', and ".." taken away lexically
@@ -131,7 +137,7 @@ bool collectInputs(const std::vector<std::string> &names, const struct stat *arc
       else if (!parts.empty()) parts.pop_back();
       else dropped = true;
     }
-    if (dropped) printWarning(name + ": stored without leading \"/\" and \"..\"");
+    if (dropped) warn("path_shortened", name + ": stored without leading \"/\" and \"..\"", name);
     std::string source = name;
     while (source.size() > 1 && source.back() == '/') source.pop_back();
     if (!walk(source, std::move(parts), archive, out)) return false;

@@ -1,5 +1,6 @@
 #include "lha64/archive_open.h"
 
+#include "lha64/json_records.h"
 #include "lha64/output.h"
 
 #include <sys/stat.h>
@@ -19,36 +20,47 @@ std::unique_ptr<OpenedArchive> openArchive(const std::string &path, bool allowMi
   }
   std::string error;
   if (!a->reader.open(path, error)) {
-    printError("cannot open archive " + path + ": " + error);
+    fail(errnoCode(errno), "cannot open archive " + path + ": " + error);
     return nullptr;
   }
   a->scan = lzh::scanArchive(a->reader);
   if (a->reader.failed()) {
-    printError("cannot read archive " + path);
+    fail("io", "cannot read archive " + path);
     return nullptr;
   }
   if (!a->scan.ok) {
-    printError(path + ": " + a->scan.error);
+    fail("not_an_archive", path + ": " + a->scan.error);
     return nullptr;
   }
   return a;
 }
 
+std::uint64_t readableEnd(const lzh::ArchiveScan &scan) {
+  return scan.members.empty() ? scan.prefixLength : scan.members.back().end();
+}
+
 bool reportDamage(const std::string &path, const lzh::ArchiveScan &scan, const char *consequence) {
   if (!scan.damage.empty()) {
-    printError(path + ": damaged archive: " + scan.damage + "; " + consequence);
+    const std::string message = path + ": damaged archive: " + scan.damage + "; " + consequence;
+    printError(message);
+    emitDamage(readableEnd(scan), message);
     return true;
   }
-  if (!scan.warning.empty()) printWarning(path + ": " + scan.warning);
+  if (!scan.warning.empty()) warn("trailing_data", path + ": " + scan.warning);
   return false;
 }
 
 bool readyForRewrite(const std::string &path, const lzh::ArchiveScan &scan) {
   if (scan.readToEnd()) return true;
-  if (!scan.damage.empty())
-    printError(path + ": damaged archive: " + scan.damage + "; rewriting it would lose the entries after the damage");
-  else printError(path + ": " + scan.warning + "; rewriting it would lose them");
-  printError(path + ": not changed");
+  if (!scan.damage.empty()) {
+    const std::string message =
+        path + ": damaged archive: " + scan.damage + "; rewriting it would lose the entries after the damage";
+    printError(message);
+    emitDamage(readableEnd(scan), message);
+  } else {
+    fail("trailing_data", path + ": " + scan.warning + "; rewriting it would lose them");
+  }
+  fail("not_changed", path + ": not changed");
   return false;
 }
 

@@ -4,9 +4,12 @@
 #include "lha64/archive_lock.h"
 #include "lha64/archive_open.h"
 #include "lha64/commands.h"
+#include "lha64/json_records.h"
 #include "lha64/matching.h"
 #include "lha64/output.h"
 #include "lha64/temp_cleanup.h"
+
+#include <cerrno>
 
 namespace lha64 {
 
@@ -19,8 +22,8 @@ int runDelete(const Options &opt) {
   std::vector<std::string> unmatched;
   std::vector<bool> sel = selectMembers(a->scan.members, opt.names, unmatched);
   if (!unmatched.empty()) {
-    for (const std::string &n : unmatched) printError("no entry \"" + n + "\" in " + opt.archive);
-    printError(opt.archive + ": not changed");
+    for (const std::string &n : unmatched) fail("no_entry", "no entry \"" + n + "\" in " + opt.archive, n);
+    fail("not_changed", opt.archive + ": not changed");
     return 1;
   }
   lzh::ArchiveWriter w;
@@ -28,7 +31,7 @@ int runDelete(const Options &opt) {
   {
     SignalBlock held;
     if (!w.begin(opt.archive, error)) {
-      printError(error);
+      fail(errnoCode(errno), error);
       return 1;
     }
     setCleanupPath(w.tempPath());
@@ -42,12 +45,15 @@ int runDelete(const Options &opt) {
   ok = ok && w.write(&end, 1) && w.commit(error);
   setCleanupPath("");
   if (!ok) {
-    printError(error.empty() ? w.lastError() : error);
-    printError(opt.archive + ": not changed");
+    fail("io", error.empty() ? w.lastError() : error);
+    fail("not_changed", opt.archive + ": not changed");
     return 1;
   }
   for (std::size_t i = 0; i < sel.size(); ++i)
-    if (sel[i]) printLine("Deleted " + a->scan.members[i].display);
+    if (sel[i]) {
+      printLine("Deleted " + a->scan.members[i].display);
+      emitDone("delete", a->scan.members[i].display);
+    }
   return 0;
 }
 

@@ -11,6 +11,7 @@
 // ever written where a link of the archive already stands.
 #include "lha64/archive_open.h"
 #include "lha64/commands.h"
+#include "lha64/json_records.h"
 #include "lha64/macbinary.h"
 #include "lha64/matching.h"
 #include "lha64/output.h"
@@ -32,6 +33,14 @@ namespace lha64 {
 
 namespace {
 
+// The bytes a run decodes: the files among the selected entries.
+std::uint64_t selectedBytes(const lzh::MemberList &members, const std::vector<bool> &sel) {
+  std::uint64_t total = 0;
+  for (std::size_t i = 0; i < sel.size(); ++i)
+    if (sel[i] && !members[i].path.directory && !members[i].path.symlink) total += members[i].header.originalSize;
+  return total;
+}
+
 class NullSink : public lzh::ByteSink {
 public:
   explicit NullSink(Progress &p) : progress_(p) {}
@@ -51,21 +60,35 @@ std::string crcText(std::uint16_t v) {
 }
 
 // Checks a decode: the codec's result, then the byte count and the CRC.
-bool decodeOk(const lzh::DecodeResult &r, const lzh::MemberHeader &h, std::string &why) {
+// code is the stable code of the failure ("corrupt_data", "wrong_size",
+// "crc").
+bool decodeOk(const lzh::DecodeResult &r, const lzh::MemberHeader &h, std::string &why, const char *&code) {
   if (r.result != lzh::Result::ok) {
     why = std::string(lzh::resultText(r.result));
+    code = "corrupt_data";
     return false;
   }
   if (r.written != h.originalSize) {
     why = "wrong size";
+    code = "wrong_size";
     return false;
   }
   if (r.crc != h.crc) {
     why = "CRC error (stored " + crcText(h.crc) + ", computed " + crcText(r.crc) + ")";
+    code = "crc";
     return false;
   }
   return true;
 }
+
+std::string joinParts(const std::vector<std::string> &parts) {
+  std::string s;
+  for (const std::string &p : parts) s += (s.empty() ? "" : "/") + p;
+  return s;
+}
+
+const char *kExtract = "extract";
+const std::string kSkipExisting = " : Warning: skip to extract (the file exists; -xf overwrites it)";
 
 // The path below the target folder an entry is written to, or nothing when
 // it must not be written. Leading '/' and drive prefixes are dropped with a
@@ -73,14 +96,19 @@ bool decodeOk(const lzh::DecodeResult &r, const lzh::MemberHeader &h, std::strin
 std::optional<std::vector<std::string>> safeParts(const lzh::ArchiveMember &m) {
   lzh::TargetPath t = lzh::targetPath(m.path);
   if (!t.refusal.empty()) {
-    printWarning(m.display + ": " + t.refusal + ": not extracted");
+    bool dotdot = false;
+    for (const std::string &p : m.path.parts) dotdot = dotdot || p == "..";
+    const std::string message = m.display + ": " + t.refusal + ": not extracted";
+    printWarning(message);
+    emitSkipped(kExtract, m.display, dotdot ? "dotdot" : "unsafe_name", message);
     return std::nullopt;
   }
   if (t.parts.empty()) {
     printWarning("entry with an empty name skipped");
+    emitSkipped(kExtract, m.display, "empty_name", "entry with an empty name skipped");
     return std::nullopt;
   }
-  if (t.stripped) printWarning(m.display + ": absolute path, extracted relative to the target folder");
+  if (t.stripped) warn("absolute_path", m.display + ": absolute path, extracted relative to the target folder", m.display);
   return std::move(t.parts);
 }
 
@@ -103,7 +131,7 @@ public:
   bool start() {
     std::string error;
     if (!tree_.open(opt_.targetDir, error)) {
-      printError(error);
+      fail(errnoCode(errno), error);
       return false;
     }
     return true;
@@ -125,7 +153,7 @@ public:
     std::string name = parts->back();
     std::string error;
     if (!SafeTree::isComponent(name)) {
-      printError(m.display + ": unsafe file name: not extracted");
+      entryFailed(kExtract, m.display, "unsafe_name", m.display + ": unsafe file name: not extracted");
       failed_ = true;
       return;
     }
@@ -135,12 +163,12 @@ public:
     }
     int dirFd = tree_.openDir(dir, true, error);
     if (dirFd < 0) {
-      printError(m.display + ": " + error);
+      entryFailed(kExtract, m.display, errnoCode(errno), m.display + ": " + error);
       failed_ = true;
       return;
     }
     sweeper_.sweepOnce(dirFd);
-    if (writeFile(m, dirFd, name)) {
+    if (writeFile(m, dirFd, name, joinParts(*parts))) {
       dir.push_back(name);
       written_.insert(std::move(dir));
     }
@@ -169,83 +197,105 @@ private:
     std::string error;
     int fd = tree_.openDir(parts, true, error);
     if (fd < 0) {
-      printError(m.display + ": " + error);
+      entryFailed(kExtract, m.display, errnoCode(errno), m.display + ": " + error);
       failed_ = true;
       return;
     }
     ::close(fd);
     dirs_.push_back({parts, m.header.unixMode, m.header.mtime});
     printLine("Extracted " + m.display);
+    emitDone(kExtract, m.display, joinParts(parts));
   }
 
-  bool existing(int dirFd, const std::string &name, const lzh::ArchiveMember &m, bool &skip) {
+  // path: where the entry goes, relative to the target folder.
+  bool existing(int dirFd, const std::string &name, const lzh::ArchiveMember &m, const std::string &path,
+                bool &skip) {
     struct stat st {};
     skip = false;
     if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
     if (S_ISDIR(st.st_mode)) {
-      printError(m.display + ": a folder of that name exists: not extracted");
+      entryFailed(kExtract, m.display, "folder_exists", m.display + ": a folder of that name exists: not extracted");
       failed_ = true;
       skip = true;
     } else if (!opt_.force) {
-      printLine(m.display + " : Warning: skip to extract (the file exists; -xf overwrites it)");
+      skipExisting(m, path);
       skip = true;
     }
     return true;
+  }
+
+  void skipExisting(const lzh::ArchiveMember &m, const std::string &path) {
+    printLine(m.display + kSkipExisting);
+    emitSkipped(kExtract, m.display, "exists", m.display + kSkipExisting, path);
   }
 
   void createLink(const PendingLink &l) {
     std::vector<std::string> path = l.dir;
     path.push_back(l.name);
     if (written_.count(path)) {
-      printWarning(l.member->display + ": a file of that name was extracted from the archive: link not created");
+      const std::string message =
+          l.member->display + ": a file of that name was extracted from the archive: link not created";
+      printWarning(message);
+      emitSkipped(kExtract, l.member->display, "link_shadowed", message, joinParts(path));
       return;
     }
     std::string error;
     int dirFd = tree_.openDir(l.dir, true, error);
     if (dirFd < 0) {
-      printError(l.member->display + ": " + error);
+      entryFailed(kExtract, l.member->display, errnoCode(errno), l.member->display + ": " + error);
       failed_ = true;
       return;
     }
-    makeLink(*l.member, dirFd, l.dir.size(), l.name);
+    makeLink(*l.member, dirFd, l.dir.size(), l.name, joinParts(path));
     ::close(dirFd);
   }
 
-  void makeLink(const lzh::ArchiveMember &m, int dirFd, std::size_t depth, const std::string &name) {
+  void makeLink(const lzh::ArchiveMember &m, int dirFd, std::size_t depth, const std::string &name,
+                const std::string &path) {
     // Escaped like the names it points to, which are written escaped.
     const std::string target = lzh::escapeName(m.path.linkTarget);
     if (!linkTargetStaysInside(target, opt_.flat ? 0 : depth)) {
-      printWarning(m.display + ": symbolic link to \"" + target + "\" points outside the target folder: not extracted");
+      const std::string message =
+          m.display + ": symbolic link to \"" + target + "\" points outside the target folder: not extracted";
+      printWarning(message);
+      emitSkipped(kExtract, m.display, "link_outside", message, path);
       failed_ = true;
       return;
     }
     bool skip = false;
-    if (existing(dirFd, name, m, skip)) {
+    if (existing(dirFd, name, m, path, skip)) {
       if (skip) return;
       ::unlinkat(dirFd, name.c_str(), 0);
     }
     if (::symlinkat(target.c_str(), dirFd, name.c_str()) != 0) {
-      printError(m.display + ": cannot create link: " + std::strerror(errno));
+      const int e = errno;
+      entryFailed(kExtract, m.display, errnoCode(e), m.display + ": cannot create link: " + std::strerror(e));
       failed_ = true;
       return;
     }
     struct timespec ts[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(m.header.mtime), 0}};
     ::utimensat(dirFd, name.c_str(), ts, AT_SYMLINK_NOFOLLOW);
     printLine("Extracted " + m.display + " -> " + target);
+    emitDone(kExtract, m.display, path);
   }
 
   // True when the file was written.
-  bool writeFile(const lzh::ArchiveMember &m, int dirFd, const std::string &name) {
+  bool writeFile(const lzh::ArchiveMember &m, int dirFd, const std::string &name, const std::string &path) {
     const lzh::MemberHeader &h = m.header;
     lzh::Method method;
     if (!lzh::parseMethod(h.method, method)) {
-      printError(m.display + ": unsupported method " + lzh::replaceControls(h.method) + ": not extracted");
+      entryFailed(kExtract, m.display, "unsupported_method",
+                  m.display + ": unsupported method " + lzh::replaceControls(h.method) + ": not extracted");
       failed_ = true;
+      RunMeter::instance().finishEntry(h.originalSize);
       return false;
     }
     bool skip = false;
-    existing(dirFd, name, m, skip);
-    if (skip) return false;
+    existing(dirFd, name, m, path, skip);
+    if (skip) {
+      RunMeter::instance().finishEntry(h.originalSize);
+      return false;
+    }
 
     std::string temp;
     TempGuard guard;  // ends after the rename or removal below
@@ -256,7 +306,8 @@ private:
       if (fd >= 0) guard.arm(dirFd, temp, fd);
     }
     if (fd < 0) {
-      printError(m.display + ": cannot create file: " + std::strerror(errno));
+      const int e = errno;
+      entryFailed(kExtract, m.display, errnoCode(e), m.display + ": cannot create file: " + std::strerror(e));
       failed_ = true;
       return false;
     }
@@ -265,8 +316,12 @@ private:
     lzh::RangeSource src(a_.reader, m.dataOffset, h.packedSize);
     lzh::DecodeResult r = decoder_.decode(method, src, h.packedSize, h.originalSize, sink);
     std::string why;
-    bool ok = decodeOk(r, h, why);
-    if (!ok && sink.error()) why = std::string("cannot write: ") + std::strerror(sink.error());
+    const char *code = "io";
+    bool ok = decodeOk(r, h, why, code);
+    if (!ok && sink.error()) {
+      why = std::string("cannot write: ") + std::strerror(sink.error());
+      code = errnoCode(sink.error());
+    }
     std::string rsrcTemp;  // AppleDouble file of a Mac entry's resource fork
     TempGuard dataGuard, rsrcGuard;
     if (ok && h.osId == lzh::kOsMac)
@@ -284,6 +339,7 @@ private:
     }
     if (::close(fd) != 0 && ok) {
       ok = false;
+      code = errnoCode(errno);
       why = std::string("cannot write: ") + std::strerror(errno);
     }
     if (ok) {
@@ -300,20 +356,21 @@ private:
         ::unlinkat(dirFd, temp.c_str(), 0);
         if (!rsrcTemp.empty()) ::unlinkat(dirFd, rsrcTemp.c_str(), 0);
         if (e == EEXIST) {
-          printLine(m.display + " : Warning: skip to extract (the file exists; -xf overwrites it)");
+          skipExisting(m, path);
         } else {
-          printError(m.display + ": cannot create file: " + std::strerror(e));
+          entryFailed(kExtract, m.display, errnoCode(e), m.display + ": cannot create file: " + std::strerror(e));
           failed_ = true;
         }
         return false;
       }
       printLine("Extracted " + m.display);
+      emitDone(kExtract, m.display, path);
       if (!rsrcTemp.empty()) placeResourceFork(m, dirFd, name, rsrcTemp);
       return true;
     }
     ::unlinkat(dirFd, temp.c_str(), 0);
     if (!rsrcTemp.empty()) ::unlinkat(dirFd, rsrcTemp.c_str(), 0);
-    printError(m.display + ": " + why + ": not extracted");
+    entryFailed(kExtract, m.display, code, m.display + ": " + why + ": not extracted");
     failed_ = true;
     return false;
   }
@@ -337,8 +394,10 @@ private:
     if (rc != 0) {
       const int e = errno;
       ::unlinkat(dirFd, rsrcTemp.c_str(), 0);
-      printWarning(m.display + ": resource fork not kept: " +
-                   (e == EEXIST ? std::string("the file ") + side + " exists (-xf overwrites it)" : std::strerror(e)));
+      warn(e == EEXIST ? "exists" : errnoCode(e),
+           m.display + ": resource fork not kept: " +
+               (e == EEXIST ? std::string("the file ") + side + " exists (-xf overwrites it)" : std::strerror(e)),
+           m.display);
       return;
     }
     printLine("Extracted " + m.display + " resource fork as " + side + " (AppleDouble)");
@@ -366,7 +425,8 @@ int runExtract(const Options &opt) {
   if (!a) return 1;
   std::vector<std::string> unmatched;
   std::vector<bool> sel = selectMembers(a->scan.members, opt.names, unmatched);
-  for (const std::string &n : unmatched) printError("no entry \"" + n + "\" in " + opt.archive);
+  for (const std::string &n : unmatched) fail("no_entry", "no entry \"" + n + "\" in " + opt.archive, n);
+  RunMeter::instance().start(selectedBytes(a->scan.members, sel));
   Extractor x(opt, *a);
   if (!x.start()) return 1;
   for (std::size_t i = 0; i < sel.size(); ++i)
@@ -382,7 +442,8 @@ int runTest(const Options &opt) {
   if (!a) return 1;
   std::vector<std::string> unmatched;
   std::vector<bool> sel = selectMembers(a->scan.members, opt.names, unmatched);
-  for (const std::string &n : unmatched) printError("no entry \"" + n + "\" in " + opt.archive);
+  for (const std::string &n : unmatched) fail("no_entry", "no entry \"" + n + "\" in " + opt.archive, n);
+  RunMeter::instance().start(selectedBytes(a->scan.members, sel));
   bool failed = !unmatched.empty();
   lzh::Decoder decoder;  // reused: see Extractor::decoder_
   for (std::size_t i = 0; i < sel.size(); ++i) {
@@ -391,7 +452,9 @@ int runTest(const Options &opt) {
     if (m.path.directory || m.path.symlink) continue;
     lzh::Method method;
     if (!lzh::parseMethod(m.header.method, method)) {
-      printError(m.display + ": unsupported method " + lzh::replaceControls(m.header.method));
+      entryFailed("test", m.display, "unsupported_method",
+                  m.display + ": unsupported method " + lzh::replaceControls(m.header.method));
+      RunMeter::instance().finishEntry(m.header.originalSize);
       failed = true;
       continue;
     }
@@ -400,10 +463,12 @@ int runTest(const Options &opt) {
     lzh::RangeSource src(a->reader, m.dataOffset, m.header.packedSize);
     lzh::DecodeResult r = decoder.decode(method, src, m.header.packedSize, m.header.originalSize, sink);
     std::string why;
-    if (decodeOk(r, m.header, why)) {
+    const char *code = "io";
+    if (decodeOk(r, m.header, why, code)) {
       printLine("OK " + m.display);
+      emitDone("test", m.display);
     } else {
-      printError(m.display + ": " + why);
+      entryFailed("test", m.display, code, m.display + ": " + why);
       failed = true;
     }
   }

@@ -3,9 +3,11 @@
 // the word "error"), a rule, then per entry the name on a line of its own and
 // an attribute line of at least nine tokens, a closing rule, and a summary of
 // exactly eight tokens. Names have control characters escaped (escapeName),
-// so no name can add a line or pass for the summary.
+// so no name can add a line or pass for the summary. With --json the same
+// walk writes one entry record per member instead, and no text.
 #include "lha64/archive_open.h"
 #include "lha64/commands.h"
+#include "lha64/json_records.h"
 #include "lha64/output.h"
 
 #include <sys/stat.h>
@@ -96,8 +98,11 @@ int runList(const Options &opt) {
   bool missing = false;
   auto a = openArchive(opt.archive, false, missing);
   if (!a) return 1;
-  std::vector<std::string> unmatched;
   const auto &members = a->scan.members;
+  if (jsonMode()) {
+    for (const auto &m : members) emitEntry(m, permission(m.header), method(m.header));
+    return reportDamage(opt.archive, a->scan, "the entries from there on are not listed") ? 1 : 0;
+  }
 
   std::string out;
   out.reserve(members.size() * 120 + 512);

@@ -134,6 +134,11 @@ bool parseOptions(int argc, char **argv, Options &o, std::string &error) {
       o.command = Command::version;
       return true;
     }
+    if (a == "--json") {
+      o.json = true;
+      first = false;
+      continue;
+    }
     if (a.rfind("--level=", 0) == 0) {
       if (!parseLevel(a.c_str() + 8, o.compression, error)) return false;
       first = false;
@@ -237,6 +242,10 @@ Options:
                -x, -t, -d, -a: more names, read from FILE (- for standard
                input) and separated by NUL bytes, after those on the
                command line; matched exactly like them
+  --json       every command: JSON Lines on standard output, one record
+               per line (entries, per-entry results, progress, warnings,
+               errors, damage) for programs; messages for people still go
+               to standard error. lha64(1) describes the records
   --help       this text
   --version    the version
 

@@ -23,6 +23,7 @@ struct Options {
   std::vector<std::string> names;
   std::string namesFrom;       // --names-from=FILE: more names, NUL separated
   bool namesShiftJis = false;  // --names=sjis: new names in CP932 (code page 932 recorded)
+  bool json = false;           // --json: JSON Lines records on stdout (json_records.h)
 };
 
 // Parses argv; on failure returns false with a message for the user.

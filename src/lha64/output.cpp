@@ -1,10 +1,13 @@
 #include "lha64/output.h"
 
+#include "lha64/json_records.h"
+
 #include <cstdio>
 
 namespace lha64 {
 
 void printLine(const std::string &line) {
+  if (jsonMode()) return;  // standard output then holds the records alone
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
@@ -24,10 +27,16 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(250);
 }  // namespace
 
 Progress::Progress(std::string verb, std::string name, std::uint64_t total)
-    : verb_(std::move(verb)), name_(std::move(name)), total_(total), last_(std::chrono::steady_clock::now()) {}
+    : verb_(std::move(verb)), name_(std::move(name)), total_(total), last_(std::chrono::steady_clock::now()) {
+  RunMeter::instance().entry(name_, total_);
+}
 
 void Progress::advance(std::uint64_t bytes) {
   done_ += bytes;
+  if (jsonMode()) {
+    RunMeter::instance().advance(bytes);
+    return;
+  }
   if (total_ < kProgressMinSize) return;
   int percent = static_cast<int>(done_ >= total_ ? 100 : done_ * 100 / total_);
   if (percent == lastPercent_ || percent >= 100) return;

@@ -10,12 +10,13 @@
 
 namespace lha64 {
 
-void printLine(const std::string &line);
+void printLine(const std::string &line);  // a line for people; none in the JSON mode
 void printError(const std::string &message);    // "lha64: " + message
 void printWarning(const std::string &message);  // "lha64: warning: " + message
 
 // Progress lines for one long file: "<verb> <name> <percent>%", at most a few
-// per second, so the latest line always says what is going on.
+// per second, so the latest line always says what is going on. In the JSON
+// mode the bytes go to the run's progress records instead.
 class Progress {
 public:
   Progress(std::string verb, std::string name, std::uint64_t total);

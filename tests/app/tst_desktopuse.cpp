@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "archivefixture.h"
 #include "archivelistmodel.h"
 #include "archiveview.h"
@@ -357,7 +359,7 @@ void TestDesktopUse::aFileThatIsNoArchiveChangesNothing() {
 // cancelled. Either the archive open before stays open and working, or,
 // when none was, the window plainly shows that nothing is open.
 enum class Way { OpenDialog, HandedOver, OpenRecent, OpenCancelled, NewCancelled, NewPickerCancelled };
-enum class Target { Text, Zero, Missing, Folder, None };
+enum class Target { Text, Zero, Missing, Folder, Fifo, None };
 Q_DECLARE_METATYPE(Way)
 Q_DECLARE_METATYPE(Target)
 
@@ -380,6 +382,12 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow_data() {
     row("handed over, missing file") << previous << Way::HandedOver << Target::Missing << notGone;
     row("open recent, missing file") << previous << Way::OpenRecent << Target::Missing << notGone;
     row("open recent, now a text file") << previous << Way::OpenRecent << Target::Text << notText;
+    // A named pipe would block an ordinary open until a writer came: it is
+    // refused at once, whichever way it comes in.
+    const QString notFile = QStringLiteral("pipe.lzh is not a regular file");
+    row("open dialog, a named pipe") << previous << Way::OpenDialog << Target::Fifo << notFile;
+    row("handed over, a named pipe") << previous << Way::HandedOver << Target::Fifo << notFile;
+    row("open recent, now a named pipe") << previous << Way::OpenRecent << Target::Fifo << notFile;
     row("open dialog cancelled") << previous << Way::OpenCancelled << Target::None << QString();
     row("new, name dialog cancelled") << previous << Way::NewCancelled << Target::None << QString();
     row("new, file picker cancelled") << previous << Way::NewPickerCancelled << Target::None << QString();
@@ -411,6 +419,10 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow() {
     case Target::Folder:
       path = folder + QStringLiteral("/notes.lzh");
       QVERIFY(QDir().mkpath(path));
+      break;
+    case Target::Fifo:
+      path = folder + QStringLiteral("/pipe.lzh");
+      QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
       break;
     case Target::None: break;
   }

@@ -122,7 +122,7 @@ void TestJapanese::statusTextsKeepTheirFormat() {
   Env env;
   OrvoMain &w = env.start();
   // The start-up text, word for word as in English.
-  static const QRegularExpression startup(QStringLiteral(R"(^Orvo v\d+\.\d+\.\d+ x64 {156}LHa v1\.14i$)"));
+  static const QRegularExpression startup(QStringLiteral(R"(^Orvo v\d+\.\d+\.\d+ x64 {156}lha64 v\d+\.\d+\.\d+$)"));
   QVERIFY2(startup.match(w.lbStatus->text()).hasMatch(), qPrintable(w.lbStatus->text()));
 
   const QString folder = env.folders.makeFolder(QStringLiteral("書類"));

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -65,6 +66,14 @@ QStringList recentCaptions(OrvoMain &w) {
   return out;
 }
 
+// What the archive tool beside the window says it is: "lha64 VERSION".
+QString toolVersionLine(const QString &lha64) {
+  QProcess p;
+  p.start(lha64, {QStringLiteral("--version")});
+  if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return QString();
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
 QStringList names(ArchiveView *v) {
   QStringList out;
   for (int r = 0; r < v->rowCount(); ++r) out << v->cellTextAt(r, 0);
@@ -100,14 +109,19 @@ private slots:
     QVERIFY(w.archive.isEmpty());
     // The tool beside the executable, as one shell word.
     QCOMPARE(w.lha, commands::shellPath(env.folders.resources() + QStringLiteral("/lha64")));
-    // The start-up text: version, 156 blanks, the tool's credit.
-    QCOMPARE(w.lbStatus->text(), QStringLiteral("Orvo v1.0.0 x64") + QString(156, u' ') + QStringLiteral("LHa v1.14i"));
+    // The start-up text: version, 156 blanks, the tool that ships beside
+    // the window, named and versioned as the tool itself says.
+    ORVO_REQUIRE_LHA64();
+    const QString tool = toolVersionLine(env.folders.resources() + QStringLiteral("/lha64"));
+    QCOMPARE(tool, QStringLiteral("lha64 1.0.0"));
+    const QString credit = QStringLiteral("lha64 v") + tool.section(u' ', 1);
+    QCOMPARE(w.lbStatus->text(), QStringLiteral("Orvo v1.0.0 x64") + QString(156, u' ') + credit);
     // On screen its two halves sit at the two ends of the line.
     auto *status = qobject_cast<StatusLabel *>(w.lbStatus);
     QVERIFY(status);
     const StatusLabel::Shown shown = status->shownAt(w.lbStatus->width() - 4);
     QCOMPARE(shown.left, QStringLiteral("Orvo v1.0.0 x64"));
-    QCOMPARE(shown.right, QStringLiteral("LHa v1.14i"));
+    QCOMPARE(shown.right, credit);
     QVERIFY(!w.pw1->isVisible());
     for (QToolButton *b : {w.bbOpen, w.bbNew}) QVERIFY(b->isEnabled());
     // Nothing is open yet: the commands that act on an archive wait for one.

@@ -61,10 +61,10 @@ void TestStatusLabel::startupHalvesSitAtTheTwoEnds() {
   w.resize(windowWidth, 500);
   QTRY_COMPARE(w.lbStatus->width(), w.centralWidget()->width());
   // The text as set keeps its 156 blanks.
-  QCOMPARE(w.lbStatus->text(), QStringLiteral("Orvo v1.0.0 x64") + QString(156, u' ') + QStringLiteral("LHa v1.14i"));
+  QCOMPARE(w.lbStatus->text(), QStringLiteral("Orvo v1.0.0 x64") + QString(156, u' ') + QStringLiteral("lha64 v1.0.0"));
   const StatusLabel::Shown shown = statusOf(w).shownAt(w.lbStatus->width() - 4);
   QCOMPARE(shown.left, QStringLiteral("Orvo v1.0.0 x64"));
-  QCOMPARE(shown.right, QStringLiteral("LHa v1.14i"));
+  QCOMPARE(shown.right, QStringLiteral("lha64 v1.0.0"));
   const auto [first, last] = inkColumns(w.lbStatus);
   QVERIFY2(first >= 0 && first < 8, qPrintable(QString::number(first)));
   QVERIFY2(last > w.lbStatus->width() - 10, qPrintable(QString::number(last)));

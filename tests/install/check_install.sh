@@ -2,11 +2,13 @@
 # Installs the build into a staging folder and checks what lands where, then
 # builds the .deb with cpack, inspects it with dpkg-deb and has lintian check
 # it (no error, no warning).
-#   check_install.sh BUILD_DIR install   staging install and its files
-#   check_install.sh BUILD_DIR deb       the Debian package
+#   check_install.sh BUILD_DIR install VERSION   staging install and its files
+#   check_install.sh BUILD_DIR deb VERSION       the Debian package
+# VERSION is the project's, which the software centres' metadata names.
 set -euo pipefail
 build=$1
 what=$2
+version=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvo-install-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -28,6 +30,8 @@ expected_files=(
   share/nemo/actions/org.orvo.Orvo.extract-to.nemo_action
   share/nemo/actions/org.orvo.Orvo.compress.nemo_action
   share/mime/packages/org.orvo.Orvo.xml
+  share/metainfo/org.orvo.Orvo.metainfo.xml
+  libexec/thunar-archive-plugin/org.orvo.Orvo.tap
   share/icons/hicolor/scalable/apps/org.orvo.Orvo.svg
 )
 for size in 16 24 32 48 64 128 256; do
@@ -35,6 +39,7 @@ for size in 16 24 32 48 64 128 256; do
 done
 
 here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
 
 man_words() {  # $1: the page's name under $root; then the words it must hold
   local name=$1 file="$root/share/man/man1/$1.1.gz" page word
@@ -57,9 +62,26 @@ check_tree() {  # $1: the folder that stands for the prefix /usr
   for f in "${expected_files[@]}"; do
     [ -f "$root/$f" ] || fail "missing $f"
   done
-  for f in bin/orvo bin/lha64; do
+  for f in bin/orvo bin/lha64 libexec/thunar-archive-plugin/org.orvo.Orvo.tap; do
     [ -x "$root/$f" ] || fail "$f is not executable"
   done
+  # Thunar's plugin runs its script with /bin/sh.
+  local tap="$root/libexec/thunar-archive-plugin/org.orvo.Orvo.tap"
+  if [ -f "$tap" ]; then
+    head -n 1 "$tap" | grep -qx '#!/bin/sh' || fail "the .tap script does not start with #!/bin/sh"
+    sh -n "$tap" || fail "the .tap script is not valid sh"
+  fi
+  # The software centres' metadata: valid AppStream, and true of this tree.
+  local metainfo="$root/share/metainfo/org.orvo.Orvo.metainfo.xml"
+  if [ -f "$metainfo" ]; then
+    if command -v appstreamcli >/dev/null; then
+      appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metainfo file"
+    else
+      fail "appstreamcli is not installed (scripts/install-deps.sh installs appstream)"
+    fi
+    python3 "$here/check_metainfo.py" "$root" "$source_dir/README.md" "$version" ||
+      fail "the metainfo file does not describe what is installed"
+  fi
   # lha64 beside orvo is the one Orvo runs.
   [ "$(dirname "$root/bin/orvo")" = "$(dirname "$root/bin/lha64")" ] || fail "lha64 is not beside orvo"
   grep -q '^lha64 ' <<<"$("$root/bin/lha64" --version)" || fail "the installed lha64 does not run"
@@ -198,7 +220,7 @@ deb)
   fi
   ;;
 *)
-  echo "usage: $0 BUILD_DIR install|deb" >&2
+  echo "usage: $0 BUILD_DIR install|deb VERSION" >&2
   exit 2
   ;;
 esac

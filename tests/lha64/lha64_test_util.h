@@ -14,11 +14,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -119,87 +121,116 @@ inline std::string buildArchive(const std::vector<Member> &members, bool endMark
   return out;
 }
 
-// Splits a -vv listing as the application's parser does: at line feeds.
-inline std::vector<std::string> splitLines(const std::string &text) {
-  std::vector<std::string> v;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t nl = text.find('\n', start);
-    if (nl == std::string::npos) {
-      v.push_back(text.substr(start));
-      return v;
-    }
-    v.push_back(text.substr(start, nl - start));
-    start = nl + 1;
+// One record of lha64 --json, as Python's JSON parser read it: every field
+// as text (numbers in decimal), with the fields that were null apart.
+struct JsonRecord {
+  std::map<std::string, std::string> fields;
+  std::set<std::string> nulls;
+  std::string type() const { return get("type"); }
+  bool has(const std::string &key) const { return fields.count(key) > 0; }
+  bool isNull(const std::string &key) const { return nulls.count(key) > 0; }
+  std::string get(const std::string &key) const {
+    auto it = fields.find(key);
+    return it == fields.end() ? std::string() : it->second;
   }
-}
-
-inline std::vector<std::string> tokens(const std::string &line) {
-  std::vector<std::string> t;
-  std::istringstream s(line);
-  std::string w;
-  while (s >> w) t.push_back(w);
-  return t;
-}
-
-// Reads a -vv listing by the application's rule: even elements from 2 are
-// names, odd ones attribute lines; the line with exactly 8 tokens is the
-// summary, and it must be the second-to-last element. Returns the names and
-// fails the test when the shape is broken.
-struct ParsedListing {
-  std::vector<std::string> names;
-  std::vector<std::vector<std::string>> attrs;
-  std::vector<std::string> summary;
-  std::string error;  // empty when the listing has the expected shape
+  std::uint64_t number(const std::string &key) const { return std::stoull(get(key)); }
 };
 
-inline ParsedListing parseListing(const std::string &text) {
-  ParsedListing p;
-  std::vector<std::string> el = splitLines(text);
-  std::size_t L = el.size() - 1;
-  if (L < 3) {
-    p.error = "too few lines";
-    return p;
+// A run of lha64 with --json: its exit status and standard error, and the
+// records of its standard output. parseError is empty when every line of
+// standard output is one JSON object with a "type" (checked by a real JSON
+// parser, tests/lha64/jsonl_dump.py) and the first is the tool's greeting.
+struct JsonRun {
+  Proc proc;
+  std::vector<JsonRecord> records;
+  std::string parseError;
+  std::vector<JsonRecord> of(const std::string &type) const {
+    std::vector<JsonRecord> v;
+    for (const JsonRecord &r : records)
+      if (r.type() == type) v.push_back(r);
+    return v;
   }
-  if (!el[L].empty()) {
-    p.error = "text does not end with a line feed";
-    return p;
+  // The "name" of every record of that type, in order.
+  std::vector<std::string> names(const std::string &type) const {
+    std::vector<std::string> v;
+    for (const JsonRecord &r : of(type)) v.push_back(r.get("name"));
+    return v;
   }
-  std::string low = el[0];
-  for (char &c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (low.find("error") != std::string::npos) {
-    p.error = "header line contains error";
-    return p;
+};
+
+// Reads records from the text lha64 --json wrote, through Python's parser.
+inline std::vector<JsonRecord> readRecords(const std::string &text, std::string &error) {
+  TempDir scratch;
+  const fs::path file = scratch.path() / "out.jsonl";
+  spit(file, text);
+  Proc dump = orvotest::run({PYTHON3_PATH, JSONL_DUMP_PATH, file.string()});
+  std::vector<JsonRecord> records;
+  if (dump.status != 0) {
+    error = "not JSON Lines: " + dump.err;
+    return records;
   }
-  if (el[1].find_first_not_of('-') != std::string::npos) {
-    p.error = "second line is not a rule";
-    return p;
-  }
-  for (std::size_t i = 2; i <= L - 1; ++i) {
-    if (i % 2 == 0) continue;
-    std::vector<std::string> t = tokens(el[i]);
-    bool last = i == L - 1;
-    if (last) {
-      if (t.size() != 8) {
-        p.error = "summary has " + std::to_string(t.size()) + " tokens";
-        return p;
-      }
-      if (el[i - 1].find_first_not_of('-') != std::string::npos) {
-        p.error = "no rule before the summary";
-        return p;
-      }
-      p.summary = t;
-    } else {
-      if (t.size() < 9) {
-        p.error = "attribute line " + std::to_string(i) + " has fewer than 9 tokens";
-        return p;
-      }
-      p.names.push_back(el[i - 1]);
-      p.attrs.push_back(t);
+  std::istringstream in(dump.out);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::size_t count = 0;
+    if (std::sscanf(line.c_str(), "R %zu", &count) != 1) {
+      error = "bad framing: " + line;
+      return records;
     }
+    JsonRecord r;
+    for (std::size_t i = 0; i < count; ++i) {
+      char kind = 0;
+      std::size_t klen = 0, vlen = 0;
+      std::getline(in, line);
+      if (std::sscanf(line.c_str(), "%c %zu %zu", &kind, &klen, &vlen) != 3) {
+        error = "bad framing: " + line;
+        return records;
+      }
+      std::string key(klen, '\0'), value(vlen, '\0');
+      in.read(key.data(), static_cast<std::streamsize>(klen));
+      in.read(value.data(), static_cast<std::streamsize>(vlen));
+      if (kind == 'z') r.nulls.insert(key);
+      else r.fields[key] = value;
+    }
+    records.push_back(std::move(r));
   }
-  if (p.summary.empty()) p.error = "no summary";
-  return p;
+  if (records.empty() || records.front().type() != "lha64" || records.front().get("format") != "1")
+    error = "the first record is not {\"type\":\"lha64\",...,\"format\":1}";
+  return records;
+}
+
+// Runs lha64 with --json before the other arguments, in cwd.
+inline JsonRun lhaJson(const std::string &cwd, std::vector<std::string> args) {
+  args.insert(args.begin(), "--json");
+  JsonRun run;
+  run.proc = lha(cwd, args);
+  run.records = readRecords(run.proc.out, run.parseError);
+  return run;
+}
+
+// The entries of an archive, as lha64 -vv --json lists them.
+inline JsonRun listJson(const std::string &cwd, const std::string &archive) { return lhaJson(cwd, {"-vv", archive}); }
+
+// An archive as lha64 -vv --json lists it: the entry records and their
+// names in order; error is empty when the output parsed.
+struct Listed {
+  std::vector<JsonRecord> entries;
+  std::vector<std::string> names;
+  std::string error;
+  std::uint64_t totalSize() const {
+    std::uint64_t n = 0;
+    for (const JsonRecord &e : entries) n += e.number("size");
+    return n;
+  }
+};
+
+inline Listed listed(const std::string &cwd, const std::string &archive) {
+  JsonRun run = listJson(cwd, archive);
+  return {run.of("entry"), run.names("entry"), run.parseError};
+}
+
+inline std::vector<std::string> listedNames(const std::string &cwd, const std::string &archive) {
+  return listed(cwd, archive).names;
 }
 
 }  // namespace lha64test

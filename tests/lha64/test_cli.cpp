@@ -20,11 +20,10 @@ struct Fixture : ::testing::Test {
     spit(dir / "src/z.txt", "zulu\n");
   }
   std::vector<std::string> names() {
-    Proc r = lha(src(), {"-vv", arc()});
-    EXPECT_EQ(r.status, 0) << r.err;
-    ParsedListing p = parseListing(r.out);
-    EXPECT_EQ(p.error, "") << r.out;
-    return p.names;
+    JsonRun r = listJson(src(), arc());
+    EXPECT_EQ(r.proc.status, 0) << r.proc.err;
+    EXPECT_EQ(r.parseError, "") << r.proc.out;
+    return r.names("entry");
   }
 };
 
@@ -52,11 +51,10 @@ TEST_F(Fixture, StarFormAddsEveryItemButNotTheArchiveItself) {
   ASSERT_EQ(r.status, 0) << r.err;
   r = runIn(src(), {"sh", "-c", "'" + lha64() + "' -a -o7 -2 inside.lzh *"});  // again, archive now exists
   ASSERT_EQ(r.status, 0) << r.err;
-  Proc l = lha(src(), {"-vv", "inside.lzh"});
-  ParsedListing p = parseListing(l.out);
-  ASSERT_EQ(p.error, "");
-  for (const std::string &n : p.names) EXPECT_EQ(n.find(".lzh"), std::string::npos) << n;
-  EXPECT_EQ(p.names.size(), 6u);
+  JsonRun l = listJson(src(), "inside.lzh");
+  ASSERT_EQ(l.parseError, "");
+  for (const std::string &n : l.names("entry")) EXPECT_EQ(n.find(".lzh"), std::string::npos) << n;
+  EXPECT_EQ(l.names("entry").size(), 6u);
   for (const auto &e : fs::directory_iterator(src()))
     EXPECT_EQ(e.path().filename().string().find(".lha64-"), std::string::npos) << "stray temporary file";
 }
@@ -101,14 +99,12 @@ TEST_F(Fixture, DeletingAMissingNameFailsAndLeavesTheArchiveAlone) {
 TEST_F(Fixture, DeletingTheLastEntryLeavesAnEmptyArchiveThatLists) {
   ASSERT_EQ(lha(src(), {"-a", arc(), "a.txt"}).status, 0);
   ASSERT_EQ(lha(dir.str(), {"-d", arc(), "a.txt"}).status, 0);
-  Proc r = lha(dir.str(), {"-vv", arc()});
-  ASSERT_EQ(r.status, 0);
-  ParsedListing p = parseListing(r.out);
-  EXPECT_EQ(p.error, "") << r.out;
-  EXPECT_TRUE(p.names.empty());
-  ASSERT_EQ(p.summary.size(), 8u);
-  EXPECT_EQ(p.summary[1], "0");
-  EXPECT_EQ(p.summary[2], "files");
+  JsonRun r = listJson(dir.str(), arc());
+  ASSERT_EQ(r.proc.status, 0);
+  EXPECT_EQ(r.parseError, "") << r.proc.out;
+  EXPECT_EQ(r.records.size(), 1u) << "the greeting alone: " << r.proc.out;
+  EXPECT_EQ(r.proc.err, "");
+  EXPECT_NE(lha(dir.str(), {"-vv", arc()}).out.find("Total     0 files"), std::string::npos);
 }
 
 TEST_F(Fixture, ExtractLeavesAnExistingFileWithAWarningAndXfOverwrites) {
@@ -151,10 +147,11 @@ TEST_F(Fixture, DashlessFormsWork) {
   ASSERT_EQ(lha(src(), {"a2o7", arc(), "z.txt"}).status, 0);
   Proc v = lha(dir.str(), {"vv", arc()});
   ASSERT_EQ(v.status, 0);
-  ParsedListing p = parseListing(v.out);
-  ASSERT_EQ(p.error, "");
-  EXPECT_EQ(p.names.back(), "z.txt");
-  EXPECT_EQ(p.attrs.back()[5], "-lh0-") << "tiny file stored";
+  JsonRun j = listJson(dir.str(), arc());
+  ASSERT_EQ(j.parseError, "");
+  ASSERT_FALSE(j.of("entry").empty());
+  EXPECT_EQ(j.of("entry").back().get("name"), "z.txt");
+  EXPECT_EQ(j.of("entry").back().get("method"), "-lh0-") << "tiny file stored";
   EXPECT_EQ(lha(dir.str(), {"t", arc()}).status, 0);
   Proc l = lha(dir.str(), {"l", arc()});
   EXPECT_NE(l.out.find("dir/sub/c.txt"), std::string::npos);
@@ -234,12 +231,14 @@ TEST_F(Fixture, IncompressibleDataIsStoredAndTextIsPacked) {
   for (const char *o : {"-o5", "-o6", "-o7"}) {
     fs::remove(arc());
     ASSERT_EQ(lha(src(), {"-a", o, arc(), "noise.bin", "text.txt"}).status, 0);
-    ParsedListing p = parseListing(lha(dir.str(), {"-vv", arc()}).out);
-    ASSERT_EQ(p.error, "");
-    EXPECT_EQ(p.attrs[0][5], "-lh0-");
-    EXPECT_EQ(p.attrs[0][2], std::to_string(noise.size()));
-    EXPECT_EQ(p.attrs[1][5], std::string("-lh") + o[2] + "-");
-    EXPECT_LT(std::stoull(p.attrs[1][2]), text.size() / 4);
+    JsonRun j = listJson(dir.str(), arc());
+    ASSERT_EQ(j.parseError, "");
+    std::vector<JsonRecord> e = j.of("entry");
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[0].get("method"), "-lh0-");
+    EXPECT_EQ(e[0].number("packed"), noise.size());
+    EXPECT_EQ(e[1].get("method"), std::string("-lh") + o[2] + "-");
+    EXPECT_LT(e[1].number("packed"), text.size() / 4);
     std::string out = (dir / ("out" + std::string(o))).string();
     ASSERT_EQ(lha(dir.str(), {"-x", "-w=" + out, arc()}).status, 0);
     EXPECT_EQ(slurp(out + "/noise.bin"), noise);
@@ -293,22 +292,19 @@ TEST_F(Fixture, TwoThreadsWriteTheSameArchiveAsOne) {
          text.substr(static_cast<std::size_t>(i) * 9973, 3000 + 1000 * static_cast<std::size_t>(i)));
   std::string one = (dir / "one.lzh").string(), two = (dir / "two.lzh").string();
   setenv("LHA64_THREADS", "1", 1);
-  Proc r1 = lha(src(), {"-a", "-o6", one, "a.txt", "many", "large.txt", "dir"});
+  JsonRun r1 = lhaJson(src(), {"-a", "-o6", one, "a.txt", "many", "large.txt", "dir"});
   setenv("LHA64_THREADS", "2", 1);
-  Proc r2 = lha(src(), {"-a", "-o6", two, "a.txt", "many", "large.txt", "dir"});
+  JsonRun r2 = lhaJson(src(), {"-a", "-o6", two, "a.txt", "many", "large.txt", "dir"});
   unsetenv("LHA64_THREADS");
-  ASSERT_EQ(r1.status, 0) << r1.err;
-  ASSERT_EQ(r2.status, 0) << r2.err;
+  ASSERT_EQ(r1.proc.status, 0) << r1.proc.err;
+  ASSERT_EQ(r2.proc.status, 0) << r2.proc.err;
   EXPECT_EQ(slurp(one), slurp(two));
-  // The per-file lines come out in archive order either way.
-  auto added = [](const std::string &out) {
-    std::vector<std::string> v;
-    for (const std::string &l : splitLines(out))
-      if (l.rfind("Added ", 0) == 0) v.push_back(l);
-    return v;
-  };
-  EXPECT_EQ(added(r1.out), added(r2.out));
-  EXPECT_EQ(added(r1.out).size(), 47u);
+  // The per-file results come out in archive order either way.
+  ASSERT_EQ(r1.parseError, "");
+  ASSERT_EQ(r2.parseError, "");
+  EXPECT_EQ(r1.names("done"), r2.names("done"));
+  EXPECT_EQ(r1.names("done"), listedNames(dir.str(), one));
+  EXPECT_EQ(r1.names("done").size(), 47u);
   EXPECT_EQ(lha(dir.str(), {"-t", two}).status, 0);
 }
 
@@ -317,10 +313,13 @@ TEST_F(Fixture, SymbolicLinksAreStoredAsLinksAtEveryLevel) {
   for (const char *level : {"-0", "-1", "-2"}) {
     std::string a = (dir / (std::string("l") + level + ".lzh")).string();
     ASSERT_EQ(lha(src(), {"-a", level, a, "link", "dir"}).status, 0);
-    ParsedListing p = parseListing(lha(dir.str(), {"-vv", a}).out);
-    ASSERT_EQ(p.error, "");
-    EXPECT_EQ(p.names[0], "link");
-    EXPECT_EQ(p.attrs[0][0], "lrwxrwxrwx");
+    JsonRun j = listJson(dir.str(), a);
+    ASSERT_EQ(j.parseError, "");
+    ASSERT_FALSE(j.of("entry").empty());
+    EXPECT_EQ(j.of("entry")[0].get("name"), "link");
+    EXPECT_EQ(j.of("entry")[0].get("permissions"), "lrwxrwxrwx");
+    EXPECT_EQ(j.of("entry")[0].get("kind"), "link");
+    EXPECT_EQ(j.of("entry")[0].get("link_target"), "dir/b.txt");
     fs::path out = dir / (std::string("out") + level);
     ASSERT_EQ(lha(dir.str(), {"-x", "-w=" + out.string(), a}).status, 0);
     EXPECT_EQ(snapshot(out)["link"], "l:dir/b.txt");

@@ -159,7 +159,7 @@ TEST(Containment, ListingShowsTheComponentsAfterDecoding) {
   spit(d / "evil.lzh", cp932File("l\xE0/..\xFF", "marker.txt", "pwned") + '\0');
   Proc r = lha(d.str(), {"-vv", (d / "evil.lzh").string()});
   ASSERT_EQ(r.status, 0) << r.err;
-  ParsedListing p = parseListing(r.out);
+  Listed p = listed(d.str(), (d / "evil.lzh").string());
   ASSERT_EQ(p.error, "") << r.out;
   EXPECT_EQ(p.names, (std::vector<std::string>{"l\xC3\xA0/../marker.txt"}));
   Proc x = lha(d.str(), {"-x", "-w=" + (d / "t").string(), (d / "evil.lzh").string()});

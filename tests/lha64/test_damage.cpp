@@ -101,11 +101,10 @@ protected:
 TEST_P(Damaged, ListingShowsTheEntriesBeforeTheDamage) {
   Proc vv = lha(d.str(), {"-vv", arc});
   expectReported(vv, "-vv");
-  ParsedListing p = parseListing(vv.out);
+  Listed p = listed(d.str(), arc);
   ASSERT_EQ(p.error, "") << vv.out;
   EXPECT_EQ(p.names, std::vector<std::string>{"first.txt"});
-  EXPECT_EQ(p.summary[1], "1");
-  EXPECT_EQ(p.summary[4], std::to_string(kFirst.size()));
+  EXPECT_EQ(p.totalSize(), kFirst.size());
   for (const char *cmd : {"-v", "-l"}) {
     Proc r = lha(d.str(), {cmd, arc});
     expectReported(r, cmd);
@@ -162,16 +161,16 @@ TEST_P(CleanEnds, ReadQuietlyAndRewritable) {
   Proc l = lha(d.str(), {"-vv", arc});
   EXPECT_EQ(l.status, 0) << l.err;
   EXPECT_EQ(l.err, "");
-  EXPECT_EQ(parseListing(l.out).names, (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+  EXPECT_EQ(listedNames(d.str(), arc), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
   Proc t = lha(d.str(), {"-t", arc});
   EXPECT_EQ(t.status, 0) << t.all();
   spit(d / "src/new.txt", "new");
   Proc add = lha((d / "src").string(), {"-a", arc, "new.txt"});
   ASSERT_EQ(add.status, 0) << add.all();
-  EXPECT_EQ(parseListing(lha(d.str(), {"-vv", arc}).out).names,
+  EXPECT_EQ(listedNames(d.str(), arc),
             (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "new.txt"}));
   ASSERT_EQ(lha(d.str(), {"-d", arc, "b.txt"}).status, 0);
-  EXPECT_EQ(parseListing(lha(d.str(), {"-vv", arc}).out).names,
+  EXPECT_EQ(listedNames(d.str(), arc),
             (std::vector<std::string>{"a.txt", "c.txt", "new.txt"}));
 }
 
@@ -194,7 +193,7 @@ TEST(TrailingData, WithoutMarkerListsWithAWarningAndIsNotRewritten) {
   spit(arc, bytes);
   Proc l = lha(d.str(), {"-vv", arc});
   EXPECT_EQ(l.status, 0);
-  EXPECT_EQ(parseListing(l.out).names, std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(listedNames(d.str(), arc), std::vector<std::string>{"a.txt"});
   EXPECT_NE(l.err.find("lha64: warning: " + arc + ": 35 bytes of trailing data at offset "), std::string::npos)
       << l.err;
   spit(d / "src/new.txt", "new");
@@ -216,7 +215,7 @@ TEST(TrailingData, MarkerFollowedByMoreMembersIsDamage) {
   spit(arc, bytes);
   Proc l = lha(d.str(), {"-vv", arc});
   EXPECT_EQ(l.status, 1);
-  EXPECT_EQ(parseListing(l.out).names, std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(listedNames(d.str(), arc), std::vector<std::string>{"a.txt"});
   EXPECT_NE(l.err.find("end marker at offset " + std::to_string(first.size() - 1) +
                        " followed by another header at offset " + std::to_string(first.size())),
             std::string::npos)

@@ -19,7 +19,7 @@ TEST(Foreign, ShiftJisNamesAreListedAndExtractedAsUtf8) {
   m.h.unixMode.reset();  // as a DOS tool writes it
   spit(d / "a.lzh", buildArchive({m}));
   Proc l = lha(d.str(), {"-vv", (d / "a.lzh").string()});
-  ParsedListing p = parseListing(l.out);
+  Listed p = listed(d.str(), (d / "a.lzh").string());
   ASSERT_EQ(p.error, "") << l.out;
   EXPECT_EQ(p.names, std::vector<std::string>{"ソフト/表.txt"});
   Proc x = lha(d.str(), {"-x", "-w=" + (d / "out").string(), (d / "a.lzh").string(), "ソフト/表.txt"});
@@ -100,9 +100,10 @@ TEST_P(ReadOnlyMethods, ExtractAsLhasaDoes) {
   }
   const std::string archive = (d / "a.lzh").string();
   spit(archive, buildArchive({m}));
-  ParsedListing p = parseListing(lha(d.str(), {"-vv", archive}).out);
+  Listed p = listed(d.str(), archive);
   ASSERT_EQ(p.error, "");
-  EXPECT_EQ(p.attrs[0][5], GetParam().tag);
+  ASSERT_EQ(p.entries.size(), 1u);
+  EXPECT_EQ(p.entries[0].get("method"), GetParam().tag);
   Proc t = lha(d.str(), {"-t", archive});
   EXPECT_EQ(t.status, 0) << t.all();
   Proc x = extractWith("lha64", archive, d / "ours");
@@ -171,9 +172,9 @@ TEST(Foreign, UnsupportedMethodsAreListedReportedAndSkipped) {
   Member odd = fileMember("odd.bin", "????", 2);
   odd.h.method = "-lh2-";
   spit(d / "a.lzh", buildArchive({odd, fileMember("fine.txt", "fine")}));
-  ParsedListing p = parseListing(lha(d.str(), {"-vv", (d / "a.lzh").string()}).out);
+  Listed p = listed(d.str(), (d / "a.lzh").string());
   ASSERT_EQ(p.error, "");
-  EXPECT_EQ(p.attrs[0][5], "-lh2-");
+  EXPECT_EQ(p.entries[0].get("method"), "-lh2-");
   Proc x = lha(d.str(), {"-x", "-w=" + (d / "out").string(), (d / "a.lzh").string()});
   EXPECT_EQ(x.status, 1);
   EXPECT_NE(x.err.find("lha64: odd.bin: unsupported method -lh2-"), std::string::npos) << x.err;
@@ -189,14 +190,14 @@ TEST(Foreign, SelfExtractorPrefixIsKeptWhenTheArchiveChanges) {
   std::string stub = "MZ fake self-extractor -lh5- usage text ";
   stub.resize(3000, '\x90');
   spit(d / "sfx.exe", stub + buildArchive({fileMember("inside.txt", "inside")}));
-  ParsedListing p = parseListing(lha(d.str(), {"-vv", (d / "sfx.exe").string()}).out);
+  Listed p = listed(d.str(), (d / "sfx.exe").string());
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.names, std::vector<std::string>{"inside.txt"});
   spit(d / "src/new.txt", "new");
   ASSERT_EQ(lha((d / "src").string(), {"-a", (d / "sfx.exe").string(), "new.txt"}).status, 0);
   std::string after = slurp(d / "sfx.exe");
   EXPECT_EQ(after.substr(0, stub.size()), stub);
-  p = parseListing(lha(d.str(), {"-vv", (d / "sfx.exe").string()}).out);
+  p = listed(d.str(), (d / "sfx.exe").string());
   EXPECT_EQ(p.names, (std::vector<std::string>{"inside.txt", "new.txt"}));
   EXPECT_EQ(lha(d.str(), {"-t", (d / "sfx.exe").string()}).status, 0);
 }
@@ -239,12 +240,12 @@ TEST(Foreign, MissingEndMarkerAndTrailingJunk) {
   Proc l = lha(d.str(), {"-vv", (d / "nomark.lzh").string()});
   EXPECT_EQ(l.status, 0);
   EXPECT_EQ(l.err, "");
-  EXPECT_EQ(parseListing(l.out).names, std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(listedNames(d.str(), (d / "nomark.lzh").string()), std::vector<std::string>{"a.txt"});
 
   spit(d / "junk.lzh", buildArchive({fileMember("a.txt", "a")}, false) + "\x1A\x1A garbage");
   l = lha(d.str(), {"-vv", (d / "junk.lzh").string()});
   EXPECT_EQ(l.status, 0);
-  EXPECT_EQ(parseListing(l.out).error, "") << "the warning stays off stdout";
+  EXPECT_EQ(listed(d.str(), (d / "junk.lzh").string()).error, "") << "the warning stays off stdout";
   EXPECT_NE(l.err.find("lha64: warning:"), std::string::npos);
   Proc x = lha(d.str(), {"-x", "-w=" + (d / "out").string(), (d / "junk.lzh").string()});
   EXPECT_EQ(x.status, 0);
@@ -269,12 +270,12 @@ TEST(Huge, MemberOver4GiBListsItsFullSizeAndTestsClean) {
   EXPECT_EQ(h.header.originalSize, 4294967306ULL);
 
   Proc l = lha(d.str(), {"-vv", arc});
-  ParsedListing p = parseListing(l.out);
+  Listed p = listed(d.str(), arc);
   ASSERT_EQ(p.error, "") << l.out;
   ASSERT_EQ(p.names, std::vector<std::string>{"big.bin"});
-  EXPECT_EQ(p.attrs[0][3], "4294967306");
-  EXPECT_EQ(p.attrs[0][5], "-lh5-");
-  EXPECT_EQ(p.summary[4], "4294967306");
+  EXPECT_EQ(p.entries[0].get("size"), "4294967306");
+  EXPECT_EQ(p.entries[0].get("method"), "-lh5-");
+  EXPECT_EQ(p.totalSize(), 4294967306u);
   // Decoding the whole member checks the 64-bit length and the CRC.
   Proc t = lha(d.str(), {"-t", arc});
   EXPECT_EQ(t.status, 0) << t.all();

@@ -1,8 +1,8 @@
-// The -vv listing contract the application's parser relies on: header line
-// without "error", a rule, name line + attribute line (>= 9 tokens) per
-// entry, a rule and a summary of exactly 8 tokens, a final line feed. Checked
-// by a reference reader of that rule over many kinds of archives, hostile
-// names included, and field by field on a worked example.
+// The -vv listing written for people: header line, a rule, name line +
+// attribute line (>= 9 tokens) per entry, a rule and a summary of exactly 8
+// tokens, a final line feed. Checked by a reader of that layout over many
+// kinds of archives, hostile names included, against the entries that
+// --json lists, and field by field on a worked example.
 #include "lha64_test_util.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,89 @@
 using namespace lha64test;
 
 namespace {
+
+// Splits a -vv listing at line feeds.
+inline std::vector<std::string> splitLines(const std::string &text) {
+  std::vector<std::string> v;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t nl = text.find('\n', start);
+    if (nl == std::string::npos) {
+      v.push_back(text.substr(start));
+      return v;
+    }
+    v.push_back(text.substr(start, nl - start));
+    start = nl + 1;
+  }
+}
+
+inline std::vector<std::string> tokens(const std::string &line) {
+  std::vector<std::string> t;
+  std::istringstream s(line);
+  std::string w;
+  while (s >> w) t.push_back(w);
+  return t;
+}
+
+// Reads a -vv listing by its layout: even elements from 2 are names, odd
+// ones attribute lines; the line with exactly 8 tokens is the summary, and
+// it must be the second-to-last element.
+struct ParsedListing {
+  std::vector<std::string> names;
+  std::vector<std::vector<std::string>> attrs;
+  std::vector<std::string> summary;
+  std::string error;  // empty when the listing has the expected shape
+};
+
+inline ParsedListing parseListing(const std::string &text) {
+  ParsedListing p;
+  std::vector<std::string> el = splitLines(text);
+  std::size_t L = el.size() - 1;
+  if (L < 3) {
+    p.error = "too few lines";
+    return p;
+  }
+  if (!el[L].empty()) {
+    p.error = "text does not end with a line feed";
+    return p;
+  }
+  std::string low = el[0];
+  for (char &c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (low.find("error") != std::string::npos) {
+    p.error = "header line contains error";
+    return p;
+  }
+  if (el[1].find_first_not_of('-') != std::string::npos) {
+    p.error = "second line is not a rule";
+    return p;
+  }
+  for (std::size_t i = 2; i <= L - 1; ++i) {
+    if (i % 2 == 0) continue;
+    std::vector<std::string> t = tokens(el[i]);
+    bool last = i == L - 1;
+    if (last) {
+      if (t.size() != 8) {
+        p.error = "summary has " + std::to_string(t.size()) + " tokens";
+        return p;
+      }
+      if (el[i - 1].find_first_not_of('-') != std::string::npos) {
+        p.error = "no rule before the summary";
+        return p;
+      }
+      p.summary = t;
+    } else {
+      if (t.size() < 9) {
+        p.error = "attribute line " + std::to_string(i) + " has fewer than 9 tokens";
+        return p;
+      }
+      p.names.push_back(el[i - 1]);
+      p.attrs.push_back(t);
+    }
+  }
+  if (p.summary.empty()) p.error = "no summary";
+  return p;
+}
+
 
 struct Zone {
   Zone() {
@@ -56,6 +139,7 @@ ParsedListing listing(const TempDir &d, const std::string &arc) {
   EXPECT_EQ(r.err, "");
   ParsedListing p = parseListing(r.out);
   EXPECT_EQ(p.error, "") << r.out;
+  EXPECT_EQ(p.names, listedNames(d.str(), arc)) << "the names --json lists";
   return p;
 }
 

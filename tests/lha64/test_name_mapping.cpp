@@ -125,7 +125,7 @@ TEST(Escapes, TheListedNameIsTheNameToUse) {
   ASSERT_EQ(a.status, 0) << a.all();
   for (const auto &[stored, listed] : names) EXPECT_NE(a.out.find("Added " + listed), std::string::npos) << a.out;
 
-  ParsedListing p = parseListing(lha(d.str(), {"-vv", arc}).out);
+  Listed p = listed(d.str(), arc);
   ASSERT_EQ(p.error, "");
   std::set<std::string> got(p.names.begin(), p.names.end());
   for (const auto &[stored, listed] : names) EXPECT_TRUE(got.count(listed)) << listed;
@@ -147,7 +147,7 @@ TEST(Escapes, TheListedNameIsTheNameToUse) {
   for (const auto &[stored, listed] : names) del.push_back(listed);
   Proc r = lha(d.str(), del);
   ASSERT_EQ(r.status, 0) << r.all();
-  p = parseListing(lha(d.str(), {"-vv", arc}).out);
+  p = listed(d.str(), arc);
   EXPECT_EQ(p.names, (std::vector<std::string>{"plain.txt"}));
 }
 

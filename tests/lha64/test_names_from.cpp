@@ -40,9 +40,8 @@ struct Fixture : ::testing::Test {
     ASSERT_EQ(r.status, 0) << r.all();
   }
   std::set<std::string> listing() {
-    Proc r = lha(dir.str(), {"-vv", arc()});
-    ParsedListing p = parseListing(r.out);
-    EXPECT_EQ(p.error, "") << r.out;
+    Listed p = lha64test::listed(dir.str(), arc());
+    EXPECT_EQ(p.error, "");
     return {p.names.begin(), p.names.end()};
   }
   // Runs lha64 with args, standard input read from the file stdinFile.
@@ -167,12 +166,13 @@ TEST(NamesFromMany, TwentyThousandNamesBeyondTheArgumentLimit) {
   spit(d / "names.bin", list);
   std::string arc = (d / "a.lzh").string();
   ASSERT_EQ(lha((d / "src").string(), {"-a", arc, "f"}).status, 0);
-  Proc t = lha(d.str(), {"-t", "--names-from=" + (d / "names.bin").string(), arc});
-  ASSERT_EQ(t.status, 0) << t.err.substr(0, 500);
-  EXPECT_EQ(tokens(t.out).size(), 2u * 20000u + 4u) << "one OK line per name, then the summary";
+  JsonRun t = lhaJson(d.str(), {"-t", "--names-from=" + (d / "names.bin").string(), arc});
+  ASSERT_EQ(t.proc.status, 0) << t.proc.err.substr(0, 500);
+  ASSERT_EQ(t.parseError, "");
+  EXPECT_EQ(t.names("done"), names) << "one result per name, in order";
   Proc r = lha(d.str(), {"-d", "--names-from=" + (d / "names.bin").string(), arc});
   ASSERT_EQ(r.status, 0) << r.err.substr(0, 500);
-  ParsedListing p = parseListing(lha(d.str(), {"-vv", arc}).out);
+  Listed p = lha64test::listed(d.str(), arc);
   EXPECT_EQ(p.names, (std::vector<std::string>{"f/", "f/stays.txt"}));
 }
 

@@ -100,7 +100,7 @@ TEST(Kill, SigkillAtRandomPointsLeavesTheArchiveIntact) {
   Proc r = lha(src.string(), {"-a", arc, "big0.txt"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(tempFiles(d.path()).empty());
-  ParsedListing p = parseListing(lha(d.str(), {"-vv", arc}).out);
+  Listed p = listed(d.str(), arc);
   EXPECT_EQ(p.names, (std::vector<std::string>{"small.txt", "big0.txt"}));
 }
 
@@ -142,7 +142,7 @@ TEST(Concurrency, SimultaneousAddsToOneArchiveLoseNothing) {
       waitpid(p, &st, 0);
       EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
     }
-    ParsedListing p = parseListing(lha(d.str(), {"-vv", arc}).out);
+    Listed p = listed(d.str(), arc);
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.names.size(), exists ? 6u : 5u);
   }

@@ -146,11 +146,11 @@ TEST(PathSafety, ControlCharactersNeverReachTheListingOrTheFileName) {
   spit(d / "a.lzh", buildArchive({m, fileMember("ok.txt", "ok")}));
   Proc r = lha(d.str(), {"-vv", (d / "a.lzh").string()});
   ASSERT_EQ(r.status, 0);
-  ParsedListing p = parseListing(r.out);
+  Listed p = listed(d.str(), (d / "a.lzh").string());
   ASSERT_EQ(p.error, "") << r.out;
   ASSERT_EQ(p.names.size(), 2u);
   EXPECT_EQ(p.names[0].find('\x1b'), std::string::npos);
-  EXPECT_EQ(p.summary[1], "2");
+  EXPECT_EQ(p.entries.size(), 2u);
   ASSERT_EQ(lha(d.str(), {"-x", "-w=" + (d / "out").string(), (d / "a.lzh").string(), p.names[0]}).status, 0);
   auto got = snapshot(d / "out");
   // The fake "0/0" inside the name is a path separator, so a folder too.
@@ -230,7 +230,7 @@ TEST_P(Corrupt, ClearErrorAndFailureStatusNeverACrash) {
   } else if (dmg.hit == Hit::header) {
     EXPECT_EQ(l.status, 1);
     EXPECT_EQ(l.err.rfind("lha64: " + arc + ": damaged archive: ", 0), 0u) << l.err;
-    ParsedListing p = parseListing(l.out);
+    Listed p = listed(d.str(), arc);
     EXPECT_EQ(p.error, "") << l.out;
     EXPECT_EQ(p.names, dmg.before) << "the entries before the damage";
   } else {
