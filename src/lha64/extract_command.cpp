@@ -108,7 +108,8 @@ std::optional<std::vector<std::string>> safeParts(const lzh::ArchiveMember &m) {
     emitSkipped(kExtract, m.display, "empty_name", "entry with an empty name skipped");
     return std::nullopt;
   }
-  if (t.stripped) warn("absolute_path", m.display + ": absolute path, extracted relative to the target folder", m.display);
+  if (t.stripped)
+    warn("absolute_path", m.display + ": absolute path, extracted relative to the target folder", m.display);
   return std::move(t.parts);
 }
 
@@ -208,8 +209,7 @@ private:
   }
 
   // path: where the entry goes, relative to the target folder.
-  bool existing(int dirFd, const std::string &name, const lzh::ArchiveMember &m, const std::string &path,
-                bool &skip) {
+  bool existing(int dirFd, const std::string &name, const lzh::ArchiveMember &m, const std::string &path, bool &skip) {
     struct stat st {};
     skip = false;
     if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;

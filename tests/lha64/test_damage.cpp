@@ -167,11 +167,9 @@ TEST_P(CleanEnds, ReadQuietlyAndRewritable) {
   spit(d / "src/new.txt", "new");
   Proc add = lha((d / "src").string(), {"-a", arc, "new.txt"});
   ASSERT_EQ(add.status, 0) << add.all();
-  EXPECT_EQ(listedNames(d.str(), arc),
-            (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "new.txt"}));
+  EXPECT_EQ(listedNames(d.str(), arc), (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "new.txt"}));
   ASSERT_EQ(lha(d.str(), {"-d", arc, "b.txt"}).status, 0);
-  EXPECT_EQ(listedNames(d.str(), arc),
-            (std::vector<std::string>{"a.txt", "c.txt", "new.txt"}));
+  EXPECT_EQ(listedNames(d.str(), arc), (std::vector<std::string>{"a.txt", "c.txt", "new.txt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, CleanEnds,
