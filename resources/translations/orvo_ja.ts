@@ -91,6 +91,10 @@
         <translation>書庫にすでにあるため、そのままにしました（--replace で置き換えます）:
 %1</translation>
     </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>BatchWindow</name>
@@ -101,6 +105,21 @@
     <message>
         <source>Stopping...</source>
         <translation>中止しています...</translation>
+    </message>
+</context>
+<context>
+    <name>NamesFile</name>
+    <message>
+        <source>Cannot use the temporary folder &quot;%1&quot;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot use the temporary folder &quot;%1&quot;: it is not a private folder of this user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot write the list of names in &quot;%1&quot;: %2</source>
+        <translation type="unfinished">「%1」に名前の一覧を書き込めません: %2</translation>
     </message>
 </context>
 <context>
@@ -249,11 +268,11 @@
     </message>
     <message>
         <source>Cannot create the temporary folder &quot;%1&quot;</source>
-        <translation>一時フォルダ「%1」を作成できません</translation>
+        <translation type="vanished">一時フォルダ「%1」を作成できません</translation>
     </message>
     <message>
         <source>Cannot write the list of names in &quot;%1&quot;: %2</source>
-        <translation>「%1」に名前の一覧を書き込めません: %2</translation>
+        <translation type="vanished">「%1」に名前の一覧を書き込めません: %2</translation>
     </message>
     <message>
         <source>No temporary folder is available</source>
@@ -451,6 +470,10 @@ taken becomes &quot;NAME (2)&quot;, &quot;NAME (3)&quot; and so on.</source>
     <message>
         <source>Skip Existing</source>
         <translation>既存をスキップ</translation>
+    </message>
+    <message>
+        <source>Cannot use the temporary folder &quot;%1&quot;: it is missing or not a private folder of this user</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -789,6 +812,30 @@ Icons and artwork made for Orvo.</source>
     <message>
         <source>Only %1 was opened (one window shows one archive): %2 were not opened.</source>
         <translation>%1 だけを開きました（一つのウィンドウには一つの書庫）: %2 は開いていません。</translation>
+    </message>
+    <message>
+        <source>%1 is a named pipe (FIFO).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is a socket.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is a device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only files can be opened as archives: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The settings file %1 is a loop of symbolic links: settings cannot be read or kept until it is removed</source>
+        <translation>設定ファイル %1 はシンボリックリンクの輪になっています。取り除くまで設定を読むことも保存することもできません</translation>
     </message>
 </context>
 </TS>

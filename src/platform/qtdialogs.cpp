@@ -66,6 +66,20 @@ std::unique_ptr<QMessageBox> baseQuestion(const QString &message) {
   return box;
 }
 
+// Ctrl+C puts a question's text on the clipboard as it reads (the names
+// whole, without their break points), to be passed on or checked.
+void addCopyAction(QMessageBox &box) {
+  auto *copy = new QAction(&box);
+  copy->setObjectName(QStringLiteral("copyQuestion"));
+  copy->setShortcut(QKeySequence::Copy);
+  QObject::connect(copy, &QAction::triggered, &box, [&box] {
+    QString text = box.text();
+    if (!box.informativeText().isEmpty()) text += QStringLiteral("\n\n") + box.informativeText();
+    QGuiApplication::clipboard()->setText(text.remove(QChar(0x200B)));
+  });
+  box.addAction(copy);
+}
+
 QStringList lhaNameFilters() {
   return {QCoreApplication::translate("Orvo", "LHA archives (*.lzh *.lha *.lhz)"),
           QCoreApplication::translate("Orvo", "All Files (*)")};
@@ -164,6 +178,7 @@ std::unique_ptr<QMessageBox> makeDeleteConfirmation(qint64 entries, qint64 unsel
   box->setDefaultButton(cancel);
   // Escape means "leave it": it must never be the destructive answer.
   box->setEscapeButton(cancel);
+  addCopyAction(*box);
   return box;
 }
 
@@ -182,6 +197,7 @@ std::unique_ptr<QMessageBox> makeOverwriteQuestion(const QString &name, bool mor
   box->setDefaultButton(replace);
   // Escape stops, as Cancel does: leaving the question never replaces a file.
   box->setEscapeButton(cancel);
+  addCopyAction(*box);
   return box;
 }
 
@@ -199,6 +215,7 @@ std::unique_ptr<QMessageBox> makeExistingEntriesQuestion(const QStringList &name
   QPushButton *cancel = box->addButton(QCoreApplication::translate("Orvo", "Cancel"), QMessageBox::RejectRole);
   box->setDefaultButton(skip);
   box->setEscapeButton(cancel);
+  addCopyAction(*box);
   return box;
 }
 

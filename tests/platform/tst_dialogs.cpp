@@ -220,6 +220,12 @@ void TestDialogs::existingEntriesQuestion() {
   // Adding only the new names is the default: nothing goes unless asked.
   QCOMPARE(static_cast<QAbstractButton *>(box->defaultButton()), buttonNamed(*box, QStringLiteral("Skip Existing")));
   QCOMPARE(box->escapeButton(), buttonNamed(*box, QStringLiteral("Cancel")));
+  // Ctrl+C copies the question and the names as they read.
+  auto *copy = box->findChild<QAction *>(QStringLiteral("copyQuestion"));
+  QVERIFY(copy);
+  QGuiApplication::clipboard()->clear();
+  copy->trigger();
+  QCOMPARE(QGuiApplication::clipboard()->text(), text + QStringLiteral("\n\n") + listed.replace(u'|', u'\n'));
   const QList<QPair<QString, ExistingEntriesAnswer>> answers{{"Replace", ExistingEntriesAnswer::Replace},
                                                              {"Skip Existing", ExistingEntriesAnswer::SkipExisting},
                                                              {"Cancel", ExistingEntriesAnswer::Cancel},
