@@ -166,7 +166,8 @@ int runAdd(const Options &opt) {
   }
   if (ok && opt.namesShiftJis)
     for (const AddInput &in : inputs)
-      if (!hasShiftJisForm(in)) warn("no_shift_jis", in.key() + ": the name has no Shift_JIS form: stored in UTF-8", in.key());
+      if (!hasShiftJisForm(in))
+        warn("no_shift_jis", in.key() + ": the name has no Shift_JIS form: stored in UTF-8", in.key());
 
   // The order of the new archive: kept members copied, replaced ones at their
   // old place, then the remaining new entries.

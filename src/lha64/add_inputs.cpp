@@ -84,10 +84,10 @@ bool walk(const std::string &source, std::vector<std::string> parts, const struc
   }
   if (!S_ISDIR(in.st.st_mode)) {
     {
-    const std::string message = source + ": not a file, folder or link: skipped";
-    printWarning(message);
-    emitSkipped("add", source, "not_a_file", message);
-  }
+      const std::string message = source + ": not a file, folder or link: skipped";
+      printWarning(message);
+      emitSkipped("add", source, "not_a_file", message);
+    }
     return true;
   }
   DIR *d = ::opendir(source.c_str());

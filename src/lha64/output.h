@@ -10,7 +10,7 @@
 
 namespace lha64 {
 
-void printLine(const std::string &line);  // a line for people; none in the JSON mode
+void printLine(const std::string &line);        // a line for people; none in the JSON mode
 void printError(const std::string &message);    // "lha64: " + message
 void printWarning(const std::string &message);  // "lha64: warning: " + message
 

@@ -156,12 +156,21 @@ TEST(JsonRecords, EntryCarriesEveryFieldOfTheHeader) {
   ASSERT_EQ(l.parseError, "") << l.proc.out;
   std::vector<JsonRecord> e = l.of("entry");
   ASSERT_EQ(e.size(), 4u) << l.proc.out;
-  const std::map<std::string, std::string> want = {
-      {"type", "entry"},   {"name", "file.txt"}, {"kind", "file"},   {"size", "5"},
-      {"packed", "5"},     {"method", "-lh0-"},  {"crc", std::to_string(file.h.crc)},
-      {"mtime", "1700000000"}, {"permissions", "-rw-r-----"}, {"mode", std::to_string(0100640)},
-      {"uid", "1000"},     {"gid", "100"},       {"level", "1"},     {"os_id", std::to_string('U')},
-      {"encoding", "utf8"}};
+  const std::map<std::string, std::string> want = {{"type", "entry"},
+                                                   {"name", "file.txt"},
+                                                   {"kind", "file"},
+                                                   {"size", "5"},
+                                                   {"packed", "5"},
+                                                   {"method", "-lh0-"},
+                                                   {"crc", std::to_string(file.h.crc)},
+                                                   {"mtime", "1700000000"},
+                                                   {"permissions", "-rw-r-----"},
+                                                   {"mode", std::to_string(0100640)},
+                                                   {"uid", "1000"},
+                                                   {"gid", "100"},
+                                                   {"level", "1"},
+                                                   {"os_id", std::to_string('U')},
+                                                   {"encoding", "utf8"}};
   EXPECT_EQ(e[0].fields, want);
   EXPECT_EQ(e[1].get("name"), "docs/");
   EXPECT_EQ(e[1].get("kind"), "folder");
@@ -211,8 +220,10 @@ TEST(JsonRecords, DamageRecordGivesTheOffsetWhereTheArchiveBreaksOff) {
   bytes.resize(first.size() + 30);
   const std::string arc = (d / "a.lzh").string();
   spit(arc, bytes);
-  for (const std::vector<std::string> &args : {std::vector<std::string>{"-vv", arc}, {"-t", arc},
-                                               {"-x", "-w=" + (d / "out").string(), arc}, {"-d", arc, "first.txt"}}) {
+  for (const std::vector<std::string> &args : {std::vector<std::string>{"-vv", arc},
+                                               {"-t", arc},
+                                               {"-x", "-w=" + (d / "out").string(), arc},
+                                               {"-d", arc, "first.txt"}}) {
     JsonRun r = lhaJson(d.str(), args);
     ASSERT_EQ(r.parseError, "") << r.proc.out;
     EXPECT_EQ(r.proc.status, 1) << args[0];
