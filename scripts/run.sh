@@ -20,7 +20,9 @@ shot="$PWD/build/orvo-screenshot.png"
 fd_file=$(mktemp)
 Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$fd_file" 2>/dev/null &
 xvfb=$!
-trap 'kill "$app_pid" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -f "$fd_file"' EXIT
+# Orvo first, and gone, before its display: a display that vanishes under a
+# running Qt program makes it complain of a broken X11 connection.
+trap 'kill "${app_pid:-}" 2>/dev/null && wait "${app_pid:-}" 2>/dev/null; kill "$xvfb" 2>/dev/null || true; rm -f "$fd_file"' EXIT
 for _ in $(seq 50); do [ -s "$fd_file" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$fd_file")"
 QT_QPA_PLATFORM=xcb "$app" "$@" &

@@ -3,6 +3,7 @@
 #include "batchrun.h"
 #include "batchwindow.h"
 #include "freename.h"
+#include "terminationsignals.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +16,18 @@ namespace {
 
 void printError(const QString &text) { std::fprintf(stderr, "orvo: %s\n", qPrintable(text)); }
 
+// A termination signal (SIGTERM, SIGINT, SIGHUP) ends a batch mode as Stop
+// does: the run in progress stops and removes what it had begun, and no
+// question is asked after it.
+BatchRun *runningBatch = nullptr;
+bool terminationRequested = false;
+
+void terminate() {
+  terminationRequested = true;
+  if (runningBatch) runningBatch->stop();
+  else QCoreApplication::exit(1);  // ends a question that is open
+}
+
 // Runs `begin` on a fresh BatchRun with its window shown, until it ends.
 int runWithWindow(Platform &platform, const BatchSettings &settings, const QString &heading,
                   const std::function<void(BatchRun &)> &begin) {
@@ -23,8 +36,11 @@ int runWithWindow(Platform &platform, const BatchSettings &settings, const QStri
   QEventLoop loop;
   QObject::connect(&run, &BatchRun::finished, &loop, &QEventLoop::quit);
   begin(run);  // first, so that the window shows with its title
+  runningBatch = &run;
+  if (terminationRequested) run.stop();
   window.show();
-  loop.exec();
+  if (run.isRunning()) loop.exec();
+  runningBatch = nullptr;
   window.hide();
   for (const QString &made : run.made()) std::printf("%s\n", qPrintable(made));
   std::fflush(stdout);
@@ -43,7 +59,8 @@ int extract(const batch::Request &r, Platform &platform, const BatchSettings &se
                        [&](BatchRun &run) { run.extract(r.files, folder); });
 }
 
-int add(Platform &platform, const BatchSettings &settings, const QString &archive, const QStringList &files) {
+int add(Platform &platform, const BatchSettings &settings, const QString &archive, const QStringList &files,
+        batch::OnExisting existing = batch::OnExisting::Report) {
   return runWithWindow(platform, settings,
                        QCoreApplication::translate("Orvo", "Not everything could be added to the archive."),
                        [&](BatchRun &run) {
@@ -54,7 +71,7 @@ int add(Platform &platform, const BatchSettings &settings, const QString &archiv
                          request.level = settings.level;
                          request.names = settings.names;
                          request.fullPath = settings.fullPath;
-                         run.add(request);
+                         run.add(request, existing);
                        });
 }
 
@@ -71,12 +88,13 @@ QString suggestedArchive(const QStringList &files) {
 }
 
 int runBatchMode(const batch::Request &r, Platform &platform, const BatchSettings &settings) {
+  onTerminationSignals(QCoreApplication::instance(), terminate);
   switch (r.mode) {
     case batch::Mode::ExtractHere: return extract(r, platform, settings, QString());
     case batch::Mode::ExtractTo: return extract(r, platform, settings, r.target);
     case batch::Mode::Extract: {
       const QString folder = platform.dialogs.chooseFolder(QFileInfo(r.files.first()).absolutePath());
-      if (folder.isEmpty()) return 1;
+      if (folder.isEmpty() || terminationRequested) return 1;
       return extract(r, platform, settings, QFileInfo(folder).absoluteFilePath());
     }
     case batch::Mode::Compress: {
@@ -84,14 +102,14 @@ int runBatchMode(const batch::Request &r, Platform &platform, const BatchSetting
       if (files.isEmpty())
         files =
             platform.dialogs.openFiles(settings.pickFrom.isEmpty() ? platform.folders.desktop() : settings.pickFrom);
-      if (files.isEmpty()) return 1;
+      if (files.isEmpty() || terminationRequested) return 1;
       const QString suggested = suggestedArchive(files);
       const QString archive =
           platform.dialogs.saveArchive(QFileInfo(suggested).absolutePath(), QFileInfo(suggested).fileName());
-      if (archive.isEmpty()) return 1;
+      if (archive.isEmpty() || terminationRequested) return 1;
       return add(platform, settings, QFileInfo(archive).absoluteFilePath(), files);
     }
-    case batch::Mode::AddTo: return add(platform, settings, r.target, r.files);
+    case batch::Mode::AddTo: return add(platform, settings, r.target, r.files, r.existing);
     case batch::Mode::Window:
     case batch::Mode::Help:
     case batch::Mode::Version: break;

@@ -7,7 +7,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include "scratchfolders.h"
 
 #include <sys/stat.h>
 
@@ -24,6 +27,31 @@ void giveUsualMode(const QString &folder) {
 }
 
 }  // namespace
+
+// An archive's private folder inside the target: made with mkdtemp, named
+// in a note in Orvo's private folder while it exists (so that one left by a
+// killed Orvo is found at the next start), and removed with all it holds,
+// however deep, unless what it holds was placed.
+class UnpackFolder {
+public:
+  UnpackFolder(const QString &folder, const QString &privateFolder)
+      : dir_(QDir(folder).filePath(QStringLiteral(".orvo-XXXXXX"))) {
+    dir_.setAutoRemove(false);
+    if (dir_.isValid()) note_ = std::make_unique<scratch::OutsideNote>(privateFolder, dir_.path());
+  }
+  ~UnpackFolder() {
+    if (dir_.isValid() && !kept_) scratch::removeTree(dir_.path());
+  }
+  bool isValid() const { return dir_.isValid(); }
+  QString errorString() const { return dir_.errorString(); }
+  QString path() const { return dir_.path(); }
+  void keep() { kept_ = true; }
+
+private:
+  QTemporaryDir dir_;
+  std::unique_ptr<scratch::OutsideNote> note_;
+  bool kept_ = false;
+};
 
 BatchRun::BatchRun(ShellRunner &shell, QString lha, QString privateFolder, QObject *parent)
     : QObject(parent), shell_(shell), lha_(std::move(lha)), private_(std::move(privateFolder)) {}
@@ -95,8 +123,11 @@ void BatchRun::nextArchive() {
   const QString folder = folder_.isEmpty() ? QFileInfo(archive).absolutePath() : folder_;
   emit step(extractingText(index_));
   emit progress(int(index_ * 1000 / archives_.size()));
-  if (!QFileInfo(archive).isFile()) {
-    failed(archive, tr("There is no such file."));
+  const QFileInfo info(archive);
+  if (!info.isFile()) {
+    // A named pipe or a device is never handed to the tool: reading one
+    // could wait for ever.
+    failed(archive, info.exists() ? tr("%1 is not a regular file").arg(nameOf(archive)) : tr("There is no such file."));
     QTimer::singleShot(0, this, &BatchRun::nextArchive);
     return;
   }
@@ -129,7 +160,7 @@ void BatchRun::listed(const QString &archive, const QString &folder, const JobRe
     nextArchive();
     return;
   }
-  unpack_ = std::make_unique<QTemporaryDir>(QDir(folder).filePath(QStringLiteral(".orvo-XXXXXX")));
+  unpack_ = std::make_unique<UnpackFolder>(folder, private_);
   if (!unpack_->isValid()) {
     failed(archive, tr("Cannot write into the folder %1: %2").arg(folder, unpack_->errorString()));
     unpack_.reset();
@@ -167,13 +198,13 @@ void BatchRun::placeExtracted(const QString &archive, const QString &folder, con
   } else {
     giveUsualMode(unpacked);
     placed = freename::moveToFreeName(unpacked, folder, freename::archiveStem(archive), &error);
-    if (!placed.isEmpty()) unpack_->setAutoRemove(false);
+    if (!placed.isEmpty()) unpack_->keep();
   }
   if (placed.isEmpty()) failed(archive, error);
   else made_ << placed;
 }
 
-void BatchRun::add(AddRequest request) {
+void BatchRun::add(AddRequest request, batch::OnExisting existing) {
   running_ = true;
   request.lha = lha_;
   request.privateFolder = private_;
@@ -182,6 +213,38 @@ void BatchRun::add(AddRequest request) {
   for (const QString &item : request.items) {
     const QFileInfo info(item);
     if (!info.exists() && !info.isSymLink()) failed(item, tr("There is no such file."));
+  }
+  if (existing == batch::OnExisting::Replace || !QFileInfo(request.archive).isFile()) {
+    addListed(std::move(request), existing, {});
+    return;
+  }
+  // The entries already there decide what is added.
+  auto *job = new ListJob(shell_, lha_, request.archive);
+  startJob(job, [this, job, request, existing](const JobResult &r) {
+    if (r.stopped) {
+      end();
+      return;
+    }
+    if (!r.succeeded()) {
+      // An archive the tool cannot read to its end is not added to: what
+      // it holds past the damage is unknown.
+      failed(request.archive, r.details());
+      end();
+      return;
+    }
+    QStringList names;
+    for (const listing::Row &row : listing::parse(job->text(), false).rows) names << row.cells.value(listing::Name);
+    addListed(request, existing, names);
+  });
+}
+
+void BatchRun::addListed(AddRequest request, batch::OnExisting existing, const QStringList &entryNames) {
+  const QStringList there = existingEntries(request, archiveEntries(entryNames));
+  if (!there.isEmpty()) {
+    request.skip = QSet<QString>(there.begin(), there.end());
+    if (existing == batch::OnExisting::Report)
+      failed(request.archive,
+             tr("Already in the archive, left as they are (--replace replaces them):\n%1").arg(there.join(u'\n')));
   }
   QString error;
   std::unique_ptr<CommandsJob> job = makeAddJob(shell_, request, &error);

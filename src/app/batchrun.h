@@ -14,16 +14,17 @@
 #pragma once
 
 #include "addjob.h"
+#include "batchcommandline.h"
 #include "platform.h"
 #include "records.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <memory>
 
 class ToolJob;
+class UnpackFolder;
 
 class BatchRun : public QObject {
   Q_OBJECT
@@ -36,8 +37,10 @@ public:
   // empty. Begins on the next turn of the event loop.
   void extract(const QStringList &archives, const QString &folder);
   // Adds request.items to request.archive (lha and the private folder are
-  // this run's own).
-  void add(AddRequest request);
+  // this run's own). An existing archive is listed first; the entries the
+  // add would replace are replaced, or left as they are (and with Report
+  // named as a failure).
+  void add(AddRequest request, batch::OnExisting existing = batch::OnExisting::Report);
   void stop();
 
   bool isRunning() const { return running_; }
@@ -61,6 +64,7 @@ private:
               const std::vector<records::Entry> &entries);
   void extracted(const QString &archive, const QString &folder, const QStringList &tops, const JobResult &result);
   void placeExtracted(const QString &archive, const QString &folder, const QStringList &tops);
+  void addListed(AddRequest request, batch::OnExisting existing, const QStringList &entryNames);
   void startJob(ToolJob *job, std::function<void(const JobResult &)> done);
   void failed(const QString &archive, const QString &details);
   void end();
@@ -71,7 +75,7 @@ private:
   QString folder_;
   qsizetype index_ = 0;
   QPointer<ToolJob> job_;
-  std::unique_ptr<QTemporaryDir> unpack_;  // the current archive's private folder
+  std::unique_ptr<UnpackFolder> unpack_;  // the current archive's private folder
   QStringList failures_, made_;
   QString lastFailed_;  // the archive of the last paragraph of failures_
   bool running_ = false;

@@ -120,9 +120,11 @@ void OrvoMain::lbViewer_DoublePressed() {
   const records::EntryResult *first = resultOf(run.records);
   if (run.result.succeeded() && first && first->outcome == records::EntryResult::Outcome::Skipped &&
       first->code == QLatin1String("exists")) {
-    // The question names the file the tool found in the way.
+    // The question names the file the tool found in the way; one file is
+    // asked about, so the "All" answers would mean nothing.
     const QString existing = first->path.isEmpty() ? leaf : first->path;
-    if (platform.dialogs.askOverwrite(existing) == OverwriteAnswer::Skip) {
+    const OverwriteAnswer answer = platform.dialogs.askOverwrite(existing, false);
+    if (answer != OverwriteAnswer::Overwrite && answer != OverwriteAnswer::OverwriteAll) {
       lbStatus->setText(tr("%1 was not opened: a file of that name is on the Desktop").arg(existing));
       return;
     }
@@ -136,6 +138,8 @@ void OrvoMain::lbViewer_DoublePressed() {
   const QString file = desktop + QLatin1Char('/') + (done && !done->path.isEmpty() ? done->path : leaf);
   // With no program for the file the desktop says nothing: the status line
   // tells where the file now is.
+  // Either way the outcome replaces what an earlier action said.
   if (QFileInfo::exists(file) && !QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
     lbStatus->setText(tr("%1 was extracted to %2, but no program could open it").arg(leaf, desktop));
+  else lbStatus->setText(tr("%1 was extracted to %2 and opened").arg(leaf, desktop));
 }

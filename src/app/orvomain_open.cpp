@@ -16,6 +16,13 @@
 #include "records.h"
 #include "startfolder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 // Why the file at `path` cannot be opened as an archive: a heading and the
@@ -26,15 +33,31 @@ struct Refusal {
   bool missing = false;
 };
 
+// What a path that is no regular file names, for the reason of a refusal.
+QString nonFileKind(const QString &path, mode_t mode) {
+  if (S_ISFIFO(mode)) return OrvoMain::tr("%1 is a named pipe (FIFO).").arg(path);
+  if (S_ISSOCK(mode)) return OrvoMain::tr("%1 is a socket.").arg(path);
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return OrvoMain::tr("%1 is a device.").arg(path);
+  return OrvoMain::tr("Only files can be opened as archives: %1").arg(path);
+}
+
 Refusal refusalOf(const QString &path) {
   const QFileInfo info(path);
   const QString notAnArchive = OrvoMain::tr("%1 is not an LHA archive").arg(info.fileName());
-  if (!info.exists()) return {notAnArchive, OrvoMain::tr("There is no file at %1.").arg(path), true};
+  // A missing file is no archive of any kind: where it was looked for is all there is to say.
+  if (!info.exists()) return {OrvoMain::tr("There is no file at %1.").arg(path), QString(), true};
   if (info.isDir()) return {notAnArchive, OrvoMain::tr("%1 is a folder.").arg(path)};
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
+  // Opened without waiting: opening a named pipe for reading would block
+  // until some writer came, and the window with it. What is not a regular
+  // file is refused before the tool ever sees it.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
     return {OrvoMain::tr("%1 could not be opened.").arg(info.fileName()),
-            QStringLiteral("%1: %2").arg(path, f.errorString())};
+            QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)))};
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  if (!regular) return {OrvoMain::tr("%1 is not a regular file").arg(info.fileName()), nonFileKind(path, st.st_mode)};
   if (!lhafile::isLhaArchive(path))
     return {notAnArchive, OrvoMain::tr("%1 does not hold an LHA archive header.").arg(path)};
   return {};
@@ -78,16 +101,28 @@ bool OrvoMain::openArchiveAt(const QString &path) {
 
 void OrvoMain::documentsOpened(const QStringList &paths) {
   // Several files at once (a selection in the file manager, a command line):
-  // the archives are opened in their order first, and only then are the
-  // others refused, so that a message waiting for its answer never holds back
-  // an archive handed over with it.
-  QStringList refused;
+  // the window shows one archive, the first of them, and the status line
+  // names the archives left unopened. The files that are no archives are
+  // refused after it, so that a message waiting for its answer never holds
+  // back the archive handed over with it.
+  QStringList refused, archives;
   for (const QString &path : paths) {
     if (path.isEmpty()) continue;
-    if (refusalOf(QFileInfo(path).absoluteFilePath()).heading.isEmpty()) documentOpened(path);
+    if (refusalOf(QFileInfo(path).absoluteFilePath()).heading.isEmpty()) archives << path;
     else refused << path;
   }
+  if (!archives.isEmpty()) documentOpened(archives.first());
   for (const QString &path : refused) documentOpened(path);
+  if (archives.size() > 1) {
+    QStringList others;
+    for (qsizetype i = 1; i < archives.size(); ++i) others << QFileInfo(archives.at(i)).fileName();
+    const QString first = QFileInfo(archives.first()).fileName();
+    const QString rest = others.join(QStringLiteral(", "));
+    sayAfterListing(
+        others.size() == 1
+            ? tr("Only %1 was opened (one window shows one archive): %2 was not opened.").arg(first, rest)
+            : tr("Only %1 was opened (one window shows one archive): %2 were not opened.").arg(first, rest));
+  }
 }
 
 void OrvoMain::documentOpened(const QString &path) {

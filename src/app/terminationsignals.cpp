@@ -19,19 +19,25 @@ void onSignal(int) {
 
 }  // namespace
 
-void closeOnTerminationSignals(OrvoMain *window) {
+void onTerminationSignals(QObject *context, std::function<void()> action) {
   if (signalPipe[0] >= 0) return;
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
-  auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, window);
-  QPointer<OrvoMain> target(window);
-  QObject::connect(notifier, &QSocketNotifier::activated, window, [target] {
+  auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, context);
+  QObject::connect(notifier, &QSocketNotifier::activated, context, [action = std::move(action)] {
     char byte;
     [[maybe_unused]] ssize_t n = ::read(signalPipe[1], &byte, 1);
-    if (target) target->closeStoppingJob();
+    action();
   });
   struct sigaction sa {};
   sa.sa_handler = onSignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+}
+
+void closeOnTerminationSignals(OrvoMain *window) {
+  QPointer<OrvoMain> target(window);
+  onTerminationSignals(window, [target] {
+    if (target) target->closeStoppingJob();
+  });
 }

@@ -1,11 +1,17 @@
-// SIGTERM, SIGINT and SIGHUP close the main window the ordinary way, so a
-// session logout or a `kill` still saves the settings and cleans up; a
-// running job is stopped cleanly without asking (nobody may be there to
-// answer).
+// SIGTERM, SIGINT and SIGHUP end Orvo the ordinary way, so a session logout
+// or a `kill` still saves the settings and cleans up. The window closes, a
+// running job stopped cleanly without asking (nobody may be there to
+// answer); a batch mode stops its run and removes what it had begun.
 #pragma once
 
-class OrvoMain;
+#include <functional>
 
-// Call once, after the window exists. The handler only writes a byte to a
-// socket pair; the window is closed from the event loop.
+class OrvoMain;
+class QObject;
+
+// Call once per process. The handler only writes a byte to a socket pair;
+// `action` runs in the event loop, while `context` lives.
+void onTerminationSignals(QObject *context, std::function<void()> action);
+
+// The window's form: closes it, stopping a running job.
 void closeOnTerminationSignals(OrvoMain *window);

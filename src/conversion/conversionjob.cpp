@@ -2,6 +2,7 @@
 
 #include "conversion/conversionpaths.h"
 #include "namesfile.h"
+#include "scratchfolders.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -91,7 +92,10 @@ bool ConversionJob::place(const QString &partial) {
     failWith(QString::fromStdString(r.error));
     return false;
   }
-  if (partial == partial_) partial_.clear();
+  if (partial == partial_) {
+    partial_.clear();
+    partialNote_.reset();
+  }
   placed(QFile::decodeName(QByteArray::fromStdString(r.placed.string())));
   return true;
 }
@@ -100,6 +104,8 @@ void ConversionJob::placed(const QString &path) {
   written_ = path;
   emit converted(path);
 }
+
+void ConversionJob::notePartial() { partialNote_ = std::make_unique<scratch::OutsideNote>(temporaryRoot_, partial_); }
 
 void ConversionJob::releaseFiles() { cleanUp(); }
 
@@ -111,6 +117,7 @@ void ConversionJob::cleanUp() {
     QFile::remove(partial_);
     partial_.clear();
   }
+  partialNote_.reset();
   if (!folder_.isEmpty()) {
     QString ignored;
     removeConversionFolder(folder_, &ignored);

@@ -25,6 +25,9 @@
 #include <memory>
 
 class NamesFile;
+namespace scratch {
+class OutsideNote;
+}
 
 namespace conversion {
 
@@ -84,6 +87,10 @@ protected:
   void placed(const QString &path);
 
   orvo::conversion::Placement placement() const { return placement_; }
+  // partial_ has just been made: it is named in a note in the temporary
+  // root until it is placed or removed, so that one left by a killed Orvo
+  // is removed at the next start.
+  void notePartial();
 
   const QString lha_, temporaryRoot_;
   QString folder_;   // the private folder; removed when the job ends
@@ -94,6 +101,7 @@ private:
 
   const QString target_;
   QString written_, failure_;
+  std::unique_ptr<scratch::OutsideNote> partialNote_;
   orvo::conversion::Placement placement_ = orvo::conversion::Placement::KeepBoth;
   bool asking_ = false;
   std::atomic<bool> stop_{false};

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 
+#include "scratchfolders.h"
+
 namespace conversion {
 
 QString baseName(const QString &fileName) {
@@ -55,8 +57,13 @@ QString makeConversionFolder(const QString &temporaryRoot, const QString &base, 
     *error = QCoreApplication::translate("Orvo", "No temporary folder is available");
     return {};
   }
-  if (!QDir().mkpath(temporaryRoot)) {
-    *error = QCoreApplication::translate("Orvo", "Cannot create the temporary folder \"%1\"").arg(temporaryRoot);
+  // The root is Orvo's private folder, made by mkdtemp: it is never made
+  // here, where another user could have made it first.
+  if (!scratch::isPrivateFolder(temporaryRoot)) {
+    *error = QCoreApplication::translate("Orvo",
+                                         "Cannot use the temporary folder \"%1\": it is missing or not a "
+                                         "private folder of this user")
+                 .arg(temporaryRoot);
     return {};
   }
   // A name of bounded length: the base name only helps a person who looks.
@@ -88,9 +95,10 @@ void restoreOwnerRights(const QString &folder) {
 }
 
 bool removeConversionFolder(const QString &folder, QString *error) {
-  if (folder.isEmpty() || !QFileInfo::exists(folder)) return true;
-  restoreOwnerRights(folder);
-  if (QDir(folder).removeRecursively()) return true;
+  if (folder.isEmpty()) return true;
+  // By descriptor, folder by folder: an archive may bring a tree deeper
+  // than any path can name, and folders without owner rights.
+  if (scratch::removeTree(folder)) return true;
   *error = QCoreApplication::translate("Orvo", "Cannot remove the temporary folder \"%1\"").arg(folder);
   return false;
 }

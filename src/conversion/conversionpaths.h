@@ -24,7 +24,7 @@ QStringList entriesToExtract(const QStringList &rowNames);
 QString targetBeside(const QString &source, const QString &extension);
 
 // A new folder of this conversion's own inside `temporaryRoot` (Orvo's private
-// temporary folder, created when missing), named after the base name with a
+// temporary folder, which must exist: a 0700 folder of this user's), named after the base name with a
 // unique suffix, mode 0700. Never an existing folder: leftovers of an earlier
 // run can neither be packed nor raise questions. Empty on failure, with the
 // reason in *error.
@@ -35,8 +35,9 @@ QString makeConversionFolder(const QString &temporaryRoot, const QString &base, 
 // write nor enter, whose contents could then not be removed.
 void restoreOwnerRights(const QString &folder);
 
-// Removes a conversion folder with everything in it; false, with the reason in
-// *error, when something is left.
+// Removes a conversion folder with everything in it, however deep, giving the
+// owner back the rights each folder needs; false, with the reason in *error,
+// when something is left.
 bool removeConversionFolder(const QString &folder, QString *error);
 
 }  // namespace conversion

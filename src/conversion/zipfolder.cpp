@@ -6,6 +6,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,7 +78,10 @@ public:
     if (archive_write_set_bytes_per_block(archive_, 0) != ARCHIVE_OK ||
         archive_write_open2(archive_, &sink_, nullptr, &Sink::write, nullptr, nullptr) != ARCHIVE_OK)
       return libarchiveError("Cannot start the ZIP file");
-    std::string err = addChildren(root_, "");
+    int rootFd = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (rootFd < 0) return "Cannot read the folder " + quoted(root_.string()) + ": " + systemError(errno);
+    std::string err = addChildren(rootFd, "");
+    if (rootFd >= 0) ::close(rootFd);
     if (archive_write_close(archive_) != ARCHIVE_OK && err.empty()) err = libarchiveError("Cannot finish the ZIP file");
     if (sink_.error != 0) err = writeError();
     return err;
@@ -113,26 +117,45 @@ private:
     return detail ? what + ": " + detail : what;
   }
 
-  // The children of a folder in name order, so the same folder always gives
-  // the same ZIP.
-  std::string addChildren(const fs::path &dir, const std::string &prefix) {
+  // The children of the folder open at `fd`, in name order, so the same
+  // folder always gives the same ZIP. The walk goes by descriptor, from
+  // folder to folder, so no path is ever longer than one name, however deep
+  // the tree; only the folder in work is held open (`fd` is closed and
+  // opened again around each subfolder).
+  std::string addChildren(int &fd, const std::string &prefix) {
     std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-      names.push_back(it->path().filename().string());
-    if (ec) return "Cannot read the folder " + quoted(dir.string()) + ": " + ec.message();
+    const int copy = ::dup(fd);
+    DIR *dir = copy < 0 ? nullptr : ::fdopendir(copy);
+    if (!dir) {
+      if (copy >= 0) ::close(copy);
+      return "Cannot read the folder " + shown(prefix) + ": " + systemError(errno);
+    }
+    ::rewinddir(dir);
+    errno = 0;
+    while (const dirent *e = ::readdir(dir)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    const int readError = errno;
+    ::closedir(dir);
+    if (readError != 0) return "Cannot read the folder " + shown(prefix) + ": " + systemError(readError);
     std::sort(names.begin(), names.end());
     for (const std::string &name : names) {
-      std::string err = addItem(dir / name, prefix + name);
+      std::string err = addItem(fd, name, prefix + name);
       if (!err.empty()) return err;
     }
     return {};
   }
 
-  std::string addItem(const fs::path &path, const std::string &name) {
+  // The name an item has in the ZIP, for messages ("the folder itself" for
+  // the top).
+  static std::string shown(const std::string &name) { return name.empty() ? "the folder" : quoted(name); }
+
+  std::string addItem(int &parentFd, const std::string &leaf, const std::string &name) {
     if (stopRequested()) return kStopped;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return "Cannot read " + quoted(path.string()) + ": " + systemError(errno);
+    if (::fstatat(parentFd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      return "Cannot read " + quoted(name) + ": " + systemError(errno);
     if (st.st_dev == skipDev_ && st.st_ino == skipIno_)
       return {};  // the ZIP being written, when it lies inside the folder
     const bool isDir = S_ISDIR(st.st_mode), isFile = S_ISREG(st.st_mode), isLink = S_ISLNK(st.st_mode);
@@ -150,14 +173,15 @@ private:
     archive_entry_unset_birthtime(entry.get());
     int fd = -1;
     if (isLink) {
-      std::error_code ec;
-      fs::path target = fs::read_symlink(path, ec);
-      if (ec) return "Cannot read the link " + quoted(path.string()) + ": " + ec.message();
-      archive_entry_copy_symlink(entry.get(), target.c_str());
+      std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+      const ssize_t n = ::readlinkat(parentFd, leaf.c_str(), target.data(), target.size());
+      if (n < 0 || static_cast<size_t>(n) >= target.size())
+        return "Cannot read the link " + quoted(name) + ": " + systemError(n < 0 ? errno : ENAMETOOLONG);
+      archive_entry_copy_symlink(entry.get(), std::string(target.data(), static_cast<size_t>(n)).c_str());
       archive_entry_set_size(entry.get(), 0);
     } else if (isFile) {
-      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-      if (fd < 0) return "Cannot read " + quoted(path.string()) + ": " + systemError(errno);
+      fd = ::openat(parentFd, leaf.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+      if (fd < 0) return "Cannot read " + quoted(name) + ": " + systemError(errno);
     } else {
       archive_entry_set_size(entry.get(), 0);
     }
@@ -171,27 +195,46 @@ private:
     if (archive_write_header(archive_, entry.get()) < ARCHIVE_WARN)
       return libarchiveError("Cannot add " + quoted(name));
     if (isFile) {
-      std::string err = copyData(fd, path, name, st.st_size);
+      std::string err = copyData(fd, name, st.st_size);
       if (!err.empty()) return err;
     }
     if (archive_write_finish_entry(archive_) < ARCHIVE_WARN) return libarchiveError("Cannot add " + quoted(name));
     if (sink_.error != 0) return writeError();
-    return isDir ? addChildren(path, name + "/") : std::string();
+    return isDir ? addFolder(parentFd, leaf, name) : std::string();
   }
 
-  std::string copyData(int fd, const fs::path &path, const std::string &name, off_t declared) {
+  // Goes down into the folder `leaf` of the folder open at `parentFd`, adds
+  // what it holds, and comes back up through "..", making sure it is the
+  // same folder it left.
+  std::string addFolder(int &parentFd, const std::string &leaf, const std::string &name) {
+    struct stat parent {};
+    if (::fstat(parentFd, &parent) != 0) return "Cannot read the folder of " + quoted(name) + ": " + systemError(errno);
+    int child = ::openat(parentFd, leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (child < 0) return "Cannot read the folder " + quoted(name) + ": " + systemError(errno);
+    ::close(parentFd);
+    parentFd = -1;
+    std::string err = addChildren(child, name + "/");
+    parentFd = ::openat(child, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(child);
+    struct stat back {};
+    if (parentFd < 0 || ::fstat(parentFd, &back) != 0 || back.st_dev != parent.st_dev || back.st_ino != parent.st_ino)
+      return err.empty() ? "The folder " + quoted(name) + " was moved while it was being packed" : err;
+    return err;
+  }
+
+  std::string copyData(int fd, const std::string &name, off_t declared) {
     std::vector<char> buffer(1 << 16);
     off_t total = 0;
     for (;;) {
       ssize_t n = ::read(fd, buffer.data(), buffer.size());
       if (n < 0) {
         if (errno == EINTR) continue;
-        return "Cannot read " + quoted(path.string()) + ": " + systemError(errno);
+        return "Cannot read " + quoted(name) + ": " + systemError(errno);
       }
       if (n == 0) break;
       if (stopRequested()) return kStopped;
       total += n;
-      if (total > declared) return "The file " + quoted(path.string()) + " grew while it was being packed";
+      if (total > declared) return "The file " + quoted(name) + " grew while it was being packed";
       for (ssize_t done = 0; done < n;) {
         la_ssize_t w = archive_write_data(archive_, buffer.data() + done, static_cast<size_t>(n - done));
         if (w <= 0) return libarchiveError("Cannot pack " + quoted(name));
@@ -199,7 +242,7 @@ private:
       }
       if (sink_.error != 0) return writeError();
     }
-    if (total != declared) return "The file " + quoted(path.string()) + " shrank while it was being packed";
+    if (total != declared) return "The file " + quoted(name) + " shrank while it was being packed";
     return {};
   }
 
@@ -231,6 +274,7 @@ ZipResult zipFolder(const fs::path &folder, const fs::path &zipPath, const ZipOp
 
   auto [tmp, fd] = createTemporaryBeside(zipPath);
   if (fd < 0) return ZipResult::failure("Cannot write " + quoted(zipPath.string()) + ": " + systemError(errno));
+  if (options.madeTemporary) options.madeTemporary(tmp);
   struct stat tmpSt {};
   ::fstat(fd, &tmpSt);
 

@@ -115,6 +115,7 @@ void ZipToLhaJob::stepEnded(const StepResult &result) {
                  .arg(QFileInfo(target()).absolutePath()));
     return;
   }
+  notePartial();
   // A ZIP's names are UTF-8 already: they are written as they are.
   run(commands::addNamesFrom(lha_, CompressionMethod::lh7, HeaderLevel::level2, NameEncoding::utf8, partial_, folder_,
                              names_->path()));

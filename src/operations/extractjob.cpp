@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include "listing/commands.h"
 #include "namesfile.h"
 
@@ -41,8 +43,10 @@ void ExtractJob::begin() {
 
 void ExtractJob::recordOf(const records::Record &record) {
   const auto *r = std::get_if<records::EntryResult>(&record);
-  if (forced_ || !r || r->outcome != records::EntryResult::Outcome::Skipped || r->code != QLatin1String("exists"))
-    return;
+  if (!r) return;
+  const bool skip = r->outcome == records::EntryResult::Outcome::Skipped && r->code == QLatin1String("exists");
+  if (!skip) ++extracted_;
+  if (forced_ || !skip) return;
   skipped_ << r->name;
   skippedFiles_ << (r->path.isEmpty() ? r->name : r->path);
 }
@@ -60,6 +64,10 @@ void ExtractJob::runEnded(int exitCode) {
 }
 
 void ExtractJob::askNext() {
+  // The files passed over are not done until they are answered, and those
+  // to be replaced not until the forced run writes them.
+  const qint64 total = expectedEntries();
+  if (total > 0) setEntriesDone(std::max<qint64>(0, total - (skipped_.size() - asked_) - chosen_.size()));
   if (asked_ < skipped_.size()) {
     emit status(QCoreApplication::translate("Orvo", "Overwrite?"));
     ask(skippedFiles_.at(asked_));
@@ -79,6 +87,14 @@ void ExtractJob::answer(OverwriteAnswer a) {
       chosen_ << skipped_.mid(asked_);
       asked_ = skipped_.size();
       break;
+    case OverwriteAnswer::SkipAll: asked_ = skipped_.size(); break;
+    case OverwriteAnswer::Cancel:
+      // Nothing more is written: the files chosen so far stay as they are.
+      chosen_.clear();
+      asked_ = skipped_.size();
+      result_.stopped = true;
+      finish();
+      return;
   }
   askNext();
 }

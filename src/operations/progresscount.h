@@ -23,6 +23,12 @@ public:
   void progress(const records::Progress &p) {
     entryShare_ = p.entryTotal == 0 ? 0.0 : qBound(0.0, double(p.entryDone) / double(p.entryTotal), 1.0);
   }
+  // Sets how many entries are done, when a job knows better than the
+  // records (files the tool passed over that are still to be written).
+  void setDone(qint64 entries) {
+    done_ = entries;
+    entryShare_ = 0;
+  }
   // 0..1000, or -1 while the total is unknown.
   int permille() const;
 

@@ -6,8 +6,17 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
+#include "scratchfolders.h"
+
 QtSpecialFolders::QtSpecialFolders() = default;
-QtSpecialFolders::~QtSpecialFolders() = default;
+QtSpecialFolders::~QtSpecialFolders() {
+  // Removed by descriptor: QTemporaryDir gives up on trees deeper than a
+  // path can name.
+  if (temp_ && temp_->isValid() && scratch::isPrivateFolder(temp_->path())) scratch::removeTree(temp_->path());
+  dropTemporary();
+}
 
 QString QtSpecialFolders::resources() const { return QCoreApplication::applicationDirPath(); }
 
@@ -27,10 +36,22 @@ QString QtSpecialFolders::desktop() const {
 }
 
 QString QtSpecialFolders::temporary() const {
+  if (temp_ && !(temp_->isValid() && scratch::isPrivateFolder(temp_->path()))) dropTemporary();
   if (!temp_) {
     // QTemporaryDir creates the folder with mkdtemp: a unique name, mode 0700.
     temp_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/orvo-XXXXXX"));
-    if (temp_->isValid()) QFile::setPermissions(temp_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    temp_->setAutoRemove(false);  // removed by the destructor, which checks it is still ours
+    if (temp_->isValid()) {
+      QFile::setPermissions(temp_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+      lock_ = scratch::holdLock(temp_->path());
+    }
   }
   return temp_->isValid() ? temp_->path() : QString();
+}
+
+void QtSpecialFolders::dropTemporary() const {
+  // Whatever stands at the old name now is not ours to remove.
+  temp_.reset();
+  if (lock_ >= 0) ::close(lock_);
+  lock_ = -1;
 }

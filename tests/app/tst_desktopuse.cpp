@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "archivefixture.h"
 #include "archivelistmodel.h"
 #include "archiveview.h"
@@ -166,7 +168,10 @@ void TestDesktopUse::theListHasTheFocusAndTabGoesOnToTheToolbar() {
   QVERIFY(!archive.isEmpty());
   w.documentOpened(archive);
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.lbViewer));
-  const QList<QWidget *> order{w.bbOpen, w.bbNew, w.bbAdd, w.bbDelete, w.bbExtract};
+  // A row selected, so that Extract and Delete take part too; Tab follows
+  // the toolbar from the left.
+  w.lbViewer->setSelectedRow(0);
+  const QList<QWidget *> order{w.bbNew, w.bbOpen, w.bbAdd, w.bbExtract, w.bbDelete};
   for (QWidget *next : order) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), next);
@@ -241,8 +246,8 @@ void TestDesktopUse::deleteKeyAsksLikeTheButton() {
   QTRY_VERIFY_WITH_TIMEOUT(!w.jobActive(), 30000);
 
   // While the button is held back (a job runs) the key asks nothing.
-  w.bbDelete->setEnabled(false);
   w.lbViewer->setSelectedRow(0);
+  w.bbDelete->setEnabled(false);
   QTest::keyClick(w.lbViewer, Qt::Key_Delete);
   QCOMPARE(env.dialogs.count(FakeDialogs::Kind::ConfirmDelete), 2);
   QCOMPARE(env.dialogs.failures, QStringList());
@@ -357,7 +362,7 @@ void TestDesktopUse::aFileThatIsNoArchiveChangesNothing() {
 // cancelled. Either the archive open before stays open and working, or,
 // when none was, the window plainly shows that nothing is open.
 enum class Way { OpenDialog, HandedOver, OpenRecent, OpenCancelled, NewCancelled, NewPickerCancelled };
-enum class Target { Text, Zero, Missing, Folder, None };
+enum class Target { Text, Zero, Missing, Folder, Fifo, None };
 Q_DECLARE_METATYPE(Way)
 Q_DECLARE_METATYPE(Target)
 
@@ -367,7 +372,9 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow_data() {
   QTest::addColumn<Target>("target");
   QTest::addColumn<QString>("report");  // heading of the report; empty: none
   const QString notText = QStringLiteral("notes.lzh is not an LHA archive");
-  const QString notGone = QStringLiteral("gone.lzh is not an LHA archive");
+  // A missing file is not called "not an LHA archive": only where it was
+  // looked for is said (%1: the path).
+  const QString notGone = QStringLiteral("There is no file at %1.");
   for (bool previous : {true, false}) {
     const char *p = previous ? "archive open, " : "nothing open, ";
     auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s%s", p, name); };
@@ -380,6 +387,12 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow_data() {
     row("handed over, missing file") << previous << Way::HandedOver << Target::Missing << notGone;
     row("open recent, missing file") << previous << Way::OpenRecent << Target::Missing << notGone;
     row("open recent, now a text file") << previous << Way::OpenRecent << Target::Text << notText;
+    // A named pipe would block an ordinary open until a writer came: it is
+    // refused at once, whichever way it comes in.
+    const QString notFile = QStringLiteral("pipe.lzh is not a regular file");
+    row("open dialog, a named pipe") << previous << Way::OpenDialog << Target::Fifo << notFile;
+    row("handed over, a named pipe") << previous << Way::HandedOver << Target::Fifo << notFile;
+    row("open recent, now a named pipe") << previous << Way::OpenRecent << Target::Fifo << notFile;
     row("open dialog cancelled") << previous << Way::OpenCancelled << Target::None << QString();
     row("new, name dialog cancelled") << previous << Way::NewCancelled << Target::None << QString();
     row("new, file picker cancelled") << previous << Way::NewPickerCancelled << Target::None << QString();
@@ -411,6 +424,10 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow() {
     case Target::Folder:
       path = folder + QStringLiteral("/notes.lzh");
       QVERIFY(QDir().mkpath(path));
+      break;
+    case Target::Fifo:
+      path = folder + QStringLiteral("/pipe.lzh");
+      QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
       break;
     case Target::None: break;
   }
@@ -457,6 +474,7 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow() {
     QCOMPARE(env.dialogs.reports, QStringList());
   } else {
     QCOMPARE(env.dialogs.reports.size(), 1);
+    if (report.contains(QStringLiteral("%1"))) report = report.arg(path);
     QVERIFY2(env.dialogs.reports.first().startsWith(report + QStringLiteral(" | ")),
              qPrintable(env.dialogs.reports.first()));
   }
@@ -477,10 +495,10 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow() {
   QVERIFY(w.bbOpen->isEnabled() && w.bbNew->isEnabled());
   if (previous) {
     QCOMPARE(w.archive, good);
-    // ... and its commands work.
+    // ... and its commands work (Extract and Delete on a selected row).
+    w.lbViewer->setSelectedRow(0);
     for (QAbstractButton *b : {w.bbAdd, w.bbDelete, w.bbExtract}) QVERIFY(b->isEnabled());
     const QString out = env.folders.makeFolder(QStringLiteral("out"));
-    w.lbViewer->setSelectedRow(0);
     env.dialogs.answerChooseFolder(out);
     w.bbExtract_Pressed();
     QVERIFY(windowtest::finishJob(w));

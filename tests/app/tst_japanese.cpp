@@ -76,13 +76,13 @@ void TestJapanese::menuItemsAreJapanese_data() {
   QTest::addColumn<QString>("item");
   QTest::addColumn<QString>("caption");
   QTest::newRow("File > Open") << "FileOpen"
-                               << "開く(&O)...";
+                               << "開く(&O)…";
   QTest::newRow("File > New") << "FileNew"
-                              << "新規(&N)...";
+                              << "新規(&N)…";
   QTest::newRow("Archive > Add Files") << "ArchiveAdd"
-                                       << "ファイルを追加(&A)...";
+                                       << "ファイルを追加(&A)…";
   QTest::newRow("Archive > Extract") << "ArchiveExtract"
-                                     << "展開(&E)...";
+                                     << "展開(&E)…";
   QTest::newRow("Archive > Delete") << "ArchiveDelete"
                                     << "削除(&D)";
   QTest::newRow("Settings > Show Details") << "SettingsShowDetails"

@@ -90,6 +90,41 @@ std::vector<HostileCase> hostileCases() {
       // Backslashes are read as folder separators, so they climb too.
       {"dotDotWithBackslashes", {{"..\\evil.txt", "100644", "x"}}, "outside the destination", {"evil.txt"}},
       {"device", {{"dev", "20644", ""}}, "not a file, a folder or a link", {"out/dev"}},
+      // Links that each stay inside on their own but end outside when
+      // followed through one another, in either order.
+      {"linkChainToTheRoot",
+       {{"b", "120777", "."},
+        {"L1", "120777", "b/.."},
+        {"L2", "120777", "L1/.."},
+        {"L3", "120777", "L2/.."},
+        {"L4", "120777", "L3/.."},
+        {"L5", "120777", "L4/.."},
+        {"L6", "120777", "L5/.."},
+        {"S", "120777", "L6/etc/passwd"}},
+       "7 entries that cannot be kept",
+       {"out/L1", "out/L6", "out/S"}},
+      {"linkChainBackwards",
+       {{"S", "120777", "L1/etc/passwd"}, {"L1", "120777", "b/.."}, {"b", "120777", "."}},
+       "2 entries that cannot be kept",
+       {"out/L1", "out/S"}},
+      {"linksInALoop", {{"a", "120777", "b/x"}, {"b", "120777", "a/y"}}, "link pointing outside", {"out/a", "out/b"}},
+      // One name, two entries: only one could be kept, so the conversion fails
+      // and names them (the caller removes what was unpacked).
+      {"sameFileTwice",
+       {{"x", "100644", "first"}, {"x", "100644", "second"}},
+       "\"x\", a second entry of that name",
+       {}},
+      {"fileThenFolder", {{"y", "100644", "file"}, {"y/", "40755", ""}}, "holds as a file too", {}},
+      {"folderThenFile", {{"y/", "40755", ""}, {"y", "100644", "file"}}, "holds as a folder too", {}},
+      {"belowAFile",
+       {{"f", "100644", "file"}, {"f/inside.txt", "100644", "x"}},
+       "a file of the same ZIP",
+       {"out/f/inside.txt"}},
+      {"everyLostEntryNamed",
+       {{"x", "100644", "1"}, {"x", "100644", "2"}, {"y", "100644", "3"}, {"y/", "40755", ""}},
+       "holds 2 entries that cannot be kept: \"x\", a second entry of that name; \"y/\", which the same ZIP "
+       "holds as a file too; nothing was converted",
+       {}},
   };
 }
 
@@ -118,6 +153,30 @@ TEST_P(UnzipHostile, RefusedWithAClearMessageAndNothingOutside) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnzipHostile, ::testing::ValuesIn(hostileCases()),
                          [](const auto &test) { return test.param.label; });
+
+// Links followed through one another that stay inside are kept, in
+// whatever order the ZIP holds them.
+TEST(UnzipFile, KeepsLinkChainsThatStayInside) {
+  TempDir sandbox;
+  const fs::path zip = sandbox.path() / "chain.zip";
+  makeZip(zip,
+          {{"L1", "120777", "b/sub/.."},
+           {"b", "120777", "."},
+           {"sub/", "40755", ""},
+           {"sub/f.txt", "100644", "payload"},
+           {"S", "120777", "L1/sub/f.txt"},
+           {"sub/both", "120777", "../b/b/sub/f.txt"},
+           {"sub/again/", "40755", ""},
+           {"sub/again/", "40755", ""}},
+          sandbox.path());
+  const fs::path out = sandbox.path() / "out";
+  auto r = unzipFile(zip, out);
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(fs::read_symlink(out / "L1"), "b/sub/..");
+  EXPECT_EQ(readFile(out / "S"), "payload");
+  EXPECT_EQ(readFile(out / "sub/both"), "payload");
+  EXPECT_TRUE(fs::is_directory(out / "sub/again"));
+}
 
 TEST(UnzipFile, KeepsLinksThatStayInsideAndDropsSetIdBits) {
   TempDir sandbox;

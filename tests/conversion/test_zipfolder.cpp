@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -196,6 +198,61 @@ TEST_P(ZipTree, UnpacksToTheSameTree) {
 
 INSTANTIATE_TEST_SUITE_P(Trees, ZipTree, ::testing::ValuesIn(treeCases()),
                          [](const auto &test) { return test.param.label; });
+
+// A chain of `depth` folders "d" below `root`, the last holding leaf.txt;
+// made (and unmade) by descriptor, since its paths are longer than the
+// system lets a path be.
+void makeChain(const fs::path &root, int depth, bool make) {
+  int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  std::vector<int> fds{fd};
+  for (int i = 0; i < depth; ++i) {
+    if (make) {
+      ASSERT_EQ(::mkdirat(fds.back(), "d", 0755), 0);
+    }
+    const int next = ::openat(fds.back(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(next, 0) << "at depth " << i;
+    ::close(fds.back());
+    fds.back() = next;
+  }
+  if (make) {
+    const int leaf = ::openat(fds.back(), "leaf.txt", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(leaf, 0);
+    ASSERT_EQ(::write(leaf, "bottom\n", 7), 7);
+    ::close(leaf);
+  } else {
+    ::unlinkat(fds.back(), "leaf.txt", 0);
+    for (int i = 0; i < depth; ++i) {
+      const int up = ::openat(fds.back(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ::close(fds.back());
+      fds.back() = up;
+      ::unlinkat(up, "d", AT_REMOVEDIR);
+    }
+  }
+  ::close(fds.back());
+}
+
+// 2,500 nested folders: the names in the ZIP are over 5,000 bytes long, far
+// past what one path may hold, and every folder and the file at the bottom
+// are in it.
+TEST(ZipFolder, PacksATreeDeeperThanAPathCanName) {
+  TempDir tmp;
+  const fs::path src = tmp.path() / "src";
+  fs::create_directories(src);
+  constexpr int kDepth = 2500;
+  makeChain(src, kDepth, true);
+  auto r = zipFolder(src, tmp.path() / "deep.zip");
+  makeChain(src, kDepth, false);
+  ASSERT_TRUE(r.ok()) << r.error.substr(0, 300);
+  std::string crc;
+  const auto members = inspect(tmp.path() / "deep.zip", &crc);
+  EXPECT_EQ(crc, "None");
+  EXPECT_EQ(members.size(), static_cast<size_t>(kDepth + 1));
+  std::string deepest;
+  for (int i = 0; i < kDepth; ++i) deepest += "d/";
+  ASSERT_EQ(members.count(deepest + "leaf.txt"), 1u);
+  EXPECT_EQ(members.at(deepest + "leaf.txt").size, 7);
+}
 
 TEST(ZipFolder, SameFolderGivesTheSameBytes) {
   TempDir tmp;

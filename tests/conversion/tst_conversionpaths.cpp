@@ -85,10 +85,11 @@ private slots:
   }
 
   // Two conversions of the same name never share a folder, and the folder is
-  // private even when the root had to be created.
+  // private.
   void conversionFoldersAreFreshAndPrivate() {
     QTemporaryDir root;
     const QString tmp = root.filePath("orvo-private");
+    QVERIFY(QDir().mkdir(tmp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QString error;
     const QString a = conversion::makeConversionFolder(tmp, "Photos", &error);
     const QString b = conversion::makeConversionFolder(tmp, "Photos", &error);
@@ -113,6 +114,27 @@ private slots:
     error.clear();
     QVERIFY(conversion::makeConversionFolder(QString(), "x", &error).isEmpty());
     QVERIFY(!error.isEmpty());
+    // A root that is gone is not made again, and one that anybody could
+    // have made (open to all, or a link) is not used.
+    const QString gone = root.filePath("orvo-gone");
+    error.clear();
+    QVERIFY(conversion::makeConversionFolder(gone, "x", &error).isEmpty());
+    QVERIFY2(error.contains(gone), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(gone));
+    const QString open = root.filePath("orvo-open");
+    QVERIFY(QDir().mkdir(open));
+    QCOMPARE(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    const QString link = root.filePath("orvo-link");
+    const QString real = root.filePath("real");
+    QVERIFY(QDir().mkdir(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(QFile::link(real, link));
+    for (const QString &squatted : {open, link}) {
+      error.clear();
+      QVERIFY(conversion::makeConversionFolder(squatted, "x", &error).isEmpty());
+      QVERIFY2(error.contains(squatted), qPrintable(error));
+    }
+    QVERIFY(QDir(open).isEmpty());
+    QVERIFY(QDir(real).isEmpty());
   }
 
   // Folders without owner rights, as an archive may bring them, get them

@@ -95,7 +95,6 @@ inline ParsedListing parseListing(const std::string &text) {
   return p;
 }
 
-
 struct Zone {
   Zone() {
     setenv("TZ", "UTC", 1);  // inherited by lha64: local time is UTC here

@@ -9,12 +9,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,6 +81,8 @@ class TestJobs : public QObject {
 private slots:
   void failureDetailsAreTheToolsWordsWithinBounds();
   void namesFileHoldsNamesSeparatedByNul();
+  void namesFileRefusesAFolderThatIsNotPrivate_data();
+  void namesFileRefusesAFolderThatIsNotPrivate();
   void commandsRunInOrderWithoutOverlap();
   void statusFollowsLatestRecord();
   void refusesASecondStart();
@@ -98,7 +104,10 @@ void TestJobs::namesFileHoldsNamesSeparatedByNul() {
   const QStringList names{QStringLiteral("a b.txt"), QStringLiteral("-lead"), QStringLiteral("日本語/ファイル"),
                           QStringLiteral("$(x)\"`")};
   QString error;
-  auto f = NamesFile::create(tmp_.path() + QStringLiteral("/private"), names, &error);
+  // A private folder of its own, made as Orvo's is (mkdtemp: 0700).
+  QTemporaryDir folder(tmp_.path() + QStringLiteral("/private-XXXXXX"));
+  QVERIFY(folder.isValid());
+  auto f = NamesFile::create(folder.path(), names, &error);
   QVERIFY2(f, qPrintable(error));
   QFile file(f->path());
   QVERIFY(file.open(QIODevice::ReadOnly));
@@ -110,6 +119,56 @@ void TestJobs::namesFileHoldsNamesSeparatedByNul() {
   const QString path = f->path();
   f.reset();
   QVERIFY(!QFile::exists(path));
+}
+
+// A names file goes only into a folder that exists and is this user's
+// alone: a folder someone else could have made under the expected name, or
+// a link to one, is refused with the reason, and nothing is written there.
+void TestJobs::namesFileRefusesAFolderThatIsNotPrivate_data() {
+  QTest::addColumn<QString>("shape");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("missing (never made here)") << "missing"
+                                             << "No such file or directory";
+  QTest::newRow("open to everyone (0777)") << "mode 0777"
+                                           << "not a private folder";
+  QTest::newRow("readable by the group (0750)") << "mode 0750"
+                                                << "not a private folder";
+  QTest::newRow("a link to a private folder") << "link"
+                                              << "Not a directory";
+  QTest::newRow("another user's folder") << "other owner"
+                                         << "not a private folder";
+}
+
+void TestJobs::namesFileRefusesAFolderThatIsNotPrivate() {
+  QFETCH(QString, shape);
+  QFETCH(QString, reason);
+  QTemporaryDir root;
+  const QString folder = root.path() + QStringLiteral("/orvo-squat");
+  const QString real = root.path() + QStringLiteral("/real");
+  QVERIFY(QDir().mkdir(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  const QByteArray local = QFile::encodeName(folder);
+  if (shape == QLatin1String("mode 0777") || shape == QLatin1String("mode 0750") ||
+      shape == QLatin1String("other owner")) {
+    QCOMPARE(::mkdir(local.constData(), 0700), 0);
+    QCOMPARE(::chmod(local.constData(), shape == QLatin1String("mode 0777")   ? 0777
+                                        : shape == QLatin1String("mode 0750") ? 0750
+                                                                              : 0700),
+             0);
+    if (shape == QLatin1String("other owner")) {
+      if (::geteuid() != 0) QSKIP("only root can give a folder to another user");
+      QCOMPARE(::chown(local.constData(), 65534, 65534), 0);
+    }
+  } else if (shape == QLatin1String("link")) {
+    QVERIFY(QFile::link(real, folder));
+  }
+  QString error;
+  auto f = NamesFile::create(folder, {QStringLiteral("a.txt")}, &error);
+  QVERIFY(!f);
+  QVERIFY2(error.contains(reason) && error.contains(folder), qPrintable(error));
+  QCOMPARE(QDir(real).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+  if (shape != QLatin1String("missing") && shape != QLatin1String("link"))
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+  QVERIFY(shape != QLatin1String("missing") || !QFileInfo::exists(folder));
 }
 
 void TestJobs::commandsRunInOrderWithoutOverlap() {
@@ -215,6 +274,9 @@ void TestJobs::overwriteQuestions_data() {
       << abc << QList<A>{A::Overwrite, A::Skip, A::Overwrite} << QStringList{"a", "b", "c"} << QStringList{"a", "c"};
   QTest::newRow("skip, then overwrite all")
       << abc << QList<A>{A::Skip, A::OverwriteAll} << QStringList{"a", "b"} << QStringList{"b", "c"};
+  QTest::newRow("overwrite, then skip all")
+      << abc << QList<A>{A::Overwrite, A::SkipAll} << QStringList{"a", "b"} << QStringList{"a"};
+  QTest::newRow("skip all asks once") << abc << QList<A>{A::SkipAll} << QStringList{"a"} << QStringList{};
   QTest::newRow("overwrite all asks once")
       << abc << QList<A>{A::OverwriteAll} << QStringList{"a"} << QStringList{"a", "b", "c"};
   QTest::newRow("skip split across chunks")
