@@ -233,7 +233,7 @@ void BatchRun::add(AddRequest request, batch::OnExisting existing) {
       return;
     }
     QStringList names;
-    for (const listing::Row &row : listing::parse(job->text(), false).rows) names << row.cells.value(listing::Name);
+    for (const records::Entry &e : job->entries()) names << e.name;
     addListed(request, existing, names);
   });
 }

@@ -5,6 +5,7 @@
 // root folder instead, and each item is stored under its whole path below
 // it, without the leading "/" (operations/addjob.h).
 #include "orvomain.h"
+#include "records.h"
 
 #include "addjob.h"
 #include "archiveview.h"
@@ -51,7 +52,7 @@ static QStringList entryNames(OrvoMain &w, bool listShowsArchive) {
   }
   if (!QFileInfo(w.archive).isFile()) return names;
   const ShellResult run = w.platform.shell.runSyncApart(commands::list(w.lha, w.archive));
-  for (const listing::Row &row : listing::parse(run.output, false).rows) names << row.cells.value(listing::Name);
+  for (const records::Entry &e : records::readRun(run.output.toUtf8()).entries) names << e.name;
   return names;
 }
 
