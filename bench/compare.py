@@ -219,7 +219,7 @@ def main():
     ap.add_argument("data", nargs="+")
     args = ap.parse_args()
     print("Ratios: 'ours/peer speed' > 1 means ours is faster; size ratios < 1 mean ours is smaller.")
-    print("Level 0 is the default (lazy2); 1-4 price-based over hash chains; 5-9 price-based over binary trees, 9 the tightest.")
+    print("Level 0 is the default (lazy2); 1 lazy2 with deeper chains; 2-7 price-based over binary trees; 8 and 9 as 7.")
     for d in args.data:
         for method in ("5", "6", "7"):
             decode_table(args, d, method)

@@ -85,6 +85,16 @@
         <source>Adding to %1</source>
         <translation>%1 に追加しています</translation>
     </message>
+    <message>
+        <source>Already in the archive, left as they are (--replace replaces them):
+%1</source>
+        <translation>書庫にすでにあるため、そのままにしました（--replace で置き換えます）:
+%1</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>BatchWindow</name>
@@ -95,6 +105,21 @@
     <message>
         <source>Stopping...</source>
         <translation>中止しています...</translation>
+    </message>
+</context>
+<context>
+    <name>NamesFile</name>
+    <message>
+        <source>Cannot use the temporary folder &quot;%1&quot;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot use the temporary folder &quot;%1&quot;: it is not a private folder of this user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot write the list of names in &quot;%1&quot;: %2</source>
+        <translation type="unfinished">「%1」に名前の一覧を書き込めません: %2</translation>
     </message>
 </context>
 <context>
@@ -145,7 +170,7 @@
     </message>
     <message>
         <source>application/zip (*.zip)</source>
-        <translation>ZIP ファイル (*.zip)</translation>
+        <translation type="vanished">ZIP ファイル (*.zip)</translation>
     </message>
     <message>
         <source>New archive</source>
@@ -173,7 +198,7 @@
     </message>
     <message>
         <source>Are you sure you want to delete these files from the archive?</source>
-        <translation>これらのファイルをアーカイブから削除してもよろしいですか？</translation>
+        <translation type="vanished">これらのファイルをアーカイブから削除してもよろしいですか？</translation>
     </message>
     <message>
         <source>Delete</source>
@@ -182,16 +207,16 @@
     <message>
         <source>File exists! Overwrite?
 </source>
-        <translation>ファイルが既に存在します。上書きしますか？
+        <translation type="vanished">ファイルが既に存在します。上書きしますか？
 </translation>
     </message>
     <message>
         <source>Overwrite</source>
-        <translation>上書き</translation>
+        <translation type="vanished">上書き</translation>
     </message>
     <message>
         <source>Overwrite all</source>
-        <translation>すべて上書き</translation>
+        <translation type="vanished">すべて上書き</translation>
     </message>
     <message>
         <source>Skip</source>
@@ -243,11 +268,11 @@
     </message>
     <message>
         <source>Cannot create the temporary folder &quot;%1&quot;</source>
-        <translation>一時フォルダ「%1」を作成できません</translation>
+        <translation type="vanished">一時フォルダ「%1」を作成できません</translation>
     </message>
     <message>
         <source>Cannot write the list of names in &quot;%1&quot;: %2</source>
-        <translation>「%1」に名前の一覧を書き込めません: %2</translation>
+        <translation type="vanished">「%1」に名前の一覧を書き込めません: %2</translation>
     </message>
     <message>
         <source>No temporary folder is available</source>
@@ -312,6 +337,143 @@
     <message>
         <source>No free name for %1 in %2</source>
         <translation>%2 に %1 の空いている名前がありません</translation>
+    </message>
+    <message>
+        <source>Orvo opens, creates, fills and extracts LHA (LZH) archives.
+Without an option it opens the window and the archives named; a window
+that is already open takes them instead.
+
+The batch modes below work without the window: a small progress window
+with Stop shows how far they are, a failure is reported in words, and the
+exit status is 1 when anything failed or was stopped. Extraction never
+overwrites: an archive holding one top-level entry gives that entry, one
+holding more gives a folder named after the archive, and a name that is
+taken becomes &quot;NAME (2)&quot;, &quot;NAME (3)&quot; and so on.</source>
+        <translation>Orvo は LHA (LZH) 書庫を開き、作成し、追加し、展開します。
+オプションなしではウィンドウを開き、指定した書庫を開きます。すでに開いている
+ウィンドウがあれば、そちらが受け取ります。
+
+以下の一括モードはウィンドウなしで動きます。進み具合は「中止」ボタンのある
+小さなウィンドウに示され、失敗は文章で報告され、失敗または中止があれば終了
+ステータスは 1 です。展開は決して上書きしません。最上位の項目が一つの書庫は
+その項目を、複数の書庫は書庫名のフォルダーを作り、使われている名前は
+「NAME (2)」「NAME (3)」のようになります。</translation>
+    </message>
+    <message>
+        <source>Extract each ARCHIVE beside itself.</source>
+        <translation>各 ARCHIVE をそれ自身の隣に展開します。</translation>
+    </message>
+    <message>
+        <source>Extract each ARCHIVE into the folder DIR.</source>
+        <translation>各 ARCHIVE をフォルダー DIR に展開します。</translation>
+    </message>
+    <message>
+        <source>Ask for a folder, then extract each ARCHIVE into it.</source>
+        <translation>フォルダーを尋ね、各 ARCHIVE をそこに展開します。</translation>
+    </message>
+    <message>
+        <source>Ask for the name and folder of a new archive (NAME.lzh beside the first FILE; a single folder gives its own name) and add the FILEs to it, with the method, header level and name encoding of the settings. Without FILEs, asks for them first.</source>
+        <translation>新しい書庫の名前とフォルダーを尋ね（最初の FILE の隣の NAME.lzh。フォルダー一つならその名前）、設定の圧縮方法、ヘッダーレベル、名前の符号化で FILE を追加します。FILE がなければ先にそれを尋ねます。</translation>
+    </message>
+    <message>
+        <source>Add the FILEs to ARCHIVE without asking (a missing ARCHIVE is created). An entry of the same name is left as it is and named in the report, and the exit status is 1, unless --replace or --skip-existing is given.</source>
+        <translation>尋ねずに FILE を ARCHIVE に追加します（ARCHIVE がなければ作成）。--replace も --skip-existing もなければ、同じ名前の項目はそのまま残して報告に名前を挙げ、終了ステータスは 1 です。</translation>
+    </message>
+    <message>
+        <source>With --add-to: replace the entries of the same names.</source>
+        <translation>--add-to と共に: 同じ名前の項目を置き換えます。</translation>
+    </message>
+    <message>
+        <source>With --add-to: leave the entries of the same names as they are, and add only the new names.</source>
+        <translation>--add-to と共に: 同じ名前の項目はそのままにし、新しい名前だけを追加します。</translation>
+    </message>
+    <message>
+        <source>Archives to open or extract, or files to add.</source>
+        <translation>開く・展開する書庫、または追加するファイル。</translation>
+    </message>
+    <message>
+        <source>Try &apos;orvo --help&apos;.</source>
+        <translation>「orvo --help」を参照してください。</translation>
+    </message>
+    <message>
+        <source>Added %1</source>
+        <translation>追加しました %1</translation>
+    </message>
+    <message>
+        <source>Adding %1</source>
+        <translation>追加しています %1</translation>
+    </message>
+    <message>
+        <source>Extracted %1</source>
+        <translation>展開しました %1</translation>
+    </message>
+    <message>
+        <source>Extracting %1</source>
+        <translation>展開しています %1</translation>
+    </message>
+    <message>
+        <source>Deleted %1</source>
+        <translation>削除しました %1</translation>
+    </message>
+    <message>
+        <source>Deleting %1</source>
+        <translation>削除しています %1</translation>
+    </message>
+    <message>
+        <source>Testing %1</source>
+        <translation>検査しています %1</translation>
+    </message>
+    <message>
+        <source>ZIP archives (*.zip)</source>
+        <translation>ZIP 書庫 (*.zip)</translation>
+    </message>
+    <message>
+        <source>Delete 1 entry from the archive?</source>
+        <translation>書庫から 1 個の項目を削除しますか？</translation>
+    </message>
+    <message>
+        <source>Delete %1 entries from the archive?</source>
+        <translation>書庫から %1 個の項目を削除しますか？</translation>
+    </message>
+    <message>
+        <source>1 of them was not selected: it is inside a selected folder.</source>
+        <translation>うち 1 個は選択されていませんが、選択したフォルダーの中にあります。</translation>
+    </message>
+    <message>
+        <source>%1 of them were not selected: they are inside a selected folder.</source>
+        <translation>うち %1 個は選択されていませんが、選択したフォルダーの中にあります。</translation>
+    </message>
+    <message>
+        <source>%1 already exists. Replace it?</source>
+        <translation>%1 はすでにあります。置き換えますか？</translation>
+    </message>
+    <message>
+        <source>Replace All</source>
+        <translation>すべて置き換え</translation>
+    </message>
+    <message>
+        <source>Skip All</source>
+        <translation>すべてスキップ</translation>
+    </message>
+    <message>
+        <source>1 entry already exists in the archive.</source>
+        <translation>書庫にすでに 1 個の項目があります。</translation>
+    </message>
+    <message>
+        <source>%1 entries already exist in the archive.</source>
+        <translation>書庫にすでに %1 個の項目があります。</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>ほか %1 個</translation>
+    </message>
+    <message>
+        <source>Skip Existing</source>
+        <translation>既存をスキップ</translation>
+    </message>
+    <message>
+        <source>Cannot use the temporary folder &quot;%1&quot;: it is missing or not a private folder of this user</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -400,12 +562,12 @@ Icons and artwork made for Orvo.</source>
         <translation>ファイル(&amp;F)</translation>
     </message>
     <message>
-        <source>&amp;New...</source>
-        <translation>新規(&amp;N)...</translation>
+        <source>&amp;New…</source>
+        <translation>新規(&amp;N)…</translation>
     </message>
     <message>
-        <source>&amp;Open...</source>
-        <translation>開く(&amp;O)...</translation>
+        <source>&amp;Open…</source>
+        <translation>開く(&amp;O)…</translation>
     </message>
     <message>
         <source>Open &amp;Recent</source>
@@ -448,16 +610,16 @@ Icons and artwork made for Orvo.</source>
         <translation>アーカイブ(&amp;A)</translation>
     </message>
     <message>
-        <source>&amp;Add Files...</source>
-        <translation>ファイルを追加(&amp;A)...</translation>
+        <source>&amp;Add Files…</source>
+        <translation>ファイルを追加(&amp;A)…</translation>
     </message>
     <message>
         <source>Add F&amp;older…</source>
         <translation>フォルダを追加(&amp;O)…</translation>
     </message>
     <message>
-        <source>&amp;Extract...</source>
-        <translation>展開(&amp;E)...</translation>
+        <source>&amp;Extract…</source>
+        <translation>展開(&amp;E)…</translation>
     </message>
     <message>
         <source>&amp;Test Archive</source>
@@ -618,6 +780,62 @@ Icons and artwork made for Orvo.</source>
     <message>
         <source>The settings file could not be read and was moved to </source>
         <translation>設定ファイルを読み込めなかったため、次の場所に移動しました: </translation>
+    </message>
+    <message>
+        <source>Nothing was added.</source>
+        <translation>何も追加しませんでした。</translation>
+    </message>
+    <message>
+        <source>The ZIP file was written to %1</source>
+        <translation>ZIP ファイルを %1 に書き出しました</translation>
+    </message>
+    <message>
+        <source>%1 was extracted to %2 and opened</source>
+        <translation>%1 を %2 に展開して開きました</translation>
+    </message>
+    <message>
+        <source>Stopped: %1 of %2 files were extracted to %3.</source>
+        <translation>中止しました: %2 個中 %1 個のファイルを %3 に展開しました。</translation>
+    </message>
+    <message>
+        <source>Stopped: the archive holds what was added before the stop.</source>
+        <translation>中止しました: 書庫には中止までに追加したものが入っています。</translation>
+    </message>
+    <message>
+        <source>Stopped: the archive was not changed.</source>
+        <translation>中止しました: 書庫は変更されていません。</translation>
+    </message>
+    <message>
+        <source>Only %1 was opened (one window shows one archive): %2 was not opened.</source>
+        <translation>%1 だけを開きました（一つのウィンドウには一つの書庫）: %2 は開いていません。</translation>
+    </message>
+    <message>
+        <source>Only %1 was opened (one window shows one archive): %2 were not opened.</source>
+        <translation>%1 だけを開きました（一つのウィンドウには一つの書庫）: %2 は開いていません。</translation>
+    </message>
+    <message>
+        <source>%1 is a named pipe (FIFO).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is a socket.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is a device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only files can be opened as archives: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The settings file %1 is a loop of symbolic links: settings cannot be read or kept until it is removed</source>
+        <translation>設定ファイル %1 はシンボリックリンクの輪になっています。取り除くまで設定を読むことも保存することもできません</translation>
     </message>
 </context>
 </TS>

@@ -10,8 +10,29 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include "archivelistmodel.h"
+#include "qtdialogs.h"
+
+namespace {
+
+// Gives each row the height of rowHeightForFont.
+class RowHeightDelegate : public QStyledItemDelegate {
+public:
+  explicit RowHeightDelegate(ArchiveView *view) : QStyledItemDelegate(view), view_(view) {}
+  QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), view_->rowHeightForFont()));
+    return size;
+  }
+
+private:
+  ArchiveView *view_;
+};
+
+}  // namespace
 
 ArchiveView::ArchiveView(ArchiveListModel *model, QWidget *parent)
     : QTreeView(parent), model_(model), proxy_(new ArchiveSortProxy(this)) {
@@ -23,6 +44,7 @@ ArchiveView::ArchiveView(ArchiveListModel *model, QWidget *parent)
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setUniformRowHeights(true);
+  setItemDelegate(new RowHeightDelegate(this));
   setAllColumnsShowFocus(true);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -117,6 +139,40 @@ void ArchiveView::sectionResizedByUser(int logical, int, int newSize) {
 void ArchiveView::resizeEvent(QResizeEvent *event) {
   QTreeView::resizeEvent(event);
   applyPercentages();
+}
+
+QString ArchiveView::wrappedToolTip(const QModelIndex &index) const {
+  const QString text = index.data(Qt::ToolTipRole).toString();
+  if (text.isEmpty()) return {};
+  // Rich text, which a tooltip wraps to a readable width; the name itself is
+  // escaped, so it is never read as markup.
+  return QStringLiteral("<p style=\"white-space:pre-wrap\">") + dialogs::breakable(text).toHtmlEscaped() +
+         QStringLiteral("</p>");
+}
+
+int ArchiveView::rowHeightForFont() const {
+  const QFontMetrics fm(font());
+  // A sample of Latin, kana and kanji: the fallback fonts' heights count.
+  const int text = fm.boundingRect(QStringLiteral("\u00C5gjy\u3042\u6F22\u5B57")).height();
+  return std::max(fm.height(), text) + 4;
+}
+
+bool ArchiveView::viewportEvent(QEvent *event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString tip = index.isValid() ? wrappedToolTip(index) : QString();
+    if (tip.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
+    return true;
+  }
+  return QTreeView::viewportEvent(event);
+}
+
+void ArchiveView::changeEvent(QEvent *event) {
+  QTreeView::changeEvent(event);
+  // Uniform rows keep the height measured first: measure again for a new font.
+  if (event->type() == QEvent::FontChange) scheduleDelayedItemsLayout();
 }
 
 void ArchiveView::mousePressEvent(QMouseEvent *event) {

@@ -33,6 +33,14 @@ public:
   void setSelectedRow(int row);       // selects only this row (-1: none)
   int rowFromXY(int x, int y) const;  // viewport coordinates
 
+  // The tooltip shown for a cell: its text, with a line break allowed
+  // anywhere in a long name so that it wraps instead of running off the
+  // screen; empty for a cell without one.
+  QString wrappedToolTip(const QModelIndex &index) const;
+  // The height every row gets: enough for the tallest script the font falls
+  // back to (Japanese glyphs are taller than Latin ones in most fonts).
+  int rowHeightForFont() const;
+
   // Column widths as percentages of the list's width, in column order. They
   // are applied now and again whenever the list is resized; a column the
   // user drags keeps its new share.
@@ -57,6 +65,8 @@ protected:
   void dragMoveEvent(QDragMoveEvent *event) override;
   void dropEvent(QDropEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
+  bool viewportEvent(QEvent *event) override;
+  void changeEvent(QEvent *event) override;
 
 private:
   void applyPercentages();

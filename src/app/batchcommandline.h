@@ -18,11 +18,19 @@ enum class Mode {
   Version,
 };
 
+// What --add-to does with a file whose name the archive already holds.
+enum class OnExisting {
+  Report,   // neither option: leaves the entry, names it in the failure report
+  Replace,  // --replace
+  Skip,     // --skip-existing: leaves the entry, silently
+};
+
 struct Request {
   Mode mode = Mode::Window;
-  QString target;     // DIR of --extract-to, ARCHIVE of --add-to (absolute)
-  QStringList files;  // archives or files, absolute, in the order given
-  QString error;      // a usage error, for standard error; the mode is then Help
+  QString target;                            // DIR of --extract-to, ARCHIVE of --add-to (absolute)
+  QStringList files;                         // archives or files, absolute, in the order given
+  QString error;                             // a usage error, for standard error; the mode is then Help
+  OnExisting existing = OnExisting::Report;  // --add-to only
 };
 
 // Reads the arguments (the program's name first). Relative paths are made

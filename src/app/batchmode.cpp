@@ -59,7 +59,8 @@ int extract(const batch::Request &r, Platform &platform, const BatchSettings &se
                        [&](BatchRun &run) { run.extract(r.files, folder); });
 }
 
-int add(Platform &platform, const BatchSettings &settings, const QString &archive, const QStringList &files) {
+int add(Platform &platform, const BatchSettings &settings, const QString &archive, const QStringList &files,
+        batch::OnExisting existing = batch::OnExisting::Report) {
   return runWithWindow(platform, settings,
                        QCoreApplication::translate("Orvo", "Not everything could be added to the archive."),
                        [&](BatchRun &run) {
@@ -70,7 +71,7 @@ int add(Platform &platform, const BatchSettings &settings, const QString &archiv
                          request.level = settings.level;
                          request.names = settings.names;
                          request.fullPath = settings.fullPath;
-                         run.add(request);
+                         run.add(request, existing);
                        });
 }
 
@@ -108,7 +109,7 @@ int runBatchMode(const batch::Request &r, Platform &platform, const BatchSetting
       if (archive.isEmpty() || terminationRequested) return 1;
       return add(platform, settings, QFileInfo(archive).absoluteFilePath(), files);
     }
-    case batch::Mode::AddTo: return add(platform, settings, r.target, r.files);
+    case batch::Mode::AddTo: return add(platform, settings, r.target, r.files, r.existing);
     case batch::Mode::Window:
     case batch::Mode::Help:
     case batch::Mode::Version: break;

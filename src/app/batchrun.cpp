@@ -18,6 +18,14 @@ namespace {
 
 QString nameOf(const QString &path) { return QFileInfo(path).fileName(); }
 
+// What a line of the tool says, without the closing clause after its last
+// ";": the listing and the extraction of one damaged archive report the
+// same damage and differ only there ("are not listed", "are not extracted").
+QStringView gistOf(QStringView line) {
+  const qsizetype at = line.lastIndexOf(u';');
+  return at > 0 ? line.left(at) : line;
+}
+
 // QTemporaryDir makes its folder 0700; a folder the user keeps gets the
 // mode a new folder of theirs would have.
 void giveUsualMode(const QString &folder) {
@@ -86,8 +94,11 @@ void BatchRun::failed(const QString &archive, const QString &details) {
   // extraction after a damaged listing) adds only the lines not said yet.
   if (lastFailed_ == archive && !failures_.isEmpty()) {
     QString &paragraph = failures_.last();
-    for (const QString &line : details.split(u'\n', Qt::SkipEmptyParts))
-      if (!paragraph.contains(line)) paragraph += u'\n' + line;
+    for (const QString &line : details.split(u'\n', Qt::SkipEmptyParts)) {
+      bool said = false;
+      for (const QString &before : paragraph.split(u'\n')) said = said || gistOf(before) == gistOf(line);
+      if (!said) paragraph += u'\n' + line;
+    }
     return;
   }
   lastFailed_ = archive;
@@ -204,7 +215,7 @@ void BatchRun::placeExtracted(const QString &archive, const QString &folder, con
   else made_ << placed;
 }
 
-void BatchRun::add(AddRequest request) {
+void BatchRun::add(AddRequest request, batch::OnExisting existing) {
   running_ = true;
   request.lha = lha_;
   request.privateFolder = private_;
@@ -213,6 +224,38 @@ void BatchRun::add(AddRequest request) {
   for (const QString &item : request.items) {
     const QFileInfo info(item);
     if (!info.exists() && !info.isSymLink()) failed(item, tr("There is no such file."));
+  }
+  if (existing == batch::OnExisting::Replace || !QFileInfo(request.archive).isFile()) {
+    addListed(std::move(request), existing, {});
+    return;
+  }
+  // The entries already there decide what is added.
+  auto *job = new ListJob(shell_, lha_, request.archive);
+  startJob(job, [this, job, request, existing](const JobResult &r) {
+    if (r.stopped) {
+      end();
+      return;
+    }
+    if (!r.succeeded()) {
+      // An archive the tool cannot read to its end is not added to: what
+      // it holds past the damage is unknown.
+      failed(request.archive, r.details());
+      end();
+      return;
+    }
+    QStringList names;
+    for (const listing::Row &row : listing::parse(job->text(), false).rows) names << row.cells.value(listing::Name);
+    addListed(request, existing, names);
+  });
+}
+
+void BatchRun::addListed(AddRequest request, batch::OnExisting existing, const QStringList &entryNames) {
+  const QStringList there = existingEntries(request, archiveEntries(entryNames));
+  if (!there.isEmpty()) {
+    request.skip = QSet<QString>(there.begin(), there.end());
+    if (existing == batch::OnExisting::Report)
+      failed(request.archive,
+             tr("Already in the archive, left as they are (--replace replaces them):\n%1").arg(there.join(u'\n')));
   }
   QString error;
   std::unique_ptr<CommandsJob> job = makeAddJob(shell_, request, &error);

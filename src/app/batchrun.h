@@ -14,6 +14,7 @@
 #pragma once
 
 #include "addjob.h"
+#include "batchcommandline.h"
 #include "platform.h"
 
 #include <QObject>
@@ -35,8 +36,10 @@ public:
   // empty. Begins on the next turn of the event loop.
   void extract(const QStringList &archives, const QString &folder);
   // Adds request.items to request.archive (lha and the private folder are
-  // this run's own).
-  void add(AddRequest request);
+  // this run's own). An existing archive is listed first; the entries the
+  // add would replace are replaced, or left as they are (and with Report
+  // named as a failure).
+  void add(AddRequest request, batch::OnExisting existing = batch::OnExisting::Report);
   void stop();
 
   bool isRunning() const { return running_; }
@@ -59,6 +62,7 @@ private:
   void listed(const QString &archive, const QString &folder, const JobResult &result, const QString &listingText);
   void extracted(const QString &archive, const QString &folder, const QStringList &tops, const JobResult &result);
   void placeExtracted(const QString &archive, const QString &folder, const QStringList &tops);
+  void addListed(AddRequest request, batch::OnExisting existing, const QStringList &entryNames);
   void startJob(ToolJob *job, std::function<void(const JobResult &)> done);
   void failed(const QString &archive, const QString &details);
   void end();

@@ -1,8 +1,10 @@
 #include "batchwindow.h"
 
 #include "batchrun.h"
+#include "toolline.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -35,11 +37,22 @@ BatchWindow::BatchWindow(BatchRun &run, QWidget *parent)
     step_->setText(what);
     setWindowTitle(what + QStringLiteral(" - Orvo"));
   });
-  connect(&run, &BatchRun::status, status_, [this](const QString &line) { status_->setText(line.trimmed()); });
+  connect(&run, &BatchRun::status, status_,
+          [this](const QString &line) { status_->setText(toolline::shown(line.trimmed())); });
   connect(&run, &BatchRun::progress, bar_, [this](int permille) {
     if (permille >= 0) bar_->setValue(permille);
   });
   connect(stop_, &QPushButton::clicked, this, &BatchWindow::stopPressed);
+}
+
+void BatchWindow::keyPressEvent(QKeyEvent *event) {
+  // Escape stops, as Stop does (the Stop button passes it on to here).
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    stopPressed();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void BatchWindow::stopPressed() {

@@ -3,6 +3,7 @@
 // it does that one job with a small progress window instead, and neither
 // opens the main window nor hands anything over.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
 #include <QTimer>
@@ -73,32 +74,61 @@ BatchSettings batchSettings(const SpecialFolders &folders) {
   return s;
 }
 
+void nameApplication() {
+  QCoreApplication::setApplicationName(QStringLiteral("Orvo"));
+  QCoreApplication::setOrganizationDomain(QStringLiteral("orvo.org"));
+  QCoreApplication::setApplicationVersion(
+      QStringLiteral("%1.%2.%3").arg(appversion::major).arg(appversion::minor).arg(appversion::nonRelease));
+}
+
+// Prints what --help, --version or a wrong command line ask for; false for
+// any other request.
+bool answered(const batch::Request &request, int *status) {
+  switch (request.mode) {
+    case batch::Mode::Help:
+      if (!request.error.isEmpty()) {
+        std::fprintf(stderr, "orvo: %s\n%s\n", qPrintable(request.error),
+                     qPrintable(QCoreApplication::translate("Orvo", "Try 'orvo --help'.")));
+        *status = 2;
+        return true;
+      }
+      std::fputs(qPrintable(batch::helpText()), stdout);
+      *status = 0;
+      return true;
+    case batch::Mode::Version:
+      std::printf("orvo %s\n", qPrintable(QCoreApplication::applicationVersion()));
+      *status = 0;
+      return true;
+    default: return false;
+  }
+}
+
+// --help and --version are answered before any connection to a display is
+// made, so they work where there is none. A command line the parser refuses
+// may still hold the display's own options (-platform, -display), which only
+// the window's application takes out: it is judged after that.
+bool answeredWithoutDisplay(int argc, char **argv, int *status) {
+  QCoreApplication core(argc, argv);
+  nameApplication();
+  translations::install(core, QLocale());
+  const batch::Request request = batch::parse(QCoreApplication::arguments(), QDir::currentPath());
+  return request.error.isEmpty() && answered(request, status);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+  if (int status = 0; answeredWithoutDisplay(argc, argv, &status)) return status;
   QApplication app(argc, argv);
   // QApplication takes the locale from the environment; names need UTF-8.
   if (!QByteArray(std::setlocale(LC_CTYPE, nullptr)).toUpper().contains("UTF")) std::setlocale(LC_CTYPE, "C.UTF-8");
-  QApplication::setApplicationName(QStringLiteral("Orvo"));
-  QApplication::setOrganizationDomain(QStringLiteral("orvo.org"));
-  QApplication::setApplicationVersion(
-      QStringLiteral("%1.%2.%3").arg(appversion::major).arg(appversion::minor).arg(appversion::nonRelease));
+  nameApplication();
   QGuiApplication::setDesktopFileName(QString::fromLatin1(appversion::identifier));
   // The window and the batch modes speak the language of the user's locale.
   translations::install(app, QLocale());
 
   const batch::Request request = batch::parse(QApplication::arguments(), QDir::currentPath());
-  switch (request.mode) {
-    case batch::Mode::Help:
-      if (!request.error.isEmpty()) {
-        std::fprintf(stderr, "orvo: %s\nTry 'orvo --help'.\n", qPrintable(request.error));
-        return 2;
-      }
-      std::fputs(qPrintable(batch::helpText()), stdout);
-      return 0;
-    case batch::Mode::Version: std::printf("orvo %s\n", qPrintable(QApplication::applicationVersion())); return 0;
-    default: break;
-  }
+  if (int status = 0; answered(request, &status)) return status;
 
   // What Orvo processes of this user left behind when they were killed
   // (their private folders, and the scratch those name elsewhere) goes

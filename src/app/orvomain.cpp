@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -76,6 +77,8 @@ OrvoMain::OrvoMain(Platform &p, QWidget *parent)
   setWindowIcon(QIcon::fromTheme(QStringLiteral("org.orvo.Orvo"), pictures::icon(QStringLiteral("archive_lha_48x48"))));
   buildControls();
   buildMenuBar();
+  // The pane opens at its designed 750 x 440, below the menu bar.
+  resize(750, 440 + menuBar()->sizeHint().height());
   connectHandlers();
   Opening();
   updateCommands();  // nothing is open yet: the archive commands wait for one
@@ -90,7 +93,10 @@ OrvoMain::~OrvoMain() {
 void OrvoMain::buildControls() {
   auto *pane = new WindowPane(this);
   pane->setObjectName(QStringLiteral("pane"));
-  pane->setMinimumSize(750, 440);
+  // Small enough for a 1280x900 screen at a scale factor of 2 (640x450
+  // logical pixels, less the title bar and a panel); the toolbar and the
+  // logos still stand apart.
+  pane->setMinimumSize(600, 320);
   setCentralWidget(pane);
 
   listModel = new ArchiveListModel(this);
@@ -157,11 +163,12 @@ void OrvoMain::buildControls() {
   pw1->setGeometry(227, 17, 30, 32);
   pw1->hide();
 
-  setTabOrder(lbViewer, bbOpen);
-  setTabOrder(bbOpen, bbNew);
-  setTabOrder(bbNew, bbAdd);
-  setTabOrder(bbAdd, bbDelete);
-  setTabOrder(bbDelete, bbExtract);
+  // Tab goes from the list along the toolbar, left to right.
+  setTabOrder(lbViewer, bbNew);
+  setTabOrder(bbNew, bbOpen);
+  setTabOrder(bbOpen, bbAdd);
+  setTabOrder(bbAdd, bbExtract);
+  setTabOrder(bbExtract, bbDelete);
 
   resize(750, 440);
   // Keys go to the list from the start: arrows move, Shift extends, Return
@@ -187,8 +194,8 @@ void OrvoMain::buildMenuBar() {
   auto separator = [](QMenu *m, const char *name) { m->addSeparator()->setObjectName(QLatin1String(name)); };
 
   FileMenu = menu(MainMenuBar, "FileMenu", QT_TR_NOOP("&File"));
-  FileNew = item(FileMenu, "FileNew", QT_TR_NOOP("&New..."), QKeySequence(Qt::CTRL | Qt::Key_N));
-  FileOpen = item(FileMenu, "FileOpen", QT_TR_NOOP("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+  FileNew = item(FileMenu, "FileNew", QT_TR_NOOP("&New\u2026"), QKeySequence(Qt::CTRL | Qt::Key_N));
+  FileOpen = item(FileMenu, "FileOpen", QT_TR_NOOP("&Open\u2026"), QKeySequence(Qt::CTRL | Qt::Key_O));
   FileOpenRecent = FileMenu->addMenu(tr("Open &Recent"));
   FileOpenRecent->setObjectName(QStringLiteral("FileOpenRecent"));
   FileOpenRecent->menuAction()->setObjectName(QStringLiteral("FileOpenRecentItem"));
@@ -216,9 +223,10 @@ void OrvoMain::buildMenuBar() {
 
   ArchiveMenu = menu(MainMenuBar, "ArchiveMenu", QT_TR_NOOP("&Archive"));
   ArchiveAdd =
-      item(ArchiveMenu, "ArchiveAdd", QT_TR_NOOP("&Add Files..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+      item(ArchiveMenu, "ArchiveAdd", QT_TR_NOOP("&Add Files\u2026"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
   ArchiveAddFolder = item(ArchiveMenu, "ArchiveAddFolder", QT_TR_NOOP("Add F&older\u2026"));
-  ArchiveExtract = item(ArchiveMenu, "ArchiveExtract", QT_TR_NOOP("&Extract..."), QKeySequence(Qt::CTRL | Qt::Key_E));
+  ArchiveExtract =
+      item(ArchiveMenu, "ArchiveExtract", QT_TR_NOOP("&Extract\u2026"), QKeySequence(Qt::CTRL | Qt::Key_E));
   ArchiveMenu->addAction(ArchiveDelete);
   ArchiveTest = item(ArchiveMenu, "ArchiveTest", QT_TR_NOOP("&Test Archive"), QKeySequence(Qt::CTRL | Qt::Key_T));
   separator(ArchiveMenu, "ArchiveSeparator1");
@@ -287,6 +295,10 @@ void OrvoMain::connectHandlers() {
     if (bbDelete->isEnabled()) bbDelete_Pressed();
   });
   lbViewer_Opening();
+  // Extract and Delete act on the selection: they wait for one.
+  connect(lbViewer->selectionModel(), &QItemSelectionModel::selectionChanged, this, &OrvoMain::updateCommands);
+  connect(lbViewer->model(), &QAbstractItemModel::modelReset, this, &OrvoMain::updateCommands);
+  connect(lbViewer->model(), &QAbstractItemModel::rowsRemoved, this, &OrvoMain::updateCommands);
 
   // The toolbar.
   connect(bbOpen, &QToolButton::clicked, this, &OrvoMain::bbOpen_Pressed);

@@ -191,6 +191,10 @@ public:
   // words; an empty heading leaves the telling to `done`.
   bool runJob(ToolJob *job, const QString &failureHeading, std::function<void(const JobResult &)> done = {});
   ToolJob *runningJob() const { return job_; }
+  // Shows `text` in the status line once the list is up to date after the
+  // running job (or at the next tick when none runs): an action's outcome
+  // replaces the totals the listing shows.
+  void sayAfterListing(const QString &text) { afterListing_ = text; }
   const JobResult &lastResult() const { return lastResult_; }
   // The drag-out's data: extracts the entry of row rrow into a fresh folder
   // inside the private temporary folder and returns text/uri-list naming the
@@ -235,6 +239,9 @@ private:
   // Nothing is open: an empty list, the plain title, the archive commands off.
   void showNothingOpen();
   JobResult lastResult_;
+  QString afterListing_;  // see sayAfterListing
+  // What the status line says of a job the user stopped.
+  QString stoppedText(const ToolJob *job) const;
   QString lastToolLine_;
   QString overwriteName_;  // the entry the job's last question is about
   QStringList handedOver_;

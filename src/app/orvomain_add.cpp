@@ -9,6 +9,7 @@
 #include "addjob.h"
 #include "archiveview.h"
 #include "busyindicator.h"
+#include "listing.h"
 #include "listing/commands.h"
 #include "startfolder.h"
 #include "tooljob.h"
@@ -37,10 +38,29 @@ void rememberAddFolder(OrvoMain &w, const QStringList &picked) {
 
 }  // namespace
 
-// Starts one add job for the items given (see makeAddJob). With nothing to
-// add the job still runs (and ends at once), so the archive is listed again
-// as after any add.
-static void startAdd(OrvoMain &w, const QStringList &items, std::function<void(const JobResult &)> done = {}) {
+// The names of the entries in `w.archive`: the list's rows when the list
+// shows it, else the tool's listing of it (empty when there is no archive
+// yet).
+static QStringList entryNames(OrvoMain &w, bool listShowsArchive) {
+  QStringList names;
+  if (listShowsArchive) {
+    const int last = w.lbViewer->lastRowIndex();
+    names.reserve(last + 1);
+    for (int row = 0; row <= last; ++row) names << w.lbViewer->cellTextAt(row, 0);
+    return names;
+  }
+  if (!QFileInfo(w.archive).isFile()) return names;
+  const ShellResult run = w.platform.shell.runSyncApart(commands::list(w.lha, w.archive));
+  for (const listing::Row &row : listing::parse(run.output, false).rows) names << row.cells.value(listing::Name);
+  return names;
+}
+
+// Starts one add job for the items given (see makeAddJob). Items stored
+// under names the archive already holds are asked about first: replaced,
+// left out, or nothing added at all. With nothing to add the job still runs
+// (and ends at once), so the archive is listed again as after any add.
+static void startAdd(OrvoMain &w, const QStringList &items, std::function<void(const JobResult &)> done = {},
+                     bool listShowsArchive = true) {
   AddRequest request;
   request.lha = w.lha;
   request.archive = w.archive;
@@ -50,6 +70,20 @@ static void startAdd(OrvoMain &w, const QStringList &items, std::function<void(c
   request.names = w.nameencoding;
   request.fullPath = w.fullpath;
   request.privateFolder = w.platform.folders.temporary();
+  const QStringList existing = existingEntries(request, archiveEntries(entryNames(w, listShowsArchive)));
+  if (!existing.isEmpty()) {
+    switch (w.platform.dialogs.askExistingEntries(existing)) {
+      case ExistingEntriesAnswer::Replace: break;
+      case ExistingEntriesAnswer::SkipExisting: request.skip = QSet<QString>(existing.begin(), existing.end()); break;
+      case ExistingEntriesAnswer::Cancel:
+        w.lbStatus->setText(OrvoMain::tr("Nothing was added."));
+        if (done) done(JobResult{1, true, {}});
+        // A new archive's name may be an existing archive, which the list
+        // does not show yet: the next tick lists whatever is open now.
+        if (!listShowsArchive) w.threadhasended = true;
+        return;
+    }
+  }
   QString error;
   std::unique_ptr<CommandsJob> job = makeAddJob(w.platform.shell, request, &error);
   if (!job) {
@@ -79,19 +113,22 @@ void OrvoMain::bbNew_Pressed() {
   archive = absoluteClean(chosen);
   recentAdd(archive);
   updateCommands();
-  startAdd(*this, files, [this, before](const JobResult &) {
-    if (QFileInfo::exists(archive)) return;
-    // Nothing was written (the add failed or had nothing to add): the new
-    // archive does not exist, so it is neither open nor recent.
-    recentRemove(archive);
-    if (before.isEmpty() || !QFileInfo::exists(before)) {
-      showNothingOpen();
-    } else {
-      archive = before;
-      setWindowTitle(QStringLiteral("Orvo - ") + QFileInfo(archive).fileName());
-      updateCommands();
-    }
-  });
+  startAdd(
+      *this, files,
+      [this, before](const JobResult &) {
+        if (QFileInfo::exists(archive)) return;
+        // Nothing was written (the add failed or had nothing to add): the new
+        // archive does not exist, so it is neither open nor recent.
+        recentRemove(archive);
+        if (before.isEmpty() || !QFileInfo::exists(before)) {
+          showNothingOpen();
+        } else {
+          archive = before;
+          setWindowTitle(QStringLiteral("Orvo - ") + QFileInfo(archive).fileName());
+          updateCommands();
+        }
+      },
+      false);
 }
 
 void OrvoMain::bbAdd_Pressed() {

@@ -43,7 +43,10 @@ void OrvoMain::runConversion(conversion::ConversionJob *job, const QString &fail
   connect(
       job, &conversion::ConversionJob::targetExists, this,
       [this, guard](const QString &fileName) {
-        const ExistingFileAnswer answer = platform.dialogs.askReplace(fileName);
+        // A folder of that name cannot be replaced by the file.
+        const QFileInfo existing(guard ? guard->target() : QString());
+        const bool canReplace = !(existing.isDir() && !existing.isSymLink());
+        const ExistingFileAnswer answer = platform.dialogs.askReplace(fileName, canReplace);
         if (guard) guard->answerTarget(answer);
       },
       Qt::QueuedConnection);
@@ -77,14 +80,19 @@ void OrvoMain::thZippit_Run() {
   job->setExpectedEntries(lbViewer->rowCount());
   zippit = 1;
   connect(job, &ToolJob::finished, this, [this] { zippit = 0; });
-  runConversion(job, tr("Converting to ZIP failed."), [](const QString &) {});
+  runConversion(job, tr("Converting to ZIP failed."),
+                [this](const QString &written) { sayAfterListing(tr("The ZIP file was written to %1").arg(written)); });
 }
 
 bool OrvoMain::ToolsConverttoLHa() {
   setWindowTitle(QStringLiteral("Orvo"));
   if (conversionRefused()) return true;
-  zipfolder = platform.dialogs.openZip(platform.folders.desktop());
-  if (zipfolder.isEmpty() || !QFileInfo(zipfolder).isFile()) return true;
+  // The picker starts where the last ZIP was chosen, while that folder is there.
+  const QString lastFolder = zipfolder.isEmpty() ? QString() : QFileInfo(zipfolder).absolutePath();
+  const QString chosen =
+      platform.dialogs.openZip(QFileInfo(lastFolder).isDir() ? lastFolder : platform.folders.desktop());
+  if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) return true;
+  zipfolder = chosen;
   thLHAit_Run();
   return true;
 }

@@ -14,11 +14,16 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <algorithm>
+
 void OrvoMain::bbDelete_Pressed() {
   if (jobActive() || archive.isEmpty() || !QFileInfo::exists(archive)) return;
-  if (lbViewer->selectedRowCount() == 0) return;
-  if (!platform.dialogs.confirmDelete()) return;
+  const int selected = lbViewer->selectedRowCount();
+  if (selected == 0) return;
+  // The question counts what really goes: a folder's name also names every
+  // entry below it, selected or not.
   const RowSelection sel = selectedRows(*lbViewer);
+  if (!platform.dialogs.confirmDelete(sel.entries, std::max<qint64>(0, sel.entries - selected))) return;
   QString error;
   auto names = NamesFile::create(platform.folders.temporary(), sel.names, &error);
   if (!names) {

@@ -95,7 +95,9 @@ void OrvoMain::lbViewer_DoublePressed() {
   const QString file = desktop + QLatin1Char('/') + leaf;
   ShellResult run = platform.shell.runSync(commands::extractHere(lha, desktop, archive, entry));
   if (run.exitCode == 0 && status::isSkipWarning(run.output)) {
-    if (platform.dialogs.askOverwrite(leaf) == OverwriteAnswer::Skip) {
+    // One file is asked about: the "All" answers would mean nothing.
+    const OverwriteAnswer answer = platform.dialogs.askOverwrite(leaf, false);
+    if (answer != OverwriteAnswer::Overwrite && answer != OverwriteAnswer::OverwriteAll) {
       lbStatus->setText(tr("%1 was not opened: a file of that name is on the Desktop").arg(leaf));
       return;
     }
@@ -108,6 +110,8 @@ void OrvoMain::lbViewer_DoublePressed() {
   }
   // With no program for the file the desktop says nothing: the status line
   // tells where the file now is.
+  // Either way the outcome replaces what an earlier action said.
   if (QFileInfo::exists(file) && !QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
     lbStatus->setText(tr("%1 was extracted to %2, but no program could open it").arg(leaf, desktop));
+  else lbStatus->setText(tr("%1 was extracted to %2 and opened").arg(leaf, desktop));
 }

@@ -7,8 +7,11 @@
 #include "archivelistmodel.h"
 #include "archiveview.h"
 #include "busyindicator.h"
+#include "counttext.h"
+#include "extractjob.h"
 #include "listing/commands.h"
 #include "tickplan.h"
+#include "toolline.h"
 #include "tooljob.h"
 
 #include <QCoreApplication>
@@ -38,8 +41,8 @@ bool OrvoMain::runJob(ToolJob *job, const QString &failureHeading, std::function
   progress = -1;
   lastToolLine_.clear();
   connect(job, &ToolJob::status, this, [this](const QString &line) {
-    stat = line;
-    lastToolLine_ = line;
+    stat = toolline::shown(line);
+    lastToolLine_ = stat;
   });
   connect(job, &ToolJob::progress, this, [this](int permille) { progress = permille; });
   connect(job, &ToolJob::question, this, [this](const QString &name) {
@@ -68,6 +71,7 @@ void OrvoMain::jobEnded(ToolJob *job, const JobResult &result, const std::functi
   progress = -1;
   stat.clear();
   threadhasended = true;
+  if (result.stopped) sayAfterListing(stoppedText(job));
   if (done) done(result);
   tmUIupdate_Action();
   if (!result.succeeded() && !result.stopped && !failureHeading_.isEmpty())
@@ -102,10 +106,16 @@ void OrvoMain::tmUIupdate_Action() {
 
   if (plan.list) listArchive();
   if (plan.clearEnded) threadhasended = false;
+  if (!afterListing_.isEmpty() && !running && !plan.busy && !threadhasended) {
+    lbStatus->setText(afterListing_);
+    afterListing_.clear();
+  }
   if (plan.clearOwresp) owresp = 0;
 
   if (plan.ask && job_ && job_->isWaitingForAnswer()) {
-    const OverwriteAnswer answer = platform.dialogs.askOverwrite(overwriteName_);
+    const auto *extraction = qobject_cast<const ExtractJob *>(job_);
+    const OverwriteAnswer answer =
+        platform.dialogs.askOverwrite(overwriteName_, !extraction || extraction->asksAboutMany());
     owresp = int(answer);
     owflag = 0;
     if (job_) job_->answer(answer);
@@ -114,16 +124,33 @@ void OrvoMain::tmUIupdate_Action() {
   openHandedOverWhenIdle();
 }
 
+QString OrvoMain::stoppedText(const ToolJob *job) const {
+  if (const auto *extraction = qobject_cast<const ExtractJob *>(job))
+    return tr("Stopped: %1 of %2 files were extracted to %3.")
+        .arg(countText(extraction->extracted()), countText(extraction->expectedEntries()), extraction->destination());
+  if (const auto *commands = qobject_cast<const CommandsJob *>(job); commands && commands->runsEnded() > 0)
+    return tr("Stopped: the archive holds what was added before the stop.");
+  return tr("Stopped: the archive was not changed.");
+}
+
 void OrvoMain::updateCommands() {
   const bool open = !archive.isEmpty();
+  // Extract and Delete act on the selected rows: with none there is nothing
+  // for them to do, and they say so by being off.
+  const bool chosen = open && lbViewer->selectedRowCount() > 0;
   for (QToolButton *b : {bbNew, bbOpen}) b->setEnabled(commandsAllowed_);
-  for (QToolButton *b : {bbAdd, bbDelete, bbExtract}) b->setEnabled(commandsAllowed_ && open);
+  bbAdd->setEnabled(commandsAllowed_ && open);
+  for (QToolButton *b : {bbDelete, bbExtract}) b->setEnabled(commandsAllowed_ && chosen);
   // The menu commands that start a job or open an archive wait as well.
   for (QAction *a : {FileNew, FileOpen, ToolsConverttoLHaItem})
     if (a) a->setEnabled(commandsAllowed_);
-  for (QAction *a : {ArchiveAdd, ArchiveAddFolder, ArchiveExtract, ArchiveDelete, ArchiveTest, ToolsConverttoZipItem})
+  for (QAction *a : {ArchiveAdd, ArchiveAddFolder, ArchiveTest, ToolsConverttoZipItem})
     if (a) a->setEnabled(commandsAllowed_ && open);
-  if (FileOpenRecent) FileOpenRecent->menuAction()->setEnabled(commandsAllowed_);
+  for (QAction *a : {ArchiveExtract, ArchiveDelete})
+    if (a) a->setEnabled(commandsAllowed_ && chosen);
+  // An empty recent list has nothing to offer.
+  if (FileOpenRecent)
+    FileOpenRecent->menuAction()->setEnabled(commandsAllowed_ && !FileOpenRecent->actions().isEmpty());
 }
 
 void OrvoMain::showNothingOpen() {

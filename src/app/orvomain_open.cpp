@@ -43,7 +43,8 @@ QString nonFileKind(const QString &path, mode_t mode) {
 Refusal refusalOf(const QString &path) {
   const QFileInfo info(path);
   const QString notAnArchive = OrvoMain::tr("%1 is not an LHA archive").arg(info.fileName());
-  if (!info.exists()) return {notAnArchive, OrvoMain::tr("There is no file at %1.").arg(path), true};
+  // A missing file is no archive of any kind: where it was looked for is all there is to say.
+  if (!info.exists()) return {OrvoMain::tr("There is no file at %1.").arg(path), QString(), true};
   if (info.isDir()) return {notAnArchive, OrvoMain::tr("%1 is a folder.").arg(path)};
   // Opened without waiting: opening a named pipe for reading would block
   // until some writer came, and the window with it. What is not a regular
@@ -99,16 +100,28 @@ bool OrvoMain::openArchiveAt(const QString &path) {
 
 void OrvoMain::documentsOpened(const QStringList &paths) {
   // Several files at once (a selection in the file manager, a command line):
-  // the archives are opened in their order first, and only then are the
-  // others refused, so that a message waiting for its answer never holds back
-  // an archive handed over with it.
-  QStringList refused;
+  // the window shows one archive, the first of them, and the status line
+  // names the archives left unopened. The files that are no archives are
+  // refused after it, so that a message waiting for its answer never holds
+  // back the archive handed over with it.
+  QStringList refused, archives;
   for (const QString &path : paths) {
     if (path.isEmpty()) continue;
-    if (refusalOf(QFileInfo(path).absoluteFilePath()).heading.isEmpty()) documentOpened(path);
+    if (refusalOf(QFileInfo(path).absoluteFilePath()).heading.isEmpty()) archives << path;
     else refused << path;
   }
+  if (!archives.isEmpty()) documentOpened(archives.first());
   for (const QString &path : refused) documentOpened(path);
+  if (archives.size() > 1) {
+    QStringList others;
+    for (qsizetype i = 1; i < archives.size(); ++i) others << QFileInfo(archives.at(i)).fileName();
+    const QString first = QFileInfo(archives.first()).fileName();
+    const QString rest = others.join(QStringLiteral(", "));
+    sayAfterListing(
+        others.size() == 1
+            ? tr("Only %1 was opened (one window shows one archive): %2 was not opened.").arg(first, rest)
+            : tr("Only %1 was opened (one window shows one archive): %2 were not opened.").arg(first, rest));
+  }
 }
 
 void OrvoMain::documentOpened(const QString &path) {

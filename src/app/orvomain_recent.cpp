@@ -35,11 +35,13 @@ static void rebuildRecentMenu(OrvoMain &w) {
 void OrvoMain::recentAdd(const QString &archivePath) {
   recentlist::add(recents, archivePath);
   rebuildRecentMenu(*this);
+  updateCommands();  // Open Recent is off while the list is empty
 }
 
 void OrvoMain::recentRemove(const QString &archivePath) {
   recentlist::remove(recents, archivePath);
   rebuildRecentMenu(*this);
+  updateCommands();
 }
 
 void OrvoMain::loadRecentEntries(const QStringList &stored) {

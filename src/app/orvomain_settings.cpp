@@ -2,6 +2,7 @@
 // start-up text, and the settings file.
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 
 #include "appversion.h"
@@ -23,6 +24,19 @@ QString OrvoMain::startupStatusText() {
          version;
 }
 
+// True when `file` is a symbolic link whose chain of links never reaches a
+// file or a free name (a loop): such a file can be neither read nor saved.
+static bool linkLoops(const QString &file) {
+  constexpr int kMaxLinks = 40;  // the kernel's own bound on links in one lookup
+  QString at = file;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    const QFileInfo info(at);
+    if (!info.isSymLink()) return false;
+    at = info.symLinkTarget();
+  }
+  return true;
+}
+
 QString OrvoMain::settingsFile() const { return QDir(platform.folders.preferences()).filePath(settings::fileName()); }
 
 void OrvoMain::Opening() {
@@ -35,6 +49,11 @@ void OrvoMain::Opening() {
   // The defaults stand in for an unreadable file; say where it was kept.
   if (!movedAside.isEmpty())
     lbStatus->setText(tr("The settings file could not be read and was moved to ") + movedAside);
+  // Said once, at start: the settings of this run will not be kept either.
+  if (linkLoops(settingsFile()))
+    lbStatus->setText(tr("The settings file %1 is a loop of symbolic links: settings cannot be read or kept until "
+                         "it is removed")
+                          .arg(settingsFile()));
   comp = v.comp;
   headerlevel = v.headerlevel;
   nameencoding = v.nameencoding;

@@ -24,16 +24,20 @@ QString WatchedDialogs::chooseFolder(const QString &startFolder) {
   return whileOpen([&](Dialogs &d) { return d.chooseFolder(startFolder); });
 }
 
-bool WatchedDialogs::confirmDelete() {
-  return whileOpen([](Dialogs &d) { return d.confirmDelete(); });
+bool WatchedDialogs::confirmDelete(qint64 entries, qint64 unselected) {
+  return whileOpen([&](Dialogs &d) { return d.confirmDelete(entries, unselected); });
 }
 
-OverwriteAnswer WatchedDialogs::askOverwrite(const QString &name) {
-  return whileOpen([&](Dialogs &d) { return d.askOverwrite(name); });
+OverwriteAnswer WatchedDialogs::askOverwrite(const QString &name, bool more) {
+  return whileOpen([&](Dialogs &d) { return d.askOverwrite(name, more); });
 }
 
-ExistingFileAnswer WatchedDialogs::askReplace(const QString &fileName) {
-  return whileOpen([&](Dialogs &d) { return d.askReplace(fileName); });
+ExistingEntriesAnswer WatchedDialogs::askExistingEntries(const QStringList &names) {
+  return whileOpen([&](Dialogs &d) { return d.askExistingEntries(names); });
+}
+
+ExistingFileAnswer WatchedDialogs::askReplace(const QString &fileName, bool canReplace) {
+  return whileOpen([&](Dialogs &d) { return d.askReplace(fileName, canReplace); });
 }
 
 bool WatchedDialogs::confirmStopAndQuit() {

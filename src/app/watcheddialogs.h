@@ -18,9 +18,10 @@ public:
   QString openZip(const QString &startFolder) override;
   QString saveArchive(const QString &startFolder, const QString &suggestedName) override;
   QString chooseFolder(const QString &startFolder) override;
-  bool confirmDelete() override;
-  OverwriteAnswer askOverwrite(const QString &name) override;
-  ExistingFileAnswer askReplace(const QString &fileName) override;
+  bool confirmDelete(qint64 entries, qint64 unselected) override;
+  OverwriteAnswer askOverwrite(const QString &name, bool more) override;
+  ExistingEntriesAnswer askExistingEntries(const QStringList &names) override;
+  ExistingFileAnswer askReplace(const QString &fileName, bool canReplace) override;
   bool confirmStopAndQuit() override;
   void reportFailure(const QString &heading, const QString &details) override;
   void showAbout() override;

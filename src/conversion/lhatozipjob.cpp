@@ -4,6 +4,7 @@
 #include "conversion/zipfolder.h"
 #include "listing/commands.h"
 #include "namesfile.h"
+#include "scratchfolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -76,10 +77,18 @@ void LhaToZipJob::runEnded(int exitCode) {
              exitCode);
     return;
   }
-  const orvo::conversion::ZipOptions options{placement(), nullptr};
-  startStep([from = localPath(folder_), to = localPath(target()), options](const std::atomic<bool> &stop) {
+  const orvo::conversion::ZipOptions options{placement(), nullptr, {}};
+  startStep([from = localPath(folder_), to = localPath(target()), options,
+             root = temporaryRoot_](const std::atomic<bool> &stop) {
     orvo::conversion::ZipOptions o = options;
     o.stop = &stop;
+    // The ZIP being written beside its place is noted in the private folder
+    // until it is placed or removed, so that a start after a kill finds it.
+    std::unique_ptr<scratch::OutsideNote> note;
+    o.madeTemporary = [&note, &root](const std::filesystem::path &partial) {
+      note =
+          std::make_unique<scratch::OutsideNote>(root, QFile::decodeName(QByteArray::fromStdString(partial.string())));
+    };
     const orvo::conversion::ZipResult r = orvo::conversion::zipFolder(from, to, o);
     return StepResult{QString::fromStdString(r.error),
                       QFile::decodeName(QByteArray::fromStdString(r.written.string()))};

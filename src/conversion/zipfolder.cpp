@@ -274,6 +274,7 @@ ZipResult zipFolder(const fs::path &folder, const fs::path &zipPath, const ZipOp
 
   auto [tmp, fd] = createTemporaryBeside(zipPath);
   if (fd < 0) return ZipResult::failure("Cannot write " + quoted(zipPath.string()) + ": " + systemError(errno));
+  if (options.madeTemporary) options.madeTemporary(tmp);
   struct stat tmpSt {};
   ::fstat(fd, &tmpSt);
 

@@ -47,6 +47,10 @@ struct ZipOptions {
   Placement placement = Placement::Replace;
   // Raised by another thread to end the work early (the result says stopped).
   const std::atomic<bool> *stop = nullptr;
+  // Told the path of the temporary file beside the destination as soon as
+  // it exists (the caller may note it, to find it after a crash); it is
+  // gone or in place when zipFolder returns.
+  std::function<void(const std::filesystem::path &)> madeTemporary;
 };
 
 struct UnzipOptions {

@@ -20,7 +20,8 @@ std::unique_ptr<OpenedArchive> openArchive(const std::string &path, bool allowMi
   }
   std::string error;
   if (!a->reader.open(path, error)) {
-    fail(errnoCode(errno), "cannot open archive " + path + ": " + error);
+    if (a->reader.notRegular()) fail("not_regular", path + " " + error);
+    else fail(errnoCode(errno), "cannot open archive " + path + ": " + error);
     return nullptr;
   }
   a->scan = lzh::scanArchive(a->reader);

@@ -4,13 +4,14 @@
 // and never damages the file it would have replaced. An existing file is
 // replaced only with -f; otherwise it is left and "Warning: skip to extract"
 // is printed. Folder permissions and times are applied after their contents.
-// Temporary files are removed on an interrupting signal, and each folder a
-// file is written into is first cleared of the temporaries of killed runs.
+// Temporary files are removed on an interrupting signal; the temporaries of
+// killed runs are cleared from the archive's own folder only.
 // Symbolic links are created after every regular file of the run, so a link
 // and a later file of the same name keep the file, and no file of the run is
 // ever written where a link of the archive already stands.
 #include "lha64/archive_open.h"
 #include "lha64/commands.h"
+#include "lha64/free_space.h"
 #include "lha64/json_records.h"
 #include "lha64/macbinary.h"
 #include "lha64/matching.h"
@@ -26,6 +27,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <set>
 
@@ -35,9 +37,15 @@ namespace {
 
 // The bytes a run decodes: the files among the selected entries.
 std::uint64_t selectedBytes(const lzh::MemberList &members, const std::vector<bool> &sel) {
+  // Saturating: headers may declare sizes up to 2^64 - 1, and the free-space
+  // check must not see a sum that wrapped around.
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
   std::uint64_t total = 0;
   for (std::size_t i = 0; i < sel.size(); ++i)
-    if (sel[i] && !members[i].path.directory && !members[i].path.symlink) total += members[i].header.originalSize;
+    if (sel[i] && !members[i].path.directory && !members[i].path.symlink) {
+      const std::uint64_t size = members[i].header.originalSize;
+      total = size > kMax - total ? kMax : total + size;
+    }
   return total;
 }
 
@@ -158,6 +166,14 @@ public:
       failed_ = true;
       return;
     }
+    if (opt_.flat && !flatNames_.insert(name).second) {
+      // Two entries of one -i run would land on one file: the second would
+      // replace the first, or be asked about under the first one's name.
+      entryFailed(kExtract, m.display, "name_taken",
+                  m.display + ": another entry of this extraction is also named " + name + ": not extracted");
+      failed_ = true;
+      return;
+    }
     if (m.path.symlink) {  // made at the end, its folders too
       links_.push_back({&m, std::move(dir), std::move(name)});
       return;
@@ -168,7 +184,6 @@ public:
       failed_ = true;
       return;
     }
-    sweeper_.sweepOnce(dirFd);
     if (writeFile(m, dirFd, name, joinParts(*parts))) {
       dir.push_back(name);
       written_.insert(std::move(dir));
@@ -406,7 +421,6 @@ private:
   const Options &opt_;
   OpenedArchive &a_;
   SafeTree tree_;
-  lzh::FolderSweeper sweeper_;
   // One decoder for the whole run: its window and tables are large, and
   // setting them up afresh for each of many small files cost more than the
   // decoding itself.
@@ -414,6 +428,7 @@ private:
   std::vector<DirFix> dirs_;
   std::vector<PendingLink> links_;
   std::set<std::vector<std::string>> written_;  // regular files of this run
+  std::set<std::string> flatNames_;             // with -i: the file names taken so far
   bool failed_ = false;
 };
 
@@ -426,9 +441,15 @@ int runExtract(const Options &opt) {
   std::vector<std::string> unmatched;
   std::vector<bool> sel = selectMembers(a->scan.members, opt.names, unmatched);
   for (const std::string &n : unmatched) fail("no_entry", "no entry \"" + n + "\" in " + opt.archive, n);
+  std::string error;
+  if (!enoughFreeSpace(opt.targetDir, selectedBytes(a->scan.members, sel), error)) {
+    fail("no_space", error + ": nothing extracted");
+    return 1;
+  }
   RunMeter::instance().start(selectedBytes(a->scan.members, sel));
   Extractor x(opt, *a);
   if (!x.start()) return 1;
+  sweepArchiveFolder(opt.archive);
   for (std::size_t i = 0; i < sel.size(); ++i)
     if (sel[i]) x.extract(a->scan.members[i]);
   x.finish();

@@ -5,6 +5,7 @@
 #include "lzh/names.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -112,8 +113,12 @@ EncodedMember encodeMember(const AddInput &in, const Options &opt, Target &t, Pr
     return done;
   }
   std::uint64_t dataAt = t.position();
-  Fd fd{::open(in.source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
+  // O_NONBLOCK: a file replaced by a FIFO since it was listed must not hang
+  // the run; it is refused below.
+  Fd fd{::open(in.source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
   if (fd.fd < 0) return failure(in.source + ": " + std::strerror(errno));
+  struct stat opened {};
+  if (::fstat(fd.fd, &opened) != 0 || !S_ISREG(opened.st_mode)) return failure(in.source + " is not a regular file");
 
   lzh::Method method = opt.method;
   lzh::EncodeResult r;

@@ -1,5 +1,7 @@
 #include "lha64/temp_cleanup.h"
 
+#include "lzh/temp_file.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -44,6 +46,15 @@ bool fill(Slot &s, int dirFd, const std::string &name) {
 }
 
 }  // namespace
+
+void sweepArchiveFolder(const std::string &archive) {
+  const std::size_t slash = archive.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : archive.substr(0, slash);
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  lzh::sweepStaleTemps(fd);
+  ::close(fd);
+}
 
 void installSignalCleanup() {
   struct sigaction sa {};

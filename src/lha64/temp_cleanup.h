@@ -2,7 +2,7 @@
 // SIGTERM, SIGHUP, SIGPIPE), so an interrupted add, delete or extraction
 // leaves neither a changed archive nor a stray file. SIGKILL cannot be
 // caught: what it leaves is locked only while its run lived, and the next
-// run writing into that folder removes it (lzh/temp_file.h).
+// run on an archive in that folder removes it (lzh/temp_file.h).
 #pragma once
 
 #include <signal.h>
@@ -12,6 +12,10 @@
 namespace lha64 {
 
 void installSignalCleanup();
+
+// Removes the temporaries that killed runs left in the folder of the archive
+// (extraction calls it; -a and -d sweep as they create their own).
+void sweepArchiveFolder(const std::string &archive);
 void setCleanupPath(const std::string &path);  // the temporary archive; empty: nothing to remove
 
 // One temporary file, named name in the folder dirFd, registered for removal

@@ -94,7 +94,12 @@ Listing parse(const QString &text, bool details) {
     }
     if (i == last - 1) {
       out.summarySeen = true;
-      out.statusText = totalsText(f.count, f.size, f.packed, f.ratio, f.date);
+      // The tool counts folders as files; the rows tell them apart.
+      qsizetype folders = 0;
+      for (const Row &row : out.rows) folders += row.cells.value(Name).endsWith(u'/') ? 1 : 0;
+      // A summary without a count of its own leaves the count out.
+      const QString count = f.count.isEmpty() ? QString() : entriesText(qsizetype(out.rows.size()) - folders, folders);
+      out.statusText = totalsText(count, f.size, f.packed, f.ratio, f.date);
     }
   }
   return out;

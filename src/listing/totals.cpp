@@ -18,8 +18,17 @@ QString ratioText(quint64 packed, quint64 size) {
   return QStringLiteral("%1.%2%").arg(tenths / 10).arg(tenths % 10);
 }
 
+QString entriesText(qsizetype files, qsizetype folders) {
+  QString text = QString::number(files) + (files == 1 ? QStringLiteral(" file") : QStringLiteral(" files"));
+  if (folders > 0)
+    text += QStringLiteral(", ") + QString::number(folders) +
+            (folders == 1 ? QStringLiteral(" folder") : QStringLiteral(" folders"));
+  return text;
+}
+
 void Totals::add(const Row &row) {
   ++count;
+  if (!row.cells.isEmpty() && row.cells[Name].endsWith(u'/')) ++folders;
   if (row.cells.size() > Size) size += row.cells[Size].toULongLong();
   if (row.cells.size() > Packed) packed += row.cells[Packed].toULongLong();
   if (row.cells.size() > Date && row.cells[Date] > newestDate) newestDate = row.cells[Date];
@@ -27,8 +36,8 @@ void Totals::add(const Row &row) {
 
 QString Totals::text() const {
   if (count == 0) return {};
-  const QString files = QString::number(count) + (count == 1 ? QStringLiteral(" file") : QStringLiteral(" files"));
-  return totalsText(files, QString::number(size), QString::number(packed), ratioText(packed, size), newestDate);
+  return totalsText(entriesText(count - folders, folders), QString::number(size), QString::number(packed),
+                    ratioText(packed, size), newestDate);
 }
 
 }  // namespace listing

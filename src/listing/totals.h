@@ -16,9 +16,15 @@ struct Row;
 QString totalsText(const QString &count, const QString &size, const QString &packed, const QString &ratio,
                    const QString &date);
 
-// What the tool's summary would say of these rows.
+// How many files and folders the rows hold: "33 files, 3 folders" ("1 file",
+// and no folders part when there are none).
+QString entriesText(qsizetype files, qsizetype folders);
+
+// What the tool's summary would say of these rows, the count split into
+// files and folders.
 struct Totals {
   qsizetype count = 0;
+  qsizetype folders = 0;  // of count: rows whose name ends with "/"
   quint64 size = 0;
   quint64 packed = 0;
   QString newestDate;  // the latest Date cell ("YYYY-MM-DD" sorts as text)

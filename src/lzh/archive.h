@@ -28,9 +28,13 @@ public:
   std::uint64_t size() const override { return size_; }
   int fd() const { return fd_; }
   bool failed() const { return failed_; }
+  // After a failed open: the path leads to something other than a regular
+  // file (error then reads "is a folder" or "is not a regular file").
+  bool notRegular() const { return notRegular_; }
 
 private:
   int fd_ = -1;
+  bool notRegular_ = false;
   std::uint64_t size_ = 0;
   std::vector<std::uint8_t> buf_;
   std::uint64_t bufOffset_ = 0;

@@ -20,14 +20,18 @@ FileReader::~FileReader() {
 }
 
 bool FileReader::open(const std::string &path, std::string &error) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: opening a FIFO (or a device) must not wait for a writer;
+  // anything but a regular file is refused right after. Reads of a regular
+  // file are not affected by the flag.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) {
     error = std::strerror(errno);
     return false;
   }
   struct stat st {};
   if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
+    notRegular_ = true;
+    error = S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file";
     ::close(fd_);
     fd_ = -1;
     return false;

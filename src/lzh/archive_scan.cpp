@@ -1,6 +1,8 @@
 // Finding the members of an archive. There is no index: members are walked
 // header by header. A self-extracting program before the first member is
-// skipped by searching for a header that validates.
+// skipped by searching for a header that validates; skipped bytes count as
+// such a program only when they start with the signature of one, otherwise
+// they are damage at offset 0 (a first header zeroed or broken).
 //
 // How the walk ends decides whether the archive may be rewritten:
 //  - cleanly: at the 0x00 marker (whatever follows it, unless it is more of
@@ -12,8 +14,8 @@
 //    or that stand before more headers. The members before the damage are
 //    kept so that they can still be listed and extracted;
 //  - at trailing data: other bytes after the last member and no marker (a
-//    warning: the walk cannot tell them from a header damaged beyond
-//    recognition).
+//    warning). Bytes there that are still shaped like a header (see
+//    headerShaped) are damage instead: the last member lost its header.
 #include "lzh/archive.h"
 
 #include <algorithm>
@@ -35,6 +37,9 @@ constexpr std::uint64_t kSearchBudget = 32u << 20;
 
 constexpr std::size_t kLevelOffset = 20;  // level byte, the same at every level
 constexpr std::size_t kProbe = kLevelOffset + 1;
+// Enough of a damaged header for its level 0/1 checksum: the size byte, the
+// checksum byte and up to 255 bytes it covers.
+constexpr std::size_t kHeaderProbe = 2 + 255;
 
 bool methodAt(const std::uint8_t *p) { return isMethodTag(p + 2); }
 
@@ -106,10 +111,51 @@ std::uint64_t declaredEnd(const std::uint8_t *h, std::size_t n, std::uint64_t p)
   }
 }
 
-// A header whose method tag lost one byte still has one of its dashes and a
-// level byte of 0-3.
-bool headerShaped(const std::uint8_t *h, std::size_t n) {
-  return n >= kProbe && (h[2] == '-' || h[6] == '-') && h[kLevelOffset] <= 3;
+// True when the member declared by the header bytes h at p ends exactly at
+// the end of the input, or at a 0x00 marker followed by nothing but padding.
+bool endsTheArchive(RandomReader &in, const std::uint8_t *h, std::size_t n, std::uint64_t p) {
+  const std::uint64_t end = declaredEnd(h, n, p);
+  if (end <= p || end > in.size()) return false;
+  if (end == in.size()) return true;
+  std::uint8_t marker = 1;
+  return in.readAt(end, &marker, 1) == 1 && marker == 0 && paddingOnly(in, end + 1);
+}
+
+// The first bytes of the programs that carry an archive behind them as a
+// self-extractor: DOS and Windows executables ("MZ", rarely "ZM"), ELF,
+// Amiga hunk files (00 00 03 F3), Human68k .x files ("HU"), Atari .TOS and
+// .PRG files (60 1A), and DOS .COM files, which have no header and start
+// with a jump (E9 near, EB short). Leading bytes that start otherwise are
+// not a program but damage where the first header should be.
+bool programSignature(const std::uint8_t *p, std::size_t n) {
+  if (n >= 2 && ((p[0] == 'M' && p[1] == 'Z') || (p[0] == 'Z' && p[1] == 'M'))) return true;
+  if (n >= 4 && p[0] == 0x7F && p[1] == 'E' && p[2] == 'L' && p[3] == 'F') return true;
+  if (n >= 4 && p[0] == 0x00 && p[1] == 0x00 && p[2] == 0x03 && p[3] == 0xF3) return true;
+  if (n >= 2 && p[0] == 'H' && p[1] == 'U') return true;
+  if (n >= 2 && p[0] == 0x60 && p[1] == 0x1A) return true;
+  return n >= 1 && (p[0] == 0xE9 || p[0] == 0xEB);
+}
+
+// Bytes at p that were a header before damage hit them: a level byte of 0-3
+// and at least one more sign of a header: one dash of the method tag left,
+// the three letters of a known method between two damaged dashes, a level 0
+// or 1 checksum that still matches, or sizes that lead exactly to the end of
+// the archive. Random bytes and text seldom have a level byte of 0-3, and
+// almost never one of the others with it.
+bool headerShaped(RandomReader &in, const std::uint8_t *h, std::size_t n, std::uint64_t p) {
+  if (n < kProbe || h[kLevelOffset] > 3) return false;
+  if (h[2] == '-' || h[6] == '-') return true;
+  std::uint8_t tag[5] = {'-', h[3], h[4], h[5], '-'};
+  Method known;
+  if (parseMethod(std::string_view(reinterpret_cast<const char *>(tag), 5), known) ||
+      (tag[1] == 'l' && tag[2] == 'h' && tag[3] == 'd'))
+    return true;
+  if (h[kLevelOffset] <= 1 && n >= std::size_t{h[0]} + 2u) {
+    unsigned sum = 0;
+    for (std::size_t i = 2; i < std::size_t{h[0]} + 2u; ++i) sum += h[i];
+    if (static_cast<std::uint8_t>(sum) == h[1] && h[0] >= kProbe) return true;
+  }
+  return endsTheArchive(in, h, n, p);
 }
 
 std::string at(std::uint64_t off) { return " at offset " + std::to_string(off); }
@@ -117,7 +163,7 @@ std::string at(std::uint64_t off) { return " at offset " + std::to_string(off); 
 // Bytes at a member boundary that are neither a header nor the end marker.
 // Sets the damage or the trailing-data warning of s.
 void classifyUnreadable(RandomReader &in, std::uint64_t pos, const HeaderRead &r, ArchiveScan &s) {
-  std::uint8_t head[32] = {};
+  std::uint8_t head[kHeaderProbe] = {};
   std::size_t got = in.readAt(pos, head, sizeof head);
   bool claimsHeader = got >= 7 ? methodAt(head) : (got >= 3 && head[2] == '-');
   if (claimsHeader) {
@@ -125,7 +171,7 @@ void classifyUnreadable(RandomReader &in, std::uint64_t pos, const HeaderRead &r
     return;
   }
   if (paddingOnly(in, pos)) return;
-  if (headerShaped(head, got)) {
+  if (headerShaped(in, head, got, pos)) {
     s.damage = "bad header" + at(pos) + " (no method tag where a header should start)";
     return;
   }
@@ -164,7 +210,7 @@ ArchiveScan scanArchive(RandomReader &in) {
   std::uint64_t pos = 0;
   bool sfx = false;
   if (in.size() > 0) {
-    std::uint8_t first[32] = {};
+    std::uint8_t first[kHeaderProbe] = {};
     std::size_t got = in.readAt(0, first, sizeof first);
     // A method tag at offset 2 means the archive starts here, even if that
     // header is damaged: only a file that does not start like a header is
@@ -177,17 +223,28 @@ ArchiveScan scanArchive(RandomReader &in) {
       return s;
     }
     if (first[0] == 0) {
-      // The end marker alone is an empty archive; a leading zero followed by
-      // more bytes may also be a program (an Amiga executable starts with
-      // 00 00 03 F3) with an archive behind it.
-      std::int64_t found = in.size() > 1 ? searchHeader(in, 1) : -1;
-      if (found < 0) {
+      // The end marker alone is an empty archive, padding may follow it; a
+      // leading zero followed by more bytes may also be a program (an Amiga
+      // executable starts with 00 00 03 F3) with an archive behind it.
+      if (in.size() == 1 || paddingOnly(in, 1)) {
         s.ok = true;
         return s;
       }
+      std::int64_t found = searchHeader(in, 1);
+      if (found < 0) {
+        if (programSignature(first, got)) {
+          s.error = "not an LHA archive";
+          return s;
+        }
+        // A lone marker before bytes that hold no header: the start of an
+        // archive zeroed (or a file that is none). Listing nothing and
+        // calling that an empty archive would hide every entry it held.
+        s.ok = true;
+        s.damage = "bad header at offset 0 (a zero byte where a header should start, then " +
+                   std::to_string(in.size() - 1) + " bytes without one)";
+        return s;
+      }
       pos = static_cast<std::uint64_t>(found);
-      s.prefixLength = pos;
-      sfx = true;
     } else if (!plain) {
       std::int64_t found = searchHeader(in, 0);
       if (found < 0) {
@@ -197,9 +254,20 @@ ArchiveScan scanArchive(RandomReader &in) {
       pos = static_cast<std::uint64_t>(found);
       // A first header with a damaged method tag, whose sizes lead exactly to
       // the header found, is the archive's own first member, not a program.
-      if (headerShaped(first, got) && declaredEnd(first, got, 0) == pos) {
+      if (headerShaped(in, first, got, 0) && declaredEnd(first, got, 0) == pos) {
         s.ok = true;
         s.damage = "bad header at offset 0 (no method tag where a header should start)";
+        return s;
+      }
+    }
+    if (pos > 0) {
+      // Bytes skipped before the first header are a self-extractor's program
+      // only when they start as one; otherwise the archive's start is
+      // damaged, and the entries it held would be lost without a word.
+      if (!programSignature(first, got)) {
+        s.ok = true;
+        s.damage = "unreadable bytes at offset 0 before the first header found, at offset " + std::to_string(pos) +
+                   " (they do not start as a program)";
         return s;
       }
       s.prefixLength = pos;

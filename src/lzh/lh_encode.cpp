@@ -3,10 +3,12 @@
 //
 // On one thread each chunk is coded as soon as it is read, in one buffer
 // whose tail becomes the next chunk's history. On more threads, the calling
-// thread reads chunks into a ring of slots (one more than the workers, so a
-// worker finds the next chunk waiting), and writes the coded chunks in
-// order, while the workers code them. Memory stays a slot (a window, one
-// chunk and its coded bytes) per thread plus one, whatever the member size.
+// thread reads chunks into a ring of slots (SLOTS_PER_WORKER per worker, so
+// a worker finds the next chunk waiting even while an earlier one is still
+// being coded), and writes the coded chunks in order, while the workers code
+// them; while the chunk it must write next is not ready, it codes waiting
+// chunks itself. Memory stays a few slots (a window, one chunk and its coded
+// bytes) per thread, whatever the member size.
 // Workers start only once the member turns out to be longer than a chunk.
 //
 // Since a chunk's bytes depend on the input and the level alone, the stream
@@ -25,6 +27,14 @@
 namespace lzh {
 namespace {
 
+// Chunks read ahead per worker. With one spare slot in all, a worker that
+// finished its chunk while another still codes the one before found nothing
+// to take: the ring was full of chunks coded or being coded, and the oldest
+// could not be written yet. On a busy machine, where a worker or the caller
+// is often descheduled, that left the second core idle a third of the time.
+// Three slots per worker let the others run ahead of a slow chunk.
+constexpr unsigned SLOTS_PER_WORKER = 3;
+
 struct Slot {
   explicit Slot(std::uint32_t capacity) : in(capacity) {}
   ChunkInput in;
@@ -40,12 +50,10 @@ public:
       : slots_(slots), method_(method), lv_(lv), packedLimit_(packedLimit) {}
   ~Workers() { stop(); }
 
-  // The first worker codes with `own` (the caller's state, idle meanwhile).
-  // Returns how many threads the system let it start.
-  unsigned start(unsigned count, EncoderState &own) {
+  // Starts `count` workers; returns how many the system let it start.
+  unsigned start(unsigned count) {
     try {
-      threads_.emplace_back([this, &own] { run(own); });
-      for (unsigned i = 1; i < count; ++i)
+      for (unsigned i = 0; i < count; ++i)
         threads_.emplace_back([this] {
           EncoderState st;
           run(st);
@@ -65,6 +73,23 @@ public:
       read_ = k + 1;
     }
     ready_.notify_one();
+  }
+
+  // While chunk k is not coded yet, the caller codes chunks that no worker
+  // has taken, with its own state `st`, instead of sleeping: on a busy
+  // machine the workers are often descheduled, and a caller that only
+  // waited left its share of the processors unused. Then waits for chunk k.
+  void help(std::uint64_t k, EncoderState &st) {
+    for (;;) {
+      std::uint64_t j;
+      {
+        std::lock_guard<std::mutex> lock(m_);
+        if (slots_[k % slots_.size()].coded || taken_ >= read_) break;
+        j = taken_++;
+      }
+      code(st, j);
+    }
+    wait(k);
   }
 
   // Waits until chunk k is coded.
@@ -93,14 +118,18 @@ private:
         if (stopping_) return;  // every chunk written, or the member failed
         k = taken_++;
       }
-      Slot &s = slots_[k % slots_.size()];
-      encodeChunk(st, method_, lv_, s.in, packedLimit_, s.out);
-      {
-        std::lock_guard<std::mutex> lock(m_);
-        s.coded = true;
-      }
-      done_.notify_all();
+      code(st, k);
     }
+  }
+
+  void code(EncoderState &st, std::uint64_t k) {
+    Slot &s = slots_[k % slots_.size()];
+    encodeChunk(st, method_, lv_, s.in, packedLimit_, s.out);
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      s.coded = true;
+    }
+    done_.notify_all();
   }
 
   std::vector<Slot> &slots_;
@@ -125,7 +154,8 @@ EncodeResult encodeLz(EncoderState &st, const MethodParams &method, ByteSource &
   const unsigned threads = std::max(1u, options.threads);
 
   std::vector<Slot> slots;
-  slots.reserve(threads == 1 ? 1 : threads + 1);
+  const std::size_t ringSize = threads == 1 ? 1 : std::size_t{threads} * SLOTS_PER_WORKER;
+  slots.reserve(ringSize);
   slots.emplace_back(capacity);
   Workers workers(slots, method, lv, options.packedLimit);
   bool parallel = false;
@@ -150,15 +180,15 @@ EncodeResult encodeLz(EncoderState &st, const MethodParams &method, ByteSource &
       eof = n < capacity;  // the source had no more
       if (read == 0 && threads > 1 && !eof) {
         // A full first chunk: the member may be worth the threads.
-        while (slots.size() < threads + 1) slots.emplace_back(capacity);
-        parallel = workers.start(threads, st) > 0;
+        while (slots.size() < ringSize) slots.emplace_back(capacity);
+        parallel = workers.start(threads) > 0;
       }
       if (parallel) workers.publish(read);
       else encodeChunk(st, method, lv, s.in, options.packedLimit, s.out);
       ++read;
     }
     if (res.result != Result::ok || written == read) break;
-    if (parallel) workers.wait(written);
+    if (parallel) workers.help(written, st);
     const ChunkOutput &out = slots[written % slots.size()].out;
     ++written;
     if (out.result != Result::ok) {

@@ -16,8 +16,7 @@ namespace lzh {
 namespace {
 
 constexpr std::string_view kMark = ".lha64-";
-constexpr std::size_t kSuffixHex = 16;     // what this version writes
-constexpr std::size_t kSuffixMkstemp = 6;  // the temporary archive of earlier versions
+constexpr std::size_t kSuffixHex = 16;
 constexpr std::size_t kMaxStem = 64;
 
 bool allOf(std::string_view s, bool (*pred)(char)) {
@@ -26,9 +25,28 @@ bool allOf(std::string_view s, bool (*pred)(char)) {
   return true;
 }
 bool lowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
-bool alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool sameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The suffix that marks the file with inode number ino as a temporary of
+// lha64: a fixed 64-bit mix of the number (splitmix64's finaliser), so the
+// name holds a proof that only the file it was made for carries. A file
+// named by hand, copied, or made by another program has another inode and
+// fails it, except by a chance of 1 in 2^64.
+std::string suffixFor(ino_t ino) {
+  std::uint64_t z = static_cast<std::uint64_t>(ino) ^ 0x6c686136342d746dULL;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  z ^= z >> 31;
+  char s[kSuffixHex + 1];
+  std::snprintf(s, sizeof s, "%016llx", static_cast<unsigned long long>(z));
+  return s;
+}
+
+// The name's suffix is the mark of the file st describes.
+bool markedFor(std::string_view name, const struct stat &st) {
+  return isTempName(name) && name.substr(name.size() - kSuffixHex) == suffixFor(st.st_ino);
+}
 
 std::string randomSuffix() {
   thread_local std::mt19937_64 rng{std::random_device{}() ^ (static_cast<std::uint64_t>(::getpid()) << 32)};
@@ -58,7 +76,7 @@ bool removeIfStale(int dirFd, const std::string &name) {
   bool removed = false;
   struct stat opened {
   }, now{};
-  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && sameFile(opened, before) &&
+  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && sameFile(opened, before) && markedFor(name, opened) &&
       ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dirFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
       sameFile(now, opened))
     removed = ::unlinkat(dirFd, name.c_str(), 0) == 0;
@@ -69,14 +87,9 @@ bool removeIfStale(int dirFd, const std::string &name) {
 }  // namespace
 
 bool isTempName(std::string_view name) {
-  for (std::size_t suffix : {kSuffixHex, kSuffixMkstemp}) {
-    if (name.size() < 2 + kMark.size() + suffix || name[0] != '.') continue;
-    const std::size_t mark = name.size() - suffix - kMark.size();
-    if (name.substr(mark, kMark.size()) != kMark) continue;
-    const std::string_view tail = name.substr(name.size() - suffix);
-    if (suffix == kSuffixHex ? allOf(tail, lowerHex) : allOf(tail, alnum)) return true;
-  }
-  return false;
+  if (name.size() < 2 + kMark.size() + kSuffixHex || name[0] != '.') return false;
+  const std::size_t mark = name.size() - kSuffixHex - kMark.size();
+  return name.substr(mark, kMark.size()) == kMark && allOf(name.substr(name.size() - kSuffixHex), lowerHex);
 }
 
 std::string tempStem(const std::string &near) {
@@ -96,20 +109,20 @@ std::string tempStem(const std::string &near) {
 namespace {
 
 // The file is made without a name (O_TMPFILE), locked, and only then linked
-// into the folder, so no one can find it unlocked. Returns -1 with errno
-// EOPNOTSUPP (or whatever stopped it) where the file system or a missing
-// /proc does not allow this; the caller then falls back.
+// into the folder under its marked name, so no one can find it unlocked.
+// Returns -1 with errno EOPNOTSUPP (or whatever stopped it) where the file
+// system or a missing /proc does not allow this; the caller then falls back.
 int createLockedUnnamed(int dirFd, const std::string &stem, mode_t mode, std::string &name) {
   int fd = ::openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
   if (fd < 0) return -1;
   int rc;
   while ((rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {}
+  struct stat st {};
   char self[40];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name = stem + randomSuffix();
+  if (::fstat(fd, &st) == 0) {
+    name = stem + suffixFor(st.st_ino);
     if (::linkat(AT_FDCWD, self, dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return fd;
-    if (errno != EEXIST) break;
   }
   const int e = errno;
   ::close(fd);
@@ -117,28 +130,38 @@ int createLockedUnnamed(int dirFd, const std::string &stem, mode_t mode, std::st
   return -1;
 }
 
-// Creates the named file, then locks it. A sweep may take the lock of the
-// still unlocked file and remove it in between: the name then no longer
-// leads to this file, and a new name is tried.
+// Creates the file under a name the sweep never takes (the random suffix
+// and a '~' after it), locks it, and renames it to its marked name. A run
+// killed in between leaves that unmarked file, which no sweep removes: the
+// safe side.
 int createThenLock(int dirFd, const std::string &stem, mode_t mode, std::string &name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = stem + randomSuffix();
-    int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const std::string pending = stem + randomSuffix() + "~";
+    int fd = ::openat(dirFd, pending.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return -1;
     }
-    // Waits out a sweep that may hold the lock of this still unlocked file.
     // A file system without flock gives every sweep the same refusal, so the
     // file is safe unlocked there too.
-    int rc;
-    while ((rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {}
-    struct stat opened {
-    }, named{};
-    if (rc != 0 || (::fstat(fd, &opened) == 0 && opened.st_nlink > 0 &&
-                    ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named)))
-      return fd;
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {}
+    struct stat st {};
+    int rc = ::fstat(fd, &st);
+    if (rc == 0) {
+      name = stem + suffixFor(st.st_ino);
+      rc = ::renameat2(dirFd, pending.c_str(), dirFd, name.c_str(), RENAME_NOREPLACE);
+      if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // No RENAME_NOREPLACE here: a second link, then the first one goes.
+        rc = ::linkat(dirFd, pending.c_str(), dirFd, name.c_str(), 0);
+        if (rc == 0) ::unlinkat(dirFd, pending.c_str(), 0);
+      }
+    }
+    if (rc == 0) return fd;
+    const int e = errno;
+    ::unlinkat(dirFd, pending.c_str(), 0);
     ::close(fd);
+    errno = e;
+    return -1;
   }
   errno = EEXIST;
   return -1;
@@ -169,12 +192,6 @@ std::size_t sweepStaleTemps(int dirFd) {
   for (const std::string &name : candidates)
     if (removeIfStale(dirFd, name)) ++removed;
   return removed;
-}
-
-void FolderSweeper::sweepOnce(int dirFd) {
-  struct stat st {};
-  if (::fstat(dirFd, &st) != 0 || !swept_.emplace(st.st_dev, st.st_ino).second) return;
-  sweepStaleTemps(dirFd);
 }
 
 }  // namespace lzh

@@ -1,34 +1,36 @@
 // Temporary files of lha64 runs and the sweep that clears those of dead runs.
 //
 // Every run writes into hidden temporaries named ".NAME.lha64-SUFFIX" (NAME
-// the file they will replace, SUFFIX 16 random hex digits) and renames them
-// into place when complete. A run killed with SIGKILL cannot remove its own,
-// so the next run that writes into the same folder does: each temporary is
-// held under an exclusive flock for as long as its run lives (the kernel
-// drops the lock when the process dies, whatever killed it), and the sweep
-// removes only temporaries whose lock it can take at once. Process ids are
-// never consulted: they are reused, and a run may live in another PID
-// namespace.
+// the file they will replace, SUFFIX 16 hex digits) and renames them into
+// place when complete. A run killed with SIGKILL cannot remove its own, so a
+// later run on an archive in the same folder does. Such a sweep removes only
+// what is provably a temporary of lha64, and only when no run owns it:
+//  - the SUFFIX is a mark computed from the file's inode number, so a file
+//    that merely looks like a temporary (".notes.lha64-0123456789abcdef",
+//    named by a user or copied) is never taken for one;
+//  - each temporary is held under an exclusive flock for as long as its run
+//    lives (the kernel drops the lock when the process dies, whatever killed
+//    it), and the sweep removes only those whose lock it can take at once.
+// Process ids are never consulted: they are reused, and a run may live in
+// another PID namespace. Where inode numbers are not stable (some network
+// and FAT mounts), a stale temporary simply stays.
 //
-// The lock is held from the moment the file has a name: it is created
-// unnamed (O_TMPFILE), locked, then linked into the folder. Where the file
-// system cannot do that, it is created by name and locked at once, and the
-// name is checked to still lead to it: a sweep that got in between (took
-// the lock of the still unlocked file and removed it) costs one more try.
+// The lock is held from the moment the file has its marked name: it is
+// created unnamed (O_TMPFILE), locked, then linked into the folder. Where
+// the file system cannot do that, it is created under an unmarked name,
+// locked, then renamed to its marked name.
 #pragma once
 
 #include <sys/types.h>
 
-#include <set>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace lzh {
 
-// Does a folder entry name look like a temporary of lha64: "." + at least one
-// byte + ".lha64-" + 16 lowercase hex digits (or the 6 letters and digits of
-// mkstemp, which earlier versions used for the temporary archive)?
+// Does a folder entry name have the form of a temporary of lha64: "." + at
+// least one byte + ".lha64-" + 16 lowercase hex digits? (The sweep also
+// checks that the digits are the mark of the file's inode.)
 bool isTempName(std::string_view name);
 
 // The temporary name for a file called near: near cut to at most 64 bytes
@@ -42,18 +44,12 @@ std::string tempStem(const std::string &near);
 int createLockedTemp(int dirFd, const std::string &near, mode_t mode, std::string &name);
 
 // Removes from the folder dirFd every regular file with a temporary name
-// whose lock is free (its run has ended). Never follows a link, never
-// touches another kind of entry or a locked file. Returns how many files
-// were removed; folders that cannot be read are left alone.
+// marked for its inode whose lock is free (its run has ended). Never follows
+// a link, never touches another kind of entry, an unmarked or a locked file.
+// Returns how many files were removed; folders that cannot be read are left
+// alone. lha64 sweeps only the folder of the archive it works on: the
+// folders an extraction writes into are named by the archive, and must not
+// become a way to aim the sweep.
 std::size_t sweepStaleTemps(int dirFd);
-
-// Sweeps each folder once per run, however many files the run writes there.
-class FolderSweeper {
-public:
-  void sweepOnce(int dirFd);
-
-private:
-  std::set<std::pair<dev_t, ino_t>> swept_;
-};
 
 }  // namespace lzh

@@ -10,6 +10,8 @@
 #include "listing/addoptions.h"
 #include "tooljob.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -23,7 +25,22 @@ struct AddRequest {
   NameEncoding names = NameEncoding::utf8;  // how entry names are written
   bool fullPath = false;                    // store whole paths below the root
   QString privateFolder;                    // where the names files are written
+  // Stored names (as existingEntries gives them) to leave out: a file of one
+  // of these names is not added, and a folder holding one is added item by
+  // item below it.
+  QSet<QString> skip;
 };
+
+// The entries of an archive, by the name the tool matches them under (a
+// folder's name without its trailing "/"): true for a folder entry.
+using ArchiveEntries = QHash<QString, bool>;
+// From names as the listing shows them (folders end with "/").
+ArchiveEntries archiveEntries(const QStringList &listedNames);
+
+// The names `request` would store that `archive` already holds, in the order
+// they would be added: the entries the add would replace. A folder stored
+// over a folder entry replaces nothing that matters and is left out.
+QStringList existingEntries(const AddRequest &request, const ArchiveEntries &archive);
 
 // The job for `request`, its expected entries already set; nullptr with the
 // reason in *error when a names file cannot be written.

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include "listing/commands.h"
 #include "namesfile.h"
 
@@ -50,7 +52,9 @@ void ExtractJob::begin() {
 }
 
 void ExtractJob::lineOf(const QString &line) {
-  if (forced_ || !status::isSkipWarning(line)) return;
+  const bool skip = status::isSkipWarning(line);
+  if (!skip && progress::isEntryDone(line)) ++extracted_;
+  if (forced_ || !skip) return;
   const QString name = skippedName(line);
   if (!name.isEmpty()) skipped_ << name;
 }
@@ -68,6 +72,10 @@ void ExtractJob::runEnded(int exitCode) {
 }
 
 void ExtractJob::askNext() {
+  // The files passed over are not done until they are answered, and those
+  // to be replaced not until the forced run writes them.
+  const qint64 total = expectedEntries();
+  if (total > 0) setEntriesDone(std::max<qint64>(0, total - (skipped_.size() - asked_) - chosen_.size()));
   if (asked_ < skipped_.size()) {
     emit status(QCoreApplication::translate("Orvo", "Overwrite?"));
     ask(skipped_.at(asked_));
@@ -87,6 +95,14 @@ void ExtractJob::answer(OverwriteAnswer a) {
       chosen_ << skipped_.mid(asked_);
       asked_ = skipped_.size();
       break;
+    case OverwriteAnswer::SkipAll: asked_ = skipped_.size(); break;
+    case OverwriteAnswer::Cancel:
+      // Nothing more is written: the files chosen so far stay as they are.
+      chosen_.clear();
+      asked_ = skipped_.size();
+      result_.stopped = true;
+      finish();
+      return;
   }
   askNext();
 }

@@ -2,8 +2,10 @@
 // overwrite question. The first run goes without -f: the tool leaves every
 // existing file alone and names it in a skip warning. The job then asks once
 // per skipped file, in archive order ("Skip" keeps it, "Overwrite" takes it,
-// "Overwrite all" takes it and every later one without asking), and makes
-// one more run with -f for the files chosen. Two runs never overlap.
+// "Overwrite all" takes it and every later one without asking, "Skip all"
+// keeps it and every later one, "Cancel" ends the job as stopped with
+// nothing more written), and makes one more run with -f for the files
+// chosen. Two runs never overlap.
 #pragma once
 
 #include "tooljob.h"
@@ -24,6 +26,12 @@ public:
   void answer(OverwriteAnswer a) override;
   // The files the first run left alone, in archive order.
   const QStringList &skipped() const { return skipped_; }
+  // Whether a question may be followed by others (the "All" answers mean
+  // something): more than one entry is extracted.
+  bool asksAboutMany() const { return entries_.size() > 1; }
+  const QString &destination() const { return dest_; }
+  // The entries the tool has reported extracted so far.
+  qint64 extracted() const { return extracted_; }
 
 protected:
   void begin() override;
@@ -43,4 +51,5 @@ private:
   QStringList chosen_;
   qsizetype asked_ = 0;
   bool forced_ = false;  // the -f run is the current one
+  qint64 extracted_ = 0;
 };

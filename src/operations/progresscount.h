@@ -22,6 +22,12 @@ public:
   void setTotal(qint64 entries) { total_ = entries; }
   qint64 total() const { return total_; }
   qint64 done() const { return done_; }
+  // Sets how many entries are done, when a job knows better than the lines
+  // (files the tool passed over that are still to be written).
+  void setDone(qint64 entries) {
+    done_ = entries;
+    filePercent_ = 0;
+  }
   // Takes one line (complete or the latest partial one).
   void line(const QString &text);
   // 0..1000, or -1 while the total is unknown.

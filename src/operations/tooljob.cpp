@@ -64,6 +64,11 @@ void ToolJob::take(const QStringList &lines) {
   emitProgress();
 }
 
+void ToolJob::setEntriesDone(qint64 entries) {
+  counter_.setDone(entries);
+  emitProgress();
+}
+
 void ToolJob::emitProgress() {
   const int p = counter_.permille();
   if (p != lastPermille_ && p >= 0) {
@@ -140,6 +145,7 @@ void CommandsJob::begin() {
 }
 
 void CommandsJob::runEnded(int exitCode) {
+  ++ended_;
   if (exitCode != 0) fail(exitCode);
   begin();
 }

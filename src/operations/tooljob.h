@@ -43,6 +43,7 @@ public:
   // How many entries the job's runs will report, for the progress; 0 leaves
   // the progress unknown.
   void setExpectedEntries(qint64 entries) { counter_.setTotal(entries); }
+  qint64 expectedEntries() const { return counter_.total(); }
   const JobResult &result() const { return result_; }
 
   // The answer to the last question() (jobs that ask; others ignore it).
@@ -69,6 +70,9 @@ protected:
   void fail(int exitCode, const QString &message = {});
   void ask(const QString &name);
   void answered() { waiting_ = false; }
+  // Says that `entries` of the expected ones are done, whatever the lines
+  // counted so far; later lines count on from there.
+  void setEntriesDone(qint64 entries);
 
   ShellRunner &shell_;
   JobResult result_;
@@ -100,6 +104,8 @@ public:
   CommandsJob(ShellRunner &shell, QStringList commands, QObject *parent = nullptr);
   void keep(std::unique_ptr<NamesFile> file);
   ~CommandsJob() override;
+  // How many of the commands have run to their end.
+  qsizetype runsEnded() const { return ended_; }
 
 protected:
   void begin() override;
@@ -109,5 +115,6 @@ protected:
 private:
   QStringList commands_;
   qsizetype next_ = 0;
+  qsizetype ended_ = 0;
   std::vector<std::unique_ptr<NamesFile>> files_;
 };

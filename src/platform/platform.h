@@ -53,7 +53,13 @@ public:
 };
 
 // Answers of the overwrite question, as the extraction job stores them.
-enum class OverwriteAnswer { Skip = 1, Overwrite = 2, OverwriteAll = 3 };
+// SkipAll keeps this file and every later one; Cancel stops the extraction
+// (what came out before the question stays).
+enum class OverwriteAnswer { Skip = 1, Overwrite = 2, OverwriteAll = 3, SkipAll = 4, Cancel = 5 };
+
+// Answers of the question about entries an add would replace: Replace them,
+// add only the names the archive does not hold yet, or add nothing.
+enum class ExistingEntriesAnswer { Replace, SkipExisting, Cancel };
 
 // Answers of the question about a file that a conversion would write over.
 enum class ExistingFileAnswer { Replace, KeepBoth, Cancel };
@@ -69,12 +75,21 @@ public:
   virtual QString openZip(const QString &startFolder) = 0;
   virtual QString saveArchive(const QString &startFolder, const QString &suggestedName) = 0;
   virtual QString chooseFolder(const QString &startFolder) = 0;
-  virtual bool confirmDelete() = 0;  // "Cancel" is the default button
-  // "File exists! Overwrite?" about `name`, the entry whose file exists.
-  virtual OverwriteAnswer askOverwrite(const QString &name) = 0;
+  // "Delete N entries from the archive?", and when `unselected` of them
+  // were not selected, why they go too (they are below a selected folder).
+  // "Cancel" is the default button.
+  virtual bool confirmDelete(qint64 entries, qint64 unselected) = 0;
+  // "NAME already exists. Replace it?" about `name`, the entry whose file
+  // exists: "Replace", "Skip", "Cancel", and with `more` (other files may be
+  // asked about after this one) "Replace All" and "Skip All" as well.
+  virtual OverwriteAnswer askOverwrite(const QString &name, bool more) = 0;
+  // "N entries already exist in the archive." with the first few of `names`:
+  // "Replace", "Skip Existing" (the default) or "Cancel".
+  virtual ExistingEntriesAnswer askExistingEntries(const QStringList &names) = 0;
   // "NAME already exists." (NAME a file name): "Replace", "Keep Both" (the
-  // default: the new file gets a free numbered name) or "Cancel".
-  virtual ExistingFileAnswer askReplace(const QString &fileName) = 0;
+  // default: the new file gets a free numbered name) or "Cancel"; without
+  // `canReplace` (NAME is a folder, which a file cannot replace) no "Replace".
+  virtual ExistingFileAnswer askReplace(const QString &fileName, bool canReplace) = 0;
   // "A job is running. Stop it and quit?": true to stop the job and quit.
   virtual bool confirmStopAndQuit() = 0;
   // Says that something failed: a heading, and the tool's own words below it.

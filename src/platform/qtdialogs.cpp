@@ -1,5 +1,7 @@
 #include "qtdialogs.h"
 
+#include "counttext.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -7,9 +9,36 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace dialogs {
+
+QString breakable(const QString &text) {
+  // A zero-width space lets the line break there and shows nothing. Words
+  // of ordinary length break at their blanks as usual; a long run without
+  // blanks may break after a "/" once it is a few words long, and must break
+  // when it reaches kLongRun.
+  constexpr qsizetype kSlashRun = 20, kLongRun = 40;
+  QString out;
+  out.reserve(text.size() + text.size() / kLongRun);
+  qsizetype run = 0;
+  for (const QChar c : text) {
+    out += c;
+    run = c.isSpace() ? 0 : run + 1;
+    if ((c == u'/' && run >= kSlashRun) || run >= kLongRun) {
+      out += QChar(0x200B);
+      run = 0;
+    }
+  }
+  return out;
+}
+
 namespace {
+
+// How many names a question lists before "and N more".
+constexpr qsizetype kNamesShown = 8;
 
 // Qt's own dialog shows the design's button captions and prompts; a desktop
 // portal's dialog would drop them.
@@ -17,6 +46,12 @@ std::unique_ptr<QFileDialog> baseFileDialog(const QString &title, const QString 
   auto d = std::make_unique<QFileDialog>(nullptr, title, startFolder);
   d->setOption(QFileDialog::DontUseNativeDialog, true);
   d->setWindowModality(Qt::ApplicationModal);
+  // Wide enough for the name, size, type and date columns side by side, on
+  // a screen that has the room.
+  QSize size(860, 500);
+  if (const QScreen *screen = QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  d->resize(size);
   return d;
 }
 
@@ -29,6 +64,20 @@ std::unique_ptr<QMessageBox> baseQuestion(const QString &message) {
   // Names are shown as they are, never read as markup.
   box->setTextFormat(Qt::PlainText);
   return box;
+}
+
+// Ctrl+C puts a question's text on the clipboard as it reads (the names
+// whole, without their break points), to be passed on or checked.
+void addCopyAction(QMessageBox &box) {
+  auto *copy = new QAction(&box);
+  copy->setObjectName(QStringLiteral("copyQuestion"));
+  copy->setShortcut(QKeySequence::Copy);
+  QObject::connect(copy, &QAction::triggered, &box, [&box] {
+    QString text = box.text();
+    if (!box.informativeText().isEmpty()) text += QStringLiteral("\n\n") + box.informativeText();
+    QGuiApplication::clipboard()->setText(text.remove(QChar(0x200B)));
+  });
+  box.addAction(copy);
 }
 
 QStringList lhaNameFilters() {
@@ -73,7 +122,8 @@ std::unique_ptr<QFileDialog> makeOpenZipDialog(const QString &startFolder) {
   auto d = baseFileDialog(QCoreApplication::translate("Orvo", "Select zip file"), startFolder);
   d->setFileMode(QFileDialog::ExistingFile);
   d->setAcceptMode(QFileDialog::AcceptOpen);
-  d->setNameFilter(QCoreApplication::translate("Orvo", "application/zip (*.zip)"));
+  d->setNameFilters({QCoreApplication::translate("Orvo", "ZIP archives (*.zip)"),
+                     QCoreApplication::translate("Orvo", "All Files (*)")});
   return d;
 }
 
@@ -112,14 +162,23 @@ std::unique_ptr<QFileDialog> makeOpenFolderDialog(const QString &startFolder) {
   return d;
 }
 
-std::unique_ptr<QMessageBox> makeDeleteConfirmation() {
-  auto box = baseQuestion(
-      QCoreApplication::translate("Orvo", "Are you sure you want to delete these files from the archive?"));
+std::unique_ptr<QMessageBox> makeDeleteConfirmation(qint64 entries, qint64 unselected) {
+  QString text =
+      entries == 1 ? QCoreApplication::translate("Orvo", "Delete 1 entry from the archive?")
+                   : QCoreApplication::translate("Orvo", "Delete %1 entries from the archive?").arg(countText(entries));
+  if (unselected == 1)
+    text += u' ' + QCoreApplication::translate("Orvo", "1 of them was not selected: it is inside a selected folder.");
+  else if (unselected > 1)
+    text +=
+        u' ' + QCoreApplication::translate("Orvo", "%1 of them were not selected: they are inside a selected folder.")
+                   .arg(countText(unselected));
+  auto box = baseQuestion(text);
   QPushButton *cancel = box->addButton(QCoreApplication::translate("Orvo", "Cancel"), QMessageBox::AcceptRole);
   box->addButton(QCoreApplication::translate("Orvo", "Delete"), QMessageBox::RejectRole);
   box->setDefaultButton(cancel);
   // Escape means "leave it": it must never be the destructive answer.
   box->setEscapeButton(cancel);
+  addCopyAction(*box);
   return box;
 }
 
@@ -128,19 +187,49 @@ bool deleteConfirmed(const QMessageBox &box, const QAbstractButton *clicked) {
   return box.buttonRole(const_cast<QAbstractButton *>(clicked)) == QMessageBox::RejectRole;
 }
 
-std::unique_ptr<QMessageBox> makeOverwriteQuestion(const QString &name) {
-  auto box = baseQuestion(QCoreApplication::translate("Orvo", "File exists! Overwrite?\n") + name);
-  QPushButton *overwrite = box->addButton(QCoreApplication::translate("Orvo", "Overwrite"), QMessageBox::AcceptRole);
-  box->addButton(QCoreApplication::translate("Orvo", "Overwrite all"), QMessageBox::ActionRole);
-  QPushButton *skip = box->addButton(QCoreApplication::translate("Orvo", "Skip"), QMessageBox::RejectRole);
-  box->setDefaultButton(overwrite);
-  box->setEscapeButton(skip);
+std::unique_ptr<QMessageBox> makeOverwriteQuestion(const QString &name, bool more) {
+  auto box = baseQuestion(QCoreApplication::translate("Orvo", "%1 already exists. Replace it?").arg(breakable(name)));
+  QPushButton *replace = box->addButton(QCoreApplication::translate("Orvo", "Replace"), QMessageBox::AcceptRole);
+  if (more) box->addButton(QCoreApplication::translate("Orvo", "Replace All"), QMessageBox::YesRole);
+  box->addButton(QCoreApplication::translate("Orvo", "Skip"), QMessageBox::NoRole);
+  if (more) box->addButton(QCoreApplication::translate("Orvo", "Skip All"), QMessageBox::ActionRole);
+  QPushButton *cancel = box->addButton(QCoreApplication::translate("Orvo", "Cancel"), QMessageBox::RejectRole);
+  box->setDefaultButton(replace);
+  // Escape stops, as Cancel does: leaving the question never replaces a file.
+  box->setEscapeButton(cancel);
+  addCopyAction(*box);
   return box;
 }
 
-std::unique_ptr<QMessageBox> makeReplaceQuestion(const QString &fileName) {
-  auto box = baseQuestion(QCoreApplication::translate("Orvo", "%1 already exists.").arg(fileName));
+std::unique_ptr<QMessageBox> makeExistingEntriesQuestion(const QStringList &names) {
+  const qint64 n = names.size();
+  auto box = baseQuestion(
+      n == 1 ? QCoreApplication::translate("Orvo", "1 entry already exists in the archive.")
+             : QCoreApplication::translate("Orvo", "%1 entries already exist in the archive.").arg(countText(n)));
+  QStringList shown;
+  for (qsizetype i = 0; i < std::min<qsizetype>(names.size(), kNamesShown); ++i) shown << breakable(names.at(i));
+  if (n > kNamesShown) shown << QCoreApplication::translate("Orvo", "and %1 more").arg(countText(n - kNamesShown));
+  box->setInformativeText(shown.join(u'\n'));
   box->addButton(QCoreApplication::translate("Orvo", "Replace"), QMessageBox::DestructiveRole);
+  QPushButton *skip = box->addButton(QCoreApplication::translate("Orvo", "Skip Existing"), QMessageBox::AcceptRole);
+  QPushButton *cancel = box->addButton(QCoreApplication::translate("Orvo", "Cancel"), QMessageBox::RejectRole);
+  box->setDefaultButton(skip);
+  box->setEscapeButton(cancel);
+  addCopyAction(*box);
+  return box;
+}
+
+ExistingEntriesAnswer existingEntriesAnswer(const QMessageBox &box, const QAbstractButton *clicked) {
+  switch (clicked ? box.buttonRole(const_cast<QAbstractButton *>(clicked)) : QMessageBox::RejectRole) {
+    case QMessageBox::DestructiveRole: return ExistingEntriesAnswer::Replace;
+    case QMessageBox::AcceptRole: return ExistingEntriesAnswer::SkipExisting;
+    default: return ExistingEntriesAnswer::Cancel;
+  }
+}
+
+std::unique_ptr<QMessageBox> makeReplaceQuestion(const QString &fileName, bool canReplace) {
+  auto box = baseQuestion(QCoreApplication::translate("Orvo", "%1 already exists.").arg(breakable(fileName)));
+  if (canReplace) box->addButton(QCoreApplication::translate("Orvo", "Replace"), QMessageBox::DestructiveRole);
   QPushButton *keepBoth = box->addButton(QCoreApplication::translate("Orvo", "Keep Both"), QMessageBox::AcceptRole);
   QPushButton *cancel = box->addButton(QCoreApplication::translate("Orvo", "Cancel"), QMessageBox::RejectRole);
   box->setDefaultButton(keepBoth);
@@ -166,9 +255,10 @@ std::unique_ptr<QMessageBox> makeStopAndQuitQuestion() {
 }
 
 std::unique_ptr<QMessageBox> makeFailureReport(const QString &heading, const QString &details) {
-  auto box = baseQuestion(heading);
+  // Shown with long names free to wrap; copied as they are.
+  auto box = baseQuestion(breakable(heading));
   box->setIcon(QMessageBox::Warning);
-  box->setInformativeText(details);
+  box->setInformativeText(breakable(details));
   box->setTextInteractionFlags(Qt::TextSelectableByMouse);
   QPushButton *close = box->addButton(QCoreApplication::translate("Orvo", "Close"), QMessageBox::AcceptRole);
   box->setDefaultButton(close);
@@ -192,8 +282,10 @@ bool stopAndQuitConfirmed(const QMessageBox &box, const QAbstractButton *clicked
 OverwriteAnswer overwriteAnswer(const QMessageBox &box, const QAbstractButton *clicked) {
   switch (clicked ? box.buttonRole(const_cast<QAbstractButton *>(clicked)) : QMessageBox::RejectRole) {
     case QMessageBox::AcceptRole: return OverwriteAnswer::Overwrite;
-    case QMessageBox::ActionRole: return OverwriteAnswer::OverwriteAll;
-    default: return OverwriteAnswer::Skip;
+    case QMessageBox::YesRole: return OverwriteAnswer::OverwriteAll;
+    case QMessageBox::NoRole: return OverwriteAnswer::Skip;
+    case QMessageBox::ActionRole: return OverwriteAnswer::SkipAll;
+    default: return OverwriteAnswer::Cancel;
   }
 }
 
@@ -251,20 +343,26 @@ QString QtDialogs::chooseFolder(const QString &startFolder) {
   return firstSelected(*d);
 }
 
-bool QtDialogs::confirmDelete() {
-  auto box = dialogs::makeDeleteConfirmation();
+bool QtDialogs::confirmDelete(qint64 entries, qint64 unselected) {
+  auto box = dialogs::makeDeleteConfirmation(entries, unselected);
   exec(*box);
   return dialogs::deleteConfirmed(*box, box->clickedButton());
 }
 
-OverwriteAnswer QtDialogs::askOverwrite(const QString &name) {
-  auto box = dialogs::makeOverwriteQuestion(name);
+OverwriteAnswer QtDialogs::askOverwrite(const QString &name, bool more) {
+  auto box = dialogs::makeOverwriteQuestion(name, more);
   exec(*box);
   return dialogs::overwriteAnswer(*box, box->clickedButton());
 }
 
-ExistingFileAnswer QtDialogs::askReplace(const QString &fileName) {
-  auto box = dialogs::makeReplaceQuestion(fileName);
+ExistingEntriesAnswer QtDialogs::askExistingEntries(const QStringList &names) {
+  auto box = dialogs::makeExistingEntriesQuestion(names);
+  exec(*box);
+  return dialogs::existingEntriesAnswer(*box, box->clickedButton());
+}
+
+ExistingFileAnswer QtDialogs::askReplace(const QString &fileName, bool canReplace) {
+  auto box = dialogs::makeReplaceQuestion(fileName, canReplace);
   exec(*box);
   return dialogs::replaceAnswer(*box, box->clickedButton());
 }

@@ -22,20 +22,32 @@ std::unique_ptr<QFileDialog> makeChooseFolderDialog(const QString &startFolder);
 // "Select Folder to Add": one existing folder, added with everything below it.
 std::unique_ptr<QFileDialog> makeOpenFolderDialog(const QString &startFolder);
 
-// "Are you sure you want to delete these files from the archive?": "Cancel"
-// is the default (Return) button and also answers Escape; only "Delete"
-// deletes.
-std::unique_ptr<QMessageBox> makeDeleteConfirmation();
+// "Delete N entries from the archive?", followed by how many of them were
+// not selected (they go since a selected folder holds them): "Cancel" is the
+// default (Return) button and also answers Escape; only "Delete" deletes.
+std::unique_ptr<QMessageBox> makeDeleteConfirmation(qint64 entries, qint64 unselected);
 bool deleteConfirmed(const QMessageBox &box, const QAbstractButton *clicked);
 
-// "File exists! Overwrite?" with the entry's name on a line of its own below:
-// "Overwrite" (default), "Overwrite all", "Skip" (also Escape).
-std::unique_ptr<QMessageBox> makeOverwriteQuestion(const QString &name);
+// "NAME already exists. Replace it?": "Replace" (default), "Skip" and
+// "Cancel" (also Escape, and a closed box: the extraction stops); with `more`
+// (later files may be asked about) "Replace All" and "Skip All" as well.
+std::unique_ptr<QMessageBox> makeOverwriteQuestion(const QString &name, bool more);
 OverwriteAnswer overwriteAnswer(const QMessageBox &box, const QAbstractButton *clicked);
 
-// "NAME already exists.": "Replace", "Keep Both" (default), "Cancel" (also
+// "N entries already exist in the archive." with the first few names below
+// it and "and N more": "Replace", "Skip Existing" (default), "Cancel" (also
 // Escape, and a closed box).
-std::unique_ptr<QMessageBox> makeReplaceQuestion(const QString &fileName);
+std::unique_ptr<QMessageBox> makeExistingEntriesQuestion(const QStringList &names);
+ExistingEntriesAnswer existingEntriesAnswer(const QMessageBox &box, const QAbstractButton *clicked);
+
+// `text` with a place to break the line after each "/" and inside every long
+// run without blanks, so that a long name wraps in a dialog or tooltip
+// instead of being clipped; it reads and copies as before.
+QString breakable(const QString &text);
+
+// "NAME already exists.": "Replace" (only with canReplace), "Keep Both"
+// (default), "Cancel" (also Escape, and a closed box).
+std::unique_ptr<QMessageBox> makeReplaceQuestion(const QString &fileName, bool canReplace);
 ExistingFileAnswer replaceAnswer(const QMessageBox &box, const QAbstractButton *clicked);
 
 // "A job is running. Stop it and quit?": "Cancel" is the default button and
@@ -67,11 +79,12 @@ public:
   QString openZip(const QString &startFolder) override;
   QString saveArchive(const QString &startFolder, const QString &suggestedName) override;
   QString chooseFolder(const QString &startFolder) override;
-  bool confirmDelete() override;
+  bool confirmDelete(qint64 entries, qint64 unselected) override;
   bool confirmStopAndQuit() override;
   void reportFailure(const QString &heading, const QString &details) override;
-  OverwriteAnswer askOverwrite(const QString &name) override;
-  ExistingFileAnswer askReplace(const QString &fileName) override;
+  OverwriteAnswer askOverwrite(const QString &name, bool more) override;
+  ExistingEntriesAnswer askExistingEntries(const QStringList &names) override;
+  ExistingFileAnswer askReplace(const QString &fileName, bool canReplace) override;
   void showAbout() override;
 
 private:

@@ -113,6 +113,9 @@ private slots:
   void addUsesTheSettingsAndReportsMissingFiles();
   void addWithFullPathStoresPathsBelowTheRoot();
   void askingModesAndFailureReports();
+  void addToLeavesExistingEntriesUnlessTold_data();
+  void addToLeavesExistingEntriesUnlessTold();
+  void escapeStopsTheRun();
 };
 
 void TestBatch::commandLine_data() {
@@ -150,6 +153,14 @@ void TestBatch::commandLine_data() {
   QTest::newRow("two modes") << QStringList{"--extract-here", "--compress", "a.lzh"} << int(Mode::Help) << QString()
                              << none << true;
   QTest::newRow("unknown option") << QStringList{"--explode", "a.lzh"} << int(Mode::Help) << QString() << none << true;
+  QTest::newRow("add to, replacing") << QStringList{"--add-to", "a.lzh", "--replace", "f"} << int(Mode::AddTo)
+                                     << QString("/w/a.lzh") << QStringList{"/w/f"} << false;
+  QTest::newRow("add to, skipping") << QStringList{"--skip-existing", "--add-to", "a.lzh", "f"} << int(Mode::AddTo)
+                                    << QString("/w/a.lzh") << QStringList{"/w/f"} << false;
+  QTest::newRow("replace and skip at once") << QStringList{"--add-to", "a.lzh", "--replace", "--skip-existing", "f"}
+                                            << int(Mode::Help) << QString("/w/a.lzh") << none << true;
+  QTest::newRow("replace without add to")
+      << QStringList{"--extract-here", "--replace", "a.lzh"} << int(Mode::Help) << QString() << none << true;
 }
 
 void TestBatch::commandLine() {
@@ -316,6 +327,14 @@ void TestBatch::damagedArchiveKeepsWhatCameOutAndSaysSo() {
   QCOMPARE(r.run.failures().size(), 2);
   QVERIFY(r.run.failures().at(0).startsWith("Cut.lzh:\n"));
   QVERIFY2(r.run.failures().at(0).contains("lha64: "), qPrintable(r.run.failures().at(0)));
+  // The damage is said once, though the listing and the extraction both
+  // met it (their lines differ only after the last ";").
+  QStringList gists;
+  for (const QString &line : r.run.failures().at(0).split('\n')) {
+    const qsizetype at = line.lastIndexOf(';');
+    gists << (at > 0 ? line.left(at) : line);
+  }
+  QCOMPARE(gists.removeDuplicates(), 0);
   QVERIFY(r.run.failures().at(1).startsWith("Junk.lzh:\n"));
   QVERIFY2(r.run.failures().at(1).contains("damaged"), qPrintable(r.run.failures().at(1)));
   QCOMPARE(readFile(here + "/Cut/first.txt"), QByteArray("first"));
@@ -486,6 +505,82 @@ void TestBatch::askingModesAndFailureReports() {
   QCOMPARE(dialogs.reports.size(), 1);
   QVERIFY2(dialogs.reports.first().contains("Not everything could be extracted."), qPrintable(dialogs.reports.first()));
   QVERIFY(dialogs.failures.isEmpty());
+}
+
+// The archive holds keep.txt and docs/a.txt; the add brings a new keep.txt,
+// a folder docs with a new a.txt and b.txt, and new.txt.
+void TestBatch::addToLeavesExistingEntriesUnlessTold_data() {
+  QTest::addColumn<QStringList>("options");
+  QTest::addColumn<int>("status");
+  QTest::addColumn<bool>("replaced");
+  QTest::addColumn<bool>("reported");
+  QTest::newRow("neither option") << QStringList{} << 1 << false << true;
+  QTest::newRow("--skip-existing") << QStringList{"--skip-existing"} << 0 << false << false;
+  QTest::newRow("--replace") << QStringList{"--replace"} << 0 << true << false;
+}
+
+void TestBatch::addToLeavesExistingEntriesUnlessTold() {
+  QFETCH(QStringList, options);
+  QFETCH(int, status);
+  QFETCH(bool, replaced);
+  QFETCH(bool, reported);
+  QtShellRunner shell;
+  TempSpecialFolders folders;
+  QDir().mkpath(folders.temporary());
+  FakeDialogs dialogs;
+  Platform platform{dialogs, folders, shell};
+  BatchSettings settings;
+  settings.lha = commands::shellPath(orvo_test::lha64Path());
+  const QString work = folders.makeFolder("work");
+  const QString archive = makeArchive(work, "A.lzh", {{"keep.txt", "archived keep"}, {"docs/a.txt", "archived a"}});
+  const QString src = folders.makeFolder("src");
+  writeFile(src + "/keep.txt", "new keep");
+  writeFile(src + "/docs/a.txt", "new a");
+  writeFile(src + "/docs/b.txt", "new b");
+  writeFile(src + "/new.txt", "new");
+  const batch::Request r = batch::parse(
+      QStringList{"orvo", "--add-to", archive} + options + QStringList{"keep.txt", "docs", "new.txt"}, src);
+  QCOMPARE(int(r.mode), int(batch::Mode::AddTo));
+  QCOMPARE(runBatchMode(r, platform, settings), status);
+
+  const QString out = folders.makeFolder("out");
+  int extracted = -1;
+  lha64(out, {"-x", archive}, &extracted);
+  QCOMPARE(extracted, 0);
+  QCOMPARE(readFile(out + "/keep.txt"), QByteArray(replaced ? "new keep" : "archived keep"));
+  QCOMPARE(readFile(out + "/docs/a.txt"), QByteArray(replaced ? "new a" : "archived a"));
+  QCOMPARE(readFile(out + "/docs/b.txt"), QByteArray("new b"));
+  QCOMPARE(readFile(out + "/new.txt"), QByteArray("new"));
+  if (reported) {
+    QCOMPARE(dialogs.reports.size(), 1);
+    // Every entry left alone is named.
+    for (const char *name : {"keep.txt", "docs/a.txt"})
+      QVERIFY2(dialogs.reports.first().contains(QString(" | ") + name), qPrintable(dialogs.reports.first()));
+    QVERIFY2(!dialogs.reports.first().contains("b.txt"), qPrintable(dialogs.reports.first()));
+  } else {
+    QCOMPARE(dialogs.reports, QStringList());
+  }
+}
+
+// Escape in the progress window stops the run as Stop does.
+void TestBatch::escapeStopsTheRun() {
+  Runner r;
+  const QString here = r.folders.makeFolder("here");
+  const QString archive = makeArchive(here, "A.lzh", {{"a.txt", "a"}, {"b.txt", "b"}});
+  const QStringList before = tree(here);
+  BatchWindow window(r.run);
+  auto *stop = window.findChild<QPushButton *>("stop");
+  QVERIFY(stop);
+  connect(&r.run, &BatchRun::status, &window, [&] {
+    if (stop->isEnabled()) QTest::keyClick(&window, Qt::Key_Escape);
+  });
+  r.run.extract({archive}, QString());
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QVERIFY(r.wait());
+  QVERIFY(r.run.wasStopped());
+  QVERIFY(!stop->isEnabled());
+  QCOMPARE(tree(here), before);
 }
 
 QTEST_MAIN(TestBatch)

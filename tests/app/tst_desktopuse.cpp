@@ -168,7 +168,10 @@ void TestDesktopUse::theListHasTheFocusAndTabGoesOnToTheToolbar() {
   QVERIFY(!archive.isEmpty());
   w.documentOpened(archive);
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.lbViewer));
-  const QList<QWidget *> order{w.bbOpen, w.bbNew, w.bbAdd, w.bbDelete, w.bbExtract};
+  // A row selected, so that Extract and Delete take part too; Tab follows
+  // the toolbar from the left.
+  w.lbViewer->setSelectedRow(0);
+  const QList<QWidget *> order{w.bbNew, w.bbOpen, w.bbAdd, w.bbExtract, w.bbDelete};
   for (QWidget *next : order) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), next);
@@ -243,8 +246,8 @@ void TestDesktopUse::deleteKeyAsksLikeTheButton() {
   QTRY_VERIFY_WITH_TIMEOUT(!w.jobActive(), 30000);
 
   // While the button is held back (a job runs) the key asks nothing.
-  w.bbDelete->setEnabled(false);
   w.lbViewer->setSelectedRow(0);
+  w.bbDelete->setEnabled(false);
   QTest::keyClick(w.lbViewer, Qt::Key_Delete);
   QCOMPARE(env.dialogs.count(FakeDialogs::Kind::ConfirmDelete), 2);
   QCOMPARE(env.dialogs.failures, QStringList());
@@ -369,7 +372,9 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow_data() {
   QTest::addColumn<Target>("target");
   QTest::addColumn<QString>("report");  // heading of the report; empty: none
   const QString notText = QStringLiteral("notes.lzh is not an LHA archive");
-  const QString notGone = QStringLiteral("gone.lzh is not an LHA archive");
+  // A missing file is not called "not an LHA archive": only where it was
+  // looked for is said (%1: the path).
+  const QString notGone = QStringLiteral("There is no file at %1.");
   for (bool previous : {true, false}) {
     const char *p = previous ? "archive open, " : "nothing open, ";
     auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s%s", p, name); };
@@ -469,6 +474,7 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow() {
     QCOMPARE(env.dialogs.reports, QStringList());
   } else {
     QCOMPARE(env.dialogs.reports.size(), 1);
+    if (report.contains(QStringLiteral("%1"))) report = report.arg(path);
     QVERIFY2(env.dialogs.reports.first().startsWith(report + QStringLiteral(" | ")),
              qPrintable(env.dialogs.reports.first()));
   }
@@ -489,10 +495,10 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow() {
   QVERIFY(w.bbOpen->isEnabled() && w.bbNew->isEnabled());
   if (previous) {
     QCOMPARE(w.archive, good);
-    // ... and its commands work.
+    // ... and its commands work (Extract and Delete on a selected row).
+    w.lbViewer->setSelectedRow(0);
     for (QAbstractButton *b : {w.bbAdd, w.bbDelete, w.bbExtract}) QVERIFY(b->isEnabled());
     const QString out = env.folders.makeFolder(QStringLiteral("out"));
-    w.lbViewer->setSelectedRow(0);
     env.dialogs.answerChooseFolder(out);
     w.bbExtract_Pressed();
     QVERIFY(windowtest::finishJob(w));

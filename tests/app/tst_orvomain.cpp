@@ -163,6 +163,8 @@ private slots:
     QCOMPARE(recentCaptions(w), QStringList{"Data.lzh"});
     const int rowCount = w.lbViewer->rowCount();
 
+    // Extract and Delete once a row is selected.
+    w.lbViewer->setSelectedRow(0);
     for (QToolButton *b : {w.bbAdd, w.bbDelete, w.bbExtract}) QVERIFY(b->isEnabled());
 
     // The next dialog starts in the archive's folder; a cancel changes
@@ -201,9 +203,7 @@ private slots:
     QVERIFY(w.archivepath.isEmpty());
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo"));
     // Said in words, not in silence.
-    QCOMPARE(env.dialogs.reports, QStringList{QStringLiteral("gone.lzh is not an LHA archive | "
-                                                             "There is no file at %1.")
-                                                  .arg(gone)});
+    QCOMPARE(env.dialogs.reports, QStringList{QStringLiteral("There is no file at %1. | ").arg(gone)});
   }
 
   void menusChangeTheSettings() {
@@ -386,7 +386,7 @@ private slots:
     QCOMPARE(again.windowTitle(), QStringLiteral("Orvo"));
     // Said in words, and the archive that is gone leaves the list and the menu.
     QCOMPARE(env.dialogs.reports.size(), 1);
-    QVERIFY(env.dialogs.reports.first().startsWith(QStringLiteral("gone.lzh is not an LHA archive | ")));
+    QVERIFY(env.dialogs.reports.first().startsWith(QStringLiteral("There is no file at %1. | ").arg(gone)));
     QCOMPARE(recentCaptions(again), QStringList{"keep.lzh"});
     QCOMPARE(again.recents.size(), 1);
     again.FileOpenRecent->actions().value(0)->trigger();
@@ -419,9 +419,11 @@ private slots:
     QCOMPARE(w.cLogo2->geometry(), QRect(938, 8, 52, 52));
     QCOMPARE(w.lbStatus->geometry(), QRect(0, 580, 1000, 20));
 
-    // Never smaller than 750 × 440.
+    // Never smaller than 600 × 320, which a 1280 × 900 screen at a scale
+    // factor of 2 still holds; the logos keep clear of the toolbar.
     w.resize(300, 200);
-    QTRY_COMPARE(pane->size(), QSize(750, 440));
+    QTRY_COMPARE(pane->size(), QSize(600, 320));
+    QVERIFY(w.cLogo1->geometry().left() >= w.bbStop->geometry().right());
   }
 
   void buttonsCarryTheirPicturesAndTooltips_data() {
@@ -469,16 +471,16 @@ private slots:
       const char *name, *caption, *shortcut;
       bool enabled;
     };
-    const Item items[] = {{"FileNew", "&New...", "Ctrl+N", true},
-                          {"FileOpen", "&Open...", "Ctrl+O", true},
+    const Item items[] = {{"FileNew", "&New\u2026", "Ctrl+N", true},
+                          {"FileOpen", "&Open\u2026", "Ctrl+O", true},
                           {"EditUndo", "&Undo", "Ctrl+Z", false},
                           {"EditCut", "Cu&t", "Ctrl+X", false},
                           {"EditCopy", "&Copy", "Ctrl+C", false},
                           {"EditPaste", "&Paste", "Ctrl+V", false},
                           {"ArchiveDelete", "&Delete", "Del", false},
-                          {"ArchiveAdd", "&Add Files...", "Ctrl+Shift+A", false},
+                          {"ArchiveAdd", "&Add Files\u2026", "Ctrl+Shift+A", false},
                           {"ArchiveAddFolder", "Add F&older\u2026", "", false},
-                          {"ArchiveExtract", "&Extract...", "Ctrl+E", false},
+                          {"ArchiveExtract", "&Extract\u2026", "Ctrl+E", false},
                           {"ArchiveTest", "&Test Archive", "Ctrl+T", false},
                           {"EditSelectAll", "Select &All", "Ctrl+A", true},
                           {"Compressionlh7", "lh&7", "", true},

@@ -124,6 +124,11 @@ private slots:
                                            entry("headerlevel", "<string>1</string>") +
                                            entry("details", "<string>true</string>"))
                                 << false << false << lh7 << l1 << false;
+    QTest::newRow("a dict and an array where strings belong")
+        << xmlWith(entry("comp", "<dict>\n\t\t<key>a</key>\n\t\t<string>6</string>\n\t</dict>") +
+                   entry("headerlevel", "<array>\n\t\t<string>1</string>\n\t</array>") +
+                   entry("extractpath", "<dict/>") + entry("details", "<array/>"))
+        << false << false << lh7 << l2 << false;
     QTest::newRow("out of range") << xmlWith(entry("comp", "<string>9</string>") +
                                              entry("headerlevel", "<string>3</string>"))
                                   << false << false << lh7 << l2 << false;
@@ -215,6 +220,27 @@ private slots:
     env.window.reset();
     QCOMPARE(filesBelow(prefs), expected);
     if (movedAside) QCOMPARE(readAll(real + QStringLiteral(".bad")), bytes);
+  }
+
+  // A settings file that is a symbolic link to itself can be neither read
+  // nor saved: the status line says so at start, once, and nothing is
+  // written in its place.
+  void aLinkLoopIsSaidOnce() {
+    Env env;
+    const QString prefs = env.folders.preferences();
+    QVERIFY(QDir().mkpath(prefs));
+    const QString file = prefs + QStringLiteral("/org.orvo.Orvo.plist");
+    QVERIFY(QFile::link(QStringLiteral("org.orvo.Orvo.plist"), file));
+    OrvoMain &w = env.start();
+    QCOMPARE(w.lbStatus->text(), QStringLiteral("The settings file %1 is a loop of symbolic links: settings cannot "
+                                                "be read or kept until it is removed")
+                                     .arg(file));
+    QVERIFY(w.comp == CompressionMethod::lh7);
+    w.close();
+    env.window.reset();
+    QVERIFY(QFileInfo(file).isSymLink());
+    QCOMPARE(QFileInfo(file).symLinkTarget(), file);
+    QCOMPARE(filesBelow(prefs), QStringList{QStringLiteral("org.orvo.Orvo.plist")});
   }
 
   // Settings > Names in new archives: read from "names" ("utf8" or "sjis";

@@ -274,30 +274,42 @@ private slots:
     QCOMPARE(entriesIn(temp), QStringList());
   }
 
-  // While the tool writes the new archive beside the ZIP, a note in the
-  // private folder names that file (a start after a kill -9 removes it);
-  // the note goes with the file.
-  void theFileBesideTheZipIsNotedWhileItIsWritten() {
-    const QString zip = makeZip(1 << 20);
-    conversion::ZipToLhaJob job(shell, lha(), zip, temp);
-    QStringList notedWhileWriting;
-    connect(&job, &ToolJob::status, this, [&](const QString &line) {
-      if (line == QLatin1String("Unzipping...") || !notedWhileWriting.isEmpty()) return;
+  // While the new file is written beside its place (the tool writing the
+  // LHA archive, the worker the ZIP), a note in the private folder names it
+  // (a start after a kill -9 removes it); the note goes with the file.
+  void theFileBesideItsPlaceIsNotedWhileItIsWritten_data() {
+    QTest::addColumn<bool>("toZip");
+    QTest::newRow("ZIP to LHA") << false;
+    QTest::newRow("LHA to ZIP") << true;
+  }
+  void theFileBesideItsPlaceIsNotedWhileItIsWritten() {
+    QFETCH(bool, toZip);
+    const QString source = toZip ? makeLha(4 << 20) : makeZip(4 << 20);
+    std::unique_ptr<conversion::ConversionJob> job;
+    if (toZip)
+      job = std::make_unique<conversion::LhaToZipJob>(shell, lha(), source,
+                                                      QStringList{"part0.bin", "part1.bin", "part2.bin"}, temp);
+    else job = std::make_unique<conversion::ZipToLhaJob>(shell, lha(), source, temp);
+    QStringList noted;
+    auto readNotes = [&] {
       for (const QString &note : QDir(temp).entryList({"outside-*"}, QDir::Files | QDir::Hidden)) {
         QFile f(temp + u'/' + note);
-        if (f.open(QIODevice::ReadOnly)) notedWhileWriting << QString::fromUtf8(f.readAll());
+        if (f.open(QIODevice::ReadOnly)) noted << QString::fromUtf8(f.readAll());
       }
-    });
-    QSignalSpy finished(&job, &ToolJob::finished);
-    QVERIFY(job.start());
-    QVERIFY(finished.wait(60000));
+      return !noted.isEmpty();
+    };
+    QSignalSpy finished(job.get(), &ToolJob::finished);
+    QVERIFY(job->start());
+    QVERIFY(QTest::qWaitFor(readNotes, 60000));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
     QVERIFY(finished.at(0).at(0).value<JobResult>().succeeded());
-    QCOMPARE(notedWhileWriting.size(), 1);
-    QVERIFY2(QFileInfo(notedWhileWriting.first()).fileName().startsWith(".Data.lha.part-"),
-             qPrintable(notedWhileWriting.first()));
-    QCOMPARE(QFileInfo(notedWhileWriting.first()).absolutePath(), work);
+    QCOMPARE(noted.size(), 1);
+    const QString partial = toZip ? ".Data.zip.part-" : ".Data.lha.part-";
+    QVERIFY2(QFileInfo(noted.first()).fileName().startsWith(partial), qPrintable(noted.first()));
+    QCOMPARE(QFileInfo(noted.first()).absolutePath(), work);
     QCOMPARE(entriesIn(temp), QStringList());
-    QCOMPARE(entriesIn(work), (QStringList{"Data.lha", "Data.zip"}));
+    QVERIFY(!QFileInfo::exists(noted.first()));
+    QVERIFY(entriesIn(work).contains(toZip ? "Data.zip" : "Data.lha"));
   }
 
   // The ZIP fits when the job looks, then the disk fills while it unpacks

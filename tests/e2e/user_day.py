@@ -455,7 +455,7 @@ class Day:
         question = self.x.wait_window(self.orvo.pid, r"Orvo", JOB_TIMEOUT)
         self.x.focus(question)
         self.shot("overwrite-question")
-        self.x.keys("Return")  # "Overwrite", the default button
+        self.x.keys("Return")  # "Replace", the default button
         self.x.wait_window_gone(self.orvo.pid, question, WINDOW_TIMEOUT)
         wait_until("%s overwritten with the entry's contents" % target, extracted, JOB_TIMEOUT)
         self.x.wait_settled(win)
@@ -546,6 +546,55 @@ class Day:
               % self.bsdtar_names(self.archive))
         self.x.wait_settled(win)
         self.shot("deleted")
+
+    def step_add_over_existing(self, win):
+        log("5a. add another beta.txt: asked once, Skip Existing keeps the archived one")
+        again = os.path.join(self.work, "again")
+        os.makedirs(again, exist_ok=True)
+        other = os.path.join(again, "beta.txt")
+        with open(other, "w") as f:
+            f.write("another beta, which must not replace the archived one\n")
+        self.x.focus(win)
+        self.press_button(win, 108)  # Add
+        self.type_into_dialog("Select Files", other)
+        question = self.x.wait_window(self.orvo.pid, r"Orvo", JOB_TIMEOUT)
+        self.x.focus(question)
+        self.shot("add-existing-question")
+        self.x.keys("ctrl+c")
+        time.sleep(0.3)
+        asked = self.clipboard()
+        check("1 entry already exists in the archive." in asked and "beta.txt" in asked,
+              "the add question reads %r" % asked)
+        self.x.keys("Return")  # "Skip Existing", the default button
+        self.x.wait_window_gone(self.orvo.pid, question, WINDOW_TIMEOUT)
+        self.x.wait_settled(win)
+        check(self.names(self.archive) == self.expected,
+              "after Skip Existing the archive holds %s" % self.names(self.archive))
+        check(self.bsdtar_text(self.archive, "beta.txt") == self.contents["beta.txt"],
+              "Skip Existing replaced beta.txt")
+
+    def step_delete_folder_row(self, win):
+        log("5b. delete the docs/ row: the question names the entries below it")
+        self.x.focus(win)
+        top = self.pane_top(win)
+        self.x.click(win, WINDOW_W // 2, top + WINDOW_H - 40)  # the list, nothing selected
+        time.sleep(0.2)
+        self.x.keys("Home", "Down", "Down")  # alpha.txt, beta.txt, docs/
+        time.sleep(0.3)
+        self.press_button(win, 270)  # Delete
+        box = self.x.wait_window(self.orvo.pid, r"Orvo", WINDOW_TIMEOUT)
+        self.x.focus(box)
+        self.shot("delete-folder-row-question")
+        self.x.keys("ctrl+c")
+        time.sleep(0.3)
+        asked = self.clipboard()
+        check("Delete 3 entries from the archive? 2 of them were not selected: they are inside "
+              "a selected folder." in asked, "the delete question reads %r" % asked)
+        self.x.keys("Escape")  # Cancel: nothing goes
+        self.x.wait_window_gone(self.orvo.pid, box, WINDOW_TIMEOUT)
+        self.x.wait_settled(win)
+        check(self.names(self.archive) == self.expected,
+              "after Cancel the archive holds %s" % self.names(self.archive))
 
     def step_convert(self, win):
         log("6. convert to ZIP from the Tools menu")
@@ -716,6 +765,8 @@ class Day:
                 self.step_settings(win)
                 self.step_add(win)
                 self.step_delete(win)
+                self.step_add_over_existing(win)
+                self.step_delete_folder_row(win)
                 self.step_convert(win)
                 self.step_convert_beside_zip(win)
                 self.step_new_archive(win)

@@ -6,6 +6,7 @@
 // the marker) stay readable and rewritable.
 #include "lha64_test_util.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ const std::string kThird = "third entry\n";
 struct Sample {
   std::string bytes;
   std::size_t second = 0;  // offset of the second header
+  std::size_t third = 0;   // offset of the third (last) header
   std::size_t secondHeaderLength = 0;
 };
 
@@ -30,6 +32,7 @@ Sample sample(int level) {
   Member c = fileMember("third.txt", kThird, level);
   Sample s;
   s.second = buildArchive({a}, false).size();
+  s.third = buildArchive({a, b}, false).size();
   s.secondHeaderLength = buildArchive({b}, false).size() - b.data.size();
   s.bytes = buildArchive({a, b, c});
   return s;
@@ -221,5 +224,157 @@ TEST(TrailingData, MarkerFollowedByMoreMembersIsDamage) {
   EXPECT_EQ(lha(d.str(), {"-d", arc, "a.txt"}).status, 1);
   EXPECT_EQ(slurp(arc), bytes);
 }
+
+// Damage at the start or the end of an archive, where it could pass for a
+// self-extractor's program or for trailing data: the first or the last
+// member's header broken (both dashes of its method tag), or the first 512
+// bytes zeroed. Each is damage at its offset through -t, -x, -a and -d; a
+// real program before the archive and real junk after it stay readable.
+struct EdgeShape {
+  const char *label;
+  int level;
+  // Edits the archive of three members; returns the offset of the damage,
+  // or npos for an archive that is not damaged.
+  std::function<std::size_t(std::string &, const Sample &)> edit;
+  const char *says;  // what stderr names, before " at offset N"
+  bool rewritable;   // undamaged: -a and -d succeed (a warning may stay)
+};
+
+constexpr std::size_t kIntact = std::string::npos;
+
+std::vector<EdgeShape> edgeShapes() {
+  auto dashes = [](std::string &s, std::size_t at) {
+    s[at + 2] = '#';
+    s[at + 6] = '#';
+  };
+  std::vector<EdgeShape> v;
+  for (int level : {0, 1, 2}) {
+    v.push_back({level == 0   ? "first_member_dashes_l0"
+                 : level == 1 ? "first_member_dashes_l1"
+                              : "first_member_dashes_l2",
+                 level,
+                 [=](std::string &s, const Sample &) {
+                   dashes(s, 0);
+                   return std::size_t{0};
+                 },
+                 "bad header", false});
+    v.push_back({level == 0   ? "last_member_dashes_l0"
+                 : level == 1 ? "last_member_dashes_l1"
+                              : "last_member_dashes_l2",
+                 level,
+                 [=](std::string &s, const Sample &x) {
+                   dashes(s, x.third);
+                   return x.third;
+                 },
+                 "bad header", false});
+  }
+  v.push_back({"first_512_bytes_zeroed", 2,
+               [](std::string &s, const Sample &) {
+                 // A first member long enough that the zeros end inside it.
+                 s = buildArchive({fileMember("first.txt", std::string(600, 'f')),
+                                   fileMember("second.txt", "second entry, the damaged one\n"),
+                                   fileMember("third.txt", kThird)});
+                 std::fill(s.begin(), s.begin() + 512, '\0');
+                 return std::size_t{0};
+               },
+               "unreadable bytes", false});
+  auto stub = [](const std::string &start) {
+    return [start](std::string &s, const Sample &) {
+      std::string program = start + " self-extractor -lh5- usage text ";
+      program.resize(2000, '\x90');
+      s = program + s;
+      return kIntact;
+    };
+  };
+  v.push_back({"program_mz", 2, stub("MZ"), "", true});
+  v.push_back({"program_elf", 2,
+               stub("\x7F"
+                    "ELF"),
+               "", true});
+  v.push_back({"program_amiga", 2, stub(std::string("\0\0\x03\xF3", 4)), "", true});
+  v.push_back({"program_human68k", 2, stub("HU"), "", true});
+  v.push_back({"program_com", 2, stub("\xE9\x10\x01"), "", true});
+  v.push_back({"junk_after_the_marker", 2,
+               [](std::string &s, const Sample &) {
+                 s += "Archive made on a Tuesday, checksum 1234\r\n";
+                 return kIntact;
+               },
+               "", true});
+  v.push_back({"text_prefix_without_program", 2,
+               [](std::string &s, const Sample &) {
+                 s = std::string(300, 'x') + s;
+                 return std::size_t{0};
+               },
+               "unreadable bytes", false});
+  return v;
+}
+
+class DamageAtTheEdges : public ::testing::TestWithParam<EdgeShape> {
+protected:
+  void SetUp() override {
+    Sample x = sample(GetParam().level);
+    bytes = x.bytes;
+    damageAt = GetParam().edit(bytes, x);
+    arc = (d / "a.lzh").string();
+    spit(arc, bytes);
+    if (damageAt == kIntact) return;
+    // The entries before the damage; none when the first member is hit.
+    if (damageAt > 0) before = {{"first.txt", "f:" + kFirst}, {"second.txt", "f:second entry, the damaged one\n"}};
+  }
+  void expectDamage(const Proc &p, const char *cmd) const {
+    EXPECT_EQ(p.status, 1) << cmd << "\n" << p.all();
+    std::string where = " at offset " + std::to_string(damageAt);
+    std::string says = GetParam().says;
+    std::size_t at = p.err.find("damaged archive: " + says);
+    ASSERT_NE(at, std::string::npos) << cmd << ": " << p.err;
+    EXPECT_NE(p.err.find(where, at), std::string::npos) << cmd << ": " << p.err;
+  }
+
+  TempDir d;
+  std::string bytes, arc;
+  std::size_t damageAt = kIntact;
+  std::map<std::string, std::string> before;
+};
+
+TEST_P(DamageAtTheEdges, TestAndExtractSayWhatTheyCouldNotRead) {
+  Proc t = lha(d.str(), {"-t", arc});
+  Proc x = lha(d.str(), {"-x", "-w=" + (d / "out").string(), arc});
+  if (damageAt == kIntact) {
+    EXPECT_EQ(t.status, 0) << t.all();
+    EXPECT_NE(t.out.find("All entries tested OK"), std::string::npos) << t.out;
+    EXPECT_EQ(x.status, 0) << x.all();
+    EXPECT_EQ(snapshot(d / "out"),
+              (std::map<std::string, std::string>{{"first.txt", "f:" + kFirst},
+                                                  {"second.txt", "f:second entry, the damaged one\n"},
+                                                  {"third.txt", "f:" + kThird}}));
+    return;
+  }
+  expectDamage(t, "-t");
+  EXPECT_EQ(t.out.find("All entries tested OK"), std::string::npos) << t.out;
+  expectDamage(x, "-x");
+  fs::create_directories(d / "out");
+  EXPECT_EQ(snapshot(d / "out"), before);
+}
+
+TEST_P(DamageAtTheEdges, AddAndDeleteRewriteOnlyWhatTheyReadToTheEnd) {
+  spit(d / "src/new.txt", "new");
+  Proc add = lha((d / "src").string(), {"-a", arc, "new.txt"});
+  if (GetParam().rewritable) {
+    ASSERT_EQ(add.status, 0) << add.all();
+    Proc del = lha(d.str(), {"-d", arc, "second.txt"});
+    ASSERT_EQ(del.status, 0) << del.all();
+    EXPECT_EQ(listedNames(d.str(), arc), (std::vector<std::string>{"first.txt", "third.txt", "new.txt"}));
+    return;
+  }
+  Proc del = lha(d.str(), {"-d", arc, "first.txt"});
+  for (const Proc *p : {&add, &del}) {
+    expectDamage(*p, p == &add ? "-a" : "-d");
+    EXPECT_NE(p->err.find("lha64: " + arc + ": not changed"), std::string::npos) << p->err;
+  }
+  EXPECT_EQ(slurp(arc), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, DamageAtTheEdges, ::testing::ValuesIn(edgeShapes()),
+                         [](const auto &test) { return std::string(test.param.label); });
 
 }  // namespace

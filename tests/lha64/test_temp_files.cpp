@@ -1,12 +1,15 @@
 // What an interrupted run leaves behind: an interrupting signal (SIGTERM,
 // SIGINT, SIGHUP) removes the run's temporary files before it ends; after
-// SIGKILL the temporary stays until the next run writing into that folder
-// removes it; a live run's temporary is never touched by another run; and
-// the archive of a killed add or delete is byte for byte what it was.
+// SIGKILL the temporary stays until the next run on an archive in that
+// folder removes it; a live run's temporary is never touched by another run;
+// the archive of a killed add or delete is byte for byte what it was; and
+// the sweep takes nothing but lha64's own temporaries, and only beside the
+// archive, never in the folders an extraction writes into.
 //
 // Every run is signalled once its temporary file has appeared (watched with
 // inotify), never after a guessed delay (see WatchedRun).
 #include "lha64_test_util.h"
+#include "lzh/temp_file.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +171,7 @@ std::vector<std::string> fill(std::vector<std::string> v, const BigArchive &s) {
     if (a == "ARC") a = s.arc.string();
     if (a == "OTHER") a = (s.d / "other.lzh").string();
     if (a.rfind("-w=TARGET", 0) == 0) a = "-w=" + s.target.string();
+    if (a == "-w=ARCDIR") a = "-w=" + s.d.str();
   }
   return v;
 }
@@ -175,7 +179,7 @@ std::vector<std::string> fill(std::vector<std::string> v, const BigArchive &s) {
 const KillCase kKills[] = {
     {"Add", {"-a", "-o7", "-O9", "ARC", "add.txt"}, "arc", true, {"-a", "OTHER", "small.txt"}},
     {"Delete", {"-d", "ARC", "small.txt"}, "arc", false, {"-d", "ARC", "small.txt"}},
-    {"Extract", {"-x", "-w=TARGET", "ARC", "big.txt"}, "target", false, {"-x", "-w=TARGET", "ARC", "small.txt"}},
+    {"Extract", {"-x", "-w=ARCDIR", "ARC", "big.txt"}, "arc", false, {"-x", "-w=TARGET", "ARC", "small.txt"}},
 };
 
 class KilledRun : public ::testing::TestWithParam<KillCase> {};
@@ -193,6 +197,7 @@ TEST_P(KilledRun, LeavesTheArchiveAsItWasAndTheNextRunInTheFolderClearsItsTempor
     if (!caught) {  // it got past its temporary first: start over
       spit(s.arc, s.original);
       fs::remove(s.target / "big.txt");
+      fs::remove(s.d / "big.txt");
     }
   }
   ASSERT_TRUE(caught) << "every run got past its temporary file before the kill";
@@ -204,7 +209,7 @@ TEST_P(KilledRun, LeavesTheArchiveAsItWasAndTheNextRunInTheFolderClearsItsTempor
   Proc next = lha(s.src.string(), fill(GetParam().next, s));
   ASSERT_EQ(next.status, 0) << next.err;
   EXPECT_TRUE(tempFiles(folder).empty()) << "left: " << left[0];
-  if (GetParam().watched == std::string("target")) {
+  if (GetParam().args[0] == "-x") {
     EXPECT_EQ(slurp(s.target / "small.txt"), "small\n");
   }
 }
@@ -279,5 +284,56 @@ TEST(LiveRun, ItsLockedTemporaryIsNeverRemovedByAConcurrentRun) {
   EXPECT_EQ(t.status, 0) << t.all();
   EXPECT_NE(t.out.find("add.txt"), std::string::npos);
 }
+
+// Files of the user that look like temporaries, in the archive's folder and
+// in a target folder, beside a real stale temporary in each: every run keeps
+// the user's files; the stale temporary goes only from the archive's folder.
+struct SweepCase {
+  const char *label;
+  std::vector<std::string> args;  // ARC, -w=TARGET replaced
+};
+
+const char *const kLookAlikes[] = {".bashrc.lha64-backup", ".thesis.lha64-draft2", ".notes.lha64-0123456789abcdef",
+                                   ".a.lzh.lha64-Ab3xY9", ".a.lzh.lha64-fedcba9876543210"};
+
+class Sweep : public ::testing::TestWithParam<SweepCase> {};
+
+TEST_P(Sweep, OnlyLha64sOwnStaleTemporaryBesideTheArchiveGoes) {
+  TempDir d;
+  const fs::path target = d / "target";
+  spit(d / "src/new.txt", "new\n");
+  spit(d / "a.lzh", buildArchive({fileMember("a.txt", "a\n"), fileMember("b.txt", "b\n")}));
+  fs::create_directories(target);
+  std::map<fs::path, std::string> stale;  // folder -> the real stale temporary there
+  for (const fs::path &folder : {d.path(), target}) {
+    for (const char *name : kLookAlikes) spit(folder / name, std::string("the user's ") + name);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string name;
+    int temp = lzh::createLockedTemp(fd, "a.txt", 0600, name);
+    ASSERT_GE(temp, 0);
+    ::close(temp);  // its run has ended
+    ::close(fd);
+    stale[folder] = name;
+  }
+  std::vector<std::string> args = GetParam().args;
+  for (std::string &a : args) {
+    if (a == "ARC") a = (d / "a.lzh").string();
+    if (a == "-w=TARGET") a = "-w=" + target.string();
+  }
+  Proc r = lha((d / "src").string(), args);
+  ASSERT_EQ(r.status, 0) << r.all();
+  for (const fs::path &folder : {d.path(), target})
+    for (const char *name : kLookAlikes)
+      EXPECT_EQ(slurp(folder / name), std::string("the user's ") + name) << folder << " lost " << name;
+  EXPECT_FALSE(fs::exists(d / stale[d.path()])) << "the stale temporary beside the archive stays";
+  EXPECT_TRUE(fs::exists(target / stale[target])) << "an extraction swept its target folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, Sweep,
+                         ::testing::Values(SweepCase{"Add", {"-a", "ARC", "new.txt"}},
+                                           SweepCase{"Delete", {"-d", "ARC", "b.txt"}},
+                                           SweepCase{"Extract", {"-x", "-w=TARGET", "ARC"}},
+                                           SweepCase{"ExtractFlat", {"-x", "-i", "-w=TARGET", "ARC", "a.txt"}}),
+                         [](const auto &test) { return std::string(test.param.label); });
 
 }  // namespace

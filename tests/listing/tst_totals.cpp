@@ -36,6 +36,47 @@ private slots:
     QCOMPARE(listing::ratioText(packed, size), ratio);
   }
 
+  // Folders are counted apart from files.
+  void filesAndFoldersCountedApart_data() {
+    QTest::addColumn<qsizetype>("files");
+    QTest::addColumn<qsizetype>("folders");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("files in folders") << qsizetype(33) << qsizetype(3) << QStringLiteral("33 files, 3 folders");
+    QTest::newRow("no folders") << qsizetype(2) << qsizetype(0) << QStringLiteral("2 files");
+    QTest::newRow("one of each") << qsizetype(1) << qsizetype(1) << QStringLiteral("1 file, 1 folder");
+    QTest::newRow("only a folder") << qsizetype(0) << qsizetype(1) << QStringLiteral("0 files, 1 folder");
+  }
+
+  void filesAndFoldersCountedApart() {
+    QFETCH(qsizetype, files);
+    QFETCH(qsizetype, folders);
+    QFETCH(QString, text);
+    QCOMPARE(listing::entriesText(files, folders), text);
+    // The rows' totals say the same.
+    listing::Totals totals;
+    for (qsizetype i = 0; i < folders; ++i) {
+      listing::Row row;
+      row.cells << QStringLiteral("dir%1/").arg(i) << "0"
+                << "0"
+                << "0.0%"
+                << "-lhd-"
+                << "0000"
+                << "2026-01-01";
+      totals.add(row);
+    }
+    for (qsizetype i = 0; i < files; ++i) {
+      listing::Row row;
+      row.cells << QStringLiteral("dir0/f%1").arg(i) << "1"
+                << "1"
+                << "100.0%"
+                << "-lh0-"
+                << "0000"
+                << "2026-01-01";
+      totals.add(row);
+    }
+    QVERIFY2(totals.text().startsWith(text + QStringLiteral("    Size: ")), qPrintable(totals.text()));
+  }
+
   // Archives of 1 to 300 files of random sizes and times: the totals of the
   // parsed rows read exactly as the tool's own summary.
   void rowsTotalAsTheToolSays_data() {

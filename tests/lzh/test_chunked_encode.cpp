@@ -76,7 +76,7 @@ const Case CASES[] = {
     {"lh7_default_3_chunks_and_odd", lzh::Method::lh7, 0, 3 * CHUNK + 4321, SIZE_MAX},
     {"lh6_default_3_chunks_and_odd", lzh::Method::lh6, 0, 3 * CHUNK + 77, SIZE_MAX},
     {"lh5_default_2_chunks_small_reads", lzh::Method::lh5, 0, 2 * CHUNK + 3, 65537},
-    {"lh7_chains_chunk_plus_1", lzh::Method::lh7, 2, CHUNK + 1, SIZE_MAX},
+    {"lh7_one_pass_trees_chunk_plus_1", lzh::Method::lh7, 2, CHUNK + 1, SIZE_MAX},
     {"lh6_trees_2_chunks_and_odd", lzh::Method::lh6, 6, 2 * CHUNK + 999, SIZE_MAX},
 };
 

@@ -135,7 +135,7 @@ TEST(Encode, HigherLevelsPackTighter) {
     ASSERT_EQ(encodeBytes(lzh::Method::lh7, text, packed, level).result, lzh::Result::ok);
     sizes[level] = packed.size();
   }
-  EXPECT_LT(sizes[1], sizes[0]) << "pricing every position beats the lazy parse";
+  EXPECT_LT(sizes[1], sizes[0]) << "a deeper search beats the default";
   EXPECT_LE(sizes[4], sizes[1]);
   EXPECT_LT(sizes[7], sizes[0]);
   EXPECT_LE(sizes[9], sizes[7]);

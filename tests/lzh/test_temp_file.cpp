@@ -1,6 +1,7 @@
 // The sweep of stale temporaries removes exactly the unlocked regular files
-// with lha64's temporary names: never a locked one, never through a link,
-// never another kind of entry or another name.
+// that lha64 made as temporaries (the name's digits the mark of the file's
+// inode): never a locked one, never through a link, never another kind of
+// entry, never a file that only has such a name.
 #include "lzh/temp_file.h"
 
 #include <gtest/gtest.h>
@@ -42,40 +43,67 @@ struct Folder {
   bool has(const std::string &name) const { return fs::exists(fs::symlink_status(path / name)); }
 };
 
-const std::string kStale = ".a.lzh.lha64-0123456789abcdef";
+// A temporary of a run that has ended: made as lha64 makes one, then
+// released (its descriptor closed, as the kernel does for a killed run).
+std::string staleTemp(const Folder &f, const std::string &near = "a.lzh") {
+  std::string name;
+  int fd = lzh::createLockedTemp(f.fd, near, 0600, name);
+  if (fd < 0) throw std::runtime_error(std::string("createLockedTemp: ") + std::strerror(errno));
+  ::close(fd);
+  return name;
+}
 
 struct NameCase {
   const char *label;
   const char *name;
-  bool temp;
+  bool form;  // has the form of a temporary's name
 };
 
+// Files a user (or another program) named: whatever their form, none is a
+// temporary of lha64, and none is swept.
 const NameCase kNames[] = {
-    {"ArchiveTemporary", ".a.lzh.lha64-0123456789abcdef", true},
-    {"EarlierMkstempForm", ".a.lzh.lha64-Ab3xY9", true},
+    {"UserBackup", ".bashrc.lha64-backup", false},
+    {"UserDraftOfSixCharacters", ".thesis.lha64-draft2", false},
+    {"UserFileWithSixteenHexDigits", ".notes.lha64-0123456789abcdef", true},
+    {"ArchiveTemporaryShape", ".a.lzh.lha64-0123456789abcdef", true},
+    {"EarlierMkstempForm", ".a.lzh.lha64-Ab3xY9", false},
     {"NameWithDots", ".my.file.txt.lha64-fedcba9876543210", true},
     {"NoLeadingDot", "a.lzh.lha64-0123456789abcdef", false},
     {"EmptyStem", "..lha64-0123456789abcdef", false},
     {"UppercaseHex", ".a.lha64-0123456789ABCDEF", false},
     {"SuffixTooShort", ".a.lha64-0123456789abcde", false},
     {"SuffixTooLong", ".a.lha64-0123456789abcdef0", false},
-    {"MkstempWithPunctuation", ".a.lha64-Ab3x_9", false},
     {"OtherMark", ".a.lha65-0123456789abcdef", false},
     {"TheArchiveItself", "a.lzh", false},
 };
 
 class TempNames : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(TempNames, OnlyLha64sOwnPatternIsSwept) {
+TEST_P(TempNames, FilesNamedByOthersAreNeverSwept) {
   Folder f;
   f.file(GetParam().name);
-  EXPECT_EQ(lzh::isTempName(GetParam().name), GetParam().temp);
-  EXPECT_EQ(lzh::sweepStaleTemps(f.fd), GetParam().temp ? 1u : 0u);
-  EXPECT_EQ(f.has(GetParam().name), !GetParam().temp);
+  EXPECT_EQ(lzh::isTempName(GetParam().name), GetParam().form);
+  const std::string real = staleTemp(f);  // beside them, swept
+  EXPECT_EQ(lzh::sweepStaleTemps(f.fd), 1u);
+  EXPECT_TRUE(f.has(GetParam().name));
+  EXPECT_FALSE(f.has(real));
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, TempNames, ::testing::ValuesIn(kNames),
                          [](const auto &test) { return std::string(test.param.label); });
+
+// A copy of a real temporary, under the real one's name, is another file
+// (another inode): the mark does not fit it, and it stays.
+TEST(TempFile, ACopyOfATemporaryUnderItsNameIsKept) {
+  Folder f;
+  const std::string name = staleTemp(f);
+  fs::copy_file(f.path / name, f.path / "copy");
+  fs::remove(f.path / name);
+  fs::rename(f.path / "copy", f.path / name);
+  EXPECT_TRUE(lzh::isTempName(name));
+  EXPECT_EQ(lzh::sweepStaleTemps(f.fd), 0u);
+  EXPECT_TRUE(f.has(name));
+}
 
 TEST(TempFile, CreatedNamesMatchThePatternAndLongNamesAreCutAtACharacter) {
   Folder f;
@@ -108,12 +136,12 @@ TEST(TempFile, ALockedTemporaryIsKeptAndRemovedOnceItsHolderIsGone) {
 
 TEST(TempFile, ALockHeldByAnotherProcessKeepsTheFile) {
   Folder f;
-  f.file(kStale);
+  const std::string stale = staleTemp(f);
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
   pid_t child = ::fork();
   if (child == 0) {
-    int fd = ::open((f.path / kStale).c_str(), O_RDONLY);
+    int fd = ::open((f.path / stale).c_str(), O_RDONLY);
     char c = ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
     (void)!::write(ready[1], &c, 1);
     ::pause();
@@ -123,39 +151,29 @@ TEST(TempFile, ALockHeldByAnotherProcessKeepsTheFile) {
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   ASSERT_EQ(c, 'y');
   EXPECT_EQ(lzh::sweepStaleTemps(f.fd), 0u);
-  EXPECT_TRUE(f.has(kStale));
+  EXPECT_TRUE(f.has(stale));
   ::kill(child, SIGKILL);  // the kernel drops the lock with the process
   ::waitpid(child, nullptr, 0);
   EXPECT_EQ(lzh::sweepStaleTemps(f.fd), 1u);
-  EXPECT_FALSE(f.has(kStale));
+  EXPECT_FALSE(f.has(stale));
   ::close(ready[0]);
   ::close(ready[1]);
 }
 
 TEST(TempFile, LinksFoldersAndFifosWithTheNameAreLeftAlone) {
+  const std::string stale = ".a.lzh.lha64-0123456789abcdef";
   Folder outside, f;
   outside.file("victim", "keep me");
-  fs::create_symlink(outside.path / "victim", f.path / kStale);
+  fs::create_symlink(outside.path / "victim", f.path / stale);
   fs::create_directory(f.path / ".dir.lha64-0123456789abcdef");
   ASSERT_EQ(::mkfifo((f.path / ".fifo.lha64-0123456789abcdef").c_str(), 0600), 0);
   EXPECT_EQ(lzh::sweepStaleTemps(f.fd), 0u);
-  EXPECT_TRUE(f.has(kStale));
+  EXPECT_TRUE(f.has(stale));
   EXPECT_TRUE(f.has(".dir.lha64-0123456789abcdef"));
   EXPECT_TRUE(f.has(".fifo.lha64-0123456789abcdef"));
   std::ifstream in(outside.path / "victim");
   std::string content((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(content, "keep me");
-}
-
-TEST(TempFile, AFolderIsSweptOncePerRun) {
-  Folder f;
-  lzh::FolderSweeper sweeper;
-  f.file(kStale);
-  sweeper.sweepOnce(f.fd);
-  EXPECT_FALSE(f.has(kStale));
-  f.file(kStale);  // appears later in the run: not the sweep's business again
-  sweeper.sweepOnce(f.fd);
-  EXPECT_TRUE(f.has(kStale));
 }
 
 }  // namespace

@@ -228,6 +228,9 @@ void TestJobs::overwriteQuestions_data() {
       << abc << QList<A>{A::Overwrite, A::Skip, A::Overwrite} << QStringList{"a", "b", "c"} << QStringList{"a", "c"};
   QTest::newRow("skip, then overwrite all")
       << abc << QList<A>{A::Skip, A::OverwriteAll} << QStringList{"a", "b"} << QStringList{"b", "c"};
+  QTest::newRow("overwrite, then skip all")
+      << abc << QList<A>{A::Overwrite, A::SkipAll} << QStringList{"a", "b"} << QStringList{"a"};
+  QTest::newRow("skip all asks once") << abc << QList<A>{A::SkipAll} << QStringList{"a"} << QStringList{};
   QTest::newRow("overwrite all asks once")
       << abc << QList<A>{A::OverwriteAll} << QStringList{"a"} << QStringList{"a", "b", "c"};
   QTest::newRow("warning split across chunks")

@@ -569,6 +569,7 @@ void TestOperationsWindow::commandsWaitWhileAJobRuns() {
   QCOMPARE(w.lbViewer->rowCount(), 1);
 
   dialogs.answerOpenFiles({folders.root() + "/f.txt"});
+  dialogs.answerExistingEntries(ExistingEntriesAnswer::Replace);  // f.txt is listed already
   w.bbAdd_Pressed();
   // From the start of the job, not only from the next tick on.
   QVERIFY(!w.bbOpen->isEnabled());
@@ -921,7 +922,12 @@ void TestOperationsWindow::failuresAreSaidInWords() {
   // one report a job.
   for (int i = 0; i < 3; ++i) w.tmUIupdate_Action();
   QCOMPARE(env.dialogs.reports.size(), 1);
-  QVERIFY(w.bbOpen->isEnabled() && w.bbExtract->isEnabled());
+  // The commands are back (Extract once a row is selected).
+  QVERIFY(w.bbOpen->isEnabled() && w.bbAdd->isEnabled());
+  if (w.lbViewer->rowCount() > 0) {
+    w.lbViewer->setSelectedRow(0);
+    QVERIFY(w.bbExtract->isEnabled());
+  }
 }
 
 // Where an archive of first.txt and second.txt is damaged.

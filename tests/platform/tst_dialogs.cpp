@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 QAbstractButton *buttonNamed(QMessageBox &box, const QString &text) {
   for (QAbstractButton *b : box.buttons())
@@ -27,6 +29,7 @@ QAbstractButton *buttonNamed(QMessageBox &box, const QString &text) {
 class TestDialogs : public QObject {
   Q_OBJECT
 private slots:
+  void deleteConfirmation_data();
   void deleteConfirmation();
   void stopAndQuitQuestion();
   void failureReport();
@@ -34,6 +37,11 @@ private slots:
   void overwriteQuestion();
   void replaceQuestion_data();
   void replaceQuestion();
+  void replaceQuestionWithoutReplaceForAFolder();
+  void existingEntriesQuestion_data();
+  void existingEntriesQuestion();
+  void longNamesMayBreakAnywhere_data();
+  void longNamesMayBreakAnywhere();
   void fileDialogs();
   void dialogsAreChildrenOfTheWindow();
   void shownQuestionsBelongToTheWindow();
@@ -41,9 +49,29 @@ private slots:
   void archiveFiltersMatchAnyCase();
 };
 
+void TestDialogs::deleteConfirmation_data() {
+  QTest::addColumn<qint64>("entries");
+  QTest::addColumn<qint64>("unselected");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("one row") << qint64(1) << qint64(0) << QStringLiteral("Delete 1 entry from the archive?");
+  QTest::newRow("rows only") << qint64(3) << qint64(0) << QStringLiteral("Delete 3 entries from the archive?");
+  QTest::newRow("a folder row and two below it")
+      << qint64(1002) << qint64(2)
+      << QStringLiteral(
+             "Delete 1,002 entries from the archive? 2 of them were not selected: they are inside a "
+             "selected folder.");
+  QTest::newRow("one below a folder") << qint64(2) << qint64(1)
+                                      << QStringLiteral(
+                                             "Delete 2 entries from the archive? 1 of them was not "
+                                             "selected: it is inside a selected folder.");
+}
+
 void TestDialogs::deleteConfirmation() {
-  auto box = dialogs::makeDeleteConfirmation();
-  QCOMPARE(box->text(), QStringLiteral("Are you sure you want to delete these files from the archive?"));
+  QFETCH(qint64, entries);
+  QFETCH(qint64, unselected);
+  QFETCH(QString, text);
+  auto box = dialogs::makeDeleteConfirmation(entries, unselected);
+  QCOMPARE(box->text(), text);
   QCOMPARE(box->windowTitle(), QString());
   QCOMPARE(box->informativeText(), QString());
   QCOMPARE(box->buttons().size(), 2);
@@ -96,27 +124,40 @@ void TestDialogs::failureReport() {
 }
 
 void TestDialogs::overwriteQuestion_data() {
+  QTest::addColumn<bool>("more");  // other files may be asked about after this one
   QTest::addColumn<QString>("button");
   QTest::addColumn<int>("answer");
-  QTest::newRow("Overwrite") << "Overwrite" << int(OverwriteAnswer::Overwrite);
-  QTest::newRow("Overwrite all") << "Overwrite all" << int(OverwriteAnswer::OverwriteAll);
-  QTest::newRow("Skip") << "Skip" << int(OverwriteAnswer::Skip);
-  QTest::newRow("closed") << "" << int(OverwriteAnswer::Skip);
+  for (bool more : {true, false}) {
+    const char *of = more ? "of many" : "of one";
+    QTest::addRow("%s: Replace", of) << more << "Replace" << int(OverwriteAnswer::Overwrite);
+    QTest::addRow("%s: Skip", of) << more << "Skip" << int(OverwriteAnswer::Skip);
+    QTest::addRow("%s: Cancel", of) << more << "Cancel" << int(OverwriteAnswer::Cancel);
+    QTest::addRow("%s: closed", of) << more << "" << int(OverwriteAnswer::Cancel);
+  }
+  QTest::newRow("of many: Replace All") << true << "Replace All" << int(OverwriteAnswer::OverwriteAll);
+  QTest::newRow("of many: Skip All") << true << "Skip All" << int(OverwriteAnswer::SkipAll);
 }
 
 void TestDialogs::overwriteQuestion() {
+  QFETCH(bool, more);
   QFETCH(QString, button);
   QFETCH(int, answer);
-  auto box = dialogs::makeOverwriteQuestion(QStringLiteral("docs/<b>read me</b>.txt"));
-  // The name on a line of its own, as it is (no markup).
-  QCOMPARE(box->text(), QStringLiteral("File exists! Overwrite?\ndocs/<b>read me</b>.txt"));
+  auto box = dialogs::makeOverwriteQuestion(QStringLiteral("docs/<b>read me</b>.txt"), more);
+  // The name as it is (no markup).
+  QCOMPARE(box->text(), QStringLiteral("docs/<b>read me</b>.txt already exists. Replace it?"));
   QCOMPARE(box->textFormat(), Qt::PlainText);
   QCOMPARE(box->windowTitle(), QString());
-  QCOMPARE(box->buttons().size(), 3);
-  QAbstractButton *overwrite = buttonNamed(*box, QStringLiteral("Overwrite"));
-  QCOMPARE(static_cast<QAbstractButton *>(box->defaultButton()), overwrite);
-  QCOMPARE(box->escapeButton(), buttonNamed(*box, QStringLiteral("Skip")));
+  QStringList captions;
+  for (QAbstractButton *b : box->buttons()) captions << b->text();
+  captions.sort();
+  const QStringList want = more ? QStringList{"Cancel", "Replace", "Replace All", "Skip", "Skip All"}
+                                : QStringList{"Cancel", "Replace", "Skip"};
+  QCOMPARE(captions, want);
+  QCOMPARE(static_cast<QAbstractButton *>(box->defaultButton()), buttonNamed(*box, QStringLiteral("Replace")));
+  // Escape stops the extraction, never replaces and never goes on.
+  QCOMPARE(box->escapeButton(), buttonNamed(*box, QStringLiteral("Cancel")));
   QAbstractButton *clicked = button.isEmpty() ? nullptr : buttonNamed(*box, button);
+  QVERIFY(button.isEmpty() || clicked);
   QCOMPARE(int(dialogs::overwriteAnswer(*box, clicked)), answer);
 }
 
@@ -132,7 +173,7 @@ void TestDialogs::replaceQuestion_data() {
 void TestDialogs::replaceQuestion() {
   QFETCH(QString, button);
   QFETCH(int, answer);
-  auto box = dialogs::makeReplaceQuestion(QStringLiteral("notes.zip"));
+  auto box = dialogs::makeReplaceQuestion(QStringLiteral("notes.zip"), true);
   QCOMPARE(box->text(), QStringLiteral("notes.zip already exists."));
   QCOMPARE(box->buttons().size(), 3);
   QCOMPARE(static_cast<QAbstractButton *>(box->defaultButton()), buttonNamed(*box, QStringLiteral("Keep Both")));
@@ -140,6 +181,88 @@ void TestDialogs::replaceQuestion() {
   QAbstractButton *clicked = button.isEmpty() ? nullptr : buttonNamed(*box, button);
   QVERIFY(button.isEmpty() || clicked);
   QCOMPARE(int(dialogs::replaceAnswer(*box, clicked)), answer);
+}
+
+// A folder of the target's name cannot be replaced by a file: only Keep
+// Both and Cancel are offered.
+void TestDialogs::replaceQuestionWithoutReplaceForAFolder() {
+  auto box = dialogs::makeReplaceQuestion(QStringLiteral("notes.zip"), false);
+  QCOMPARE(box->buttons().size(), 2);
+  QVERIFY(!buttonNamed(*box, QStringLiteral("Replace")));
+  QCOMPARE(static_cast<QAbstractButton *>(box->defaultButton()), buttonNamed(*box, QStringLiteral("Keep Both")));
+  QCOMPARE(int(dialogs::replaceAnswer(*box, nullptr)), int(ExistingFileAnswer::Cancel));
+}
+
+void TestDialogs::existingEntriesQuestion_data() {
+  QTest::addColumn<int>("names");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("listed");  // the informative text, lines joined by "|"
+  QTest::newRow("one") << 1 << "1 entry already exists in the archive."
+                       << "n0.txt";
+  QTest::newRow("three") << 3 << "3 entries already exist in the archive."
+                         << "n0.txt|n1.txt|n2.txt";
+  QTest::newRow("as many as are shown") << 8 << "8 entries already exist in the archive."
+                                        << "n0.txt|n1.txt|n2.txt|n3.txt|n4.txt|n5.txt|n6.txt|n7.txt";
+  QTest::newRow("thousands") << 1500 << "1,500 entries already exist in the archive."
+                             << "n0.txt|n1.txt|n2.txt|n3.txt|n4.txt|n5.txt|n6.txt|n7.txt|and 1,492 more";
+}
+
+void TestDialogs::existingEntriesQuestion() {
+  QFETCH(int, names);
+  QFETCH(QString, text);
+  QFETCH(QString, listed);
+  QStringList all;
+  for (int i = 0; i < names; ++i) all << QStringLiteral("n%1.txt").arg(i);
+  auto box = dialogs::makeExistingEntriesQuestion(all);
+  QCOMPARE(box->text(), text);
+  QCOMPARE(box->informativeText().split(u'\n').join(u'|'), listed);
+  QCOMPARE(box->buttons().size(), 3);
+  // Adding only the new names is the default: nothing goes unless asked.
+  QCOMPARE(static_cast<QAbstractButton *>(box->defaultButton()), buttonNamed(*box, QStringLiteral("Skip Existing")));
+  QCOMPARE(box->escapeButton(), buttonNamed(*box, QStringLiteral("Cancel")));
+  // Ctrl+C copies the question and the names as they read.
+  auto *copy = box->findChild<QAction *>(QStringLiteral("copyQuestion"));
+  QVERIFY(copy);
+  QGuiApplication::clipboard()->clear();
+  copy->trigger();
+  QCOMPARE(QGuiApplication::clipboard()->text(), text + QStringLiteral("\n\n") + listed.replace(u'|', u'\n'));
+  const QList<QPair<QString, ExistingEntriesAnswer>> answers{{"Replace", ExistingEntriesAnswer::Replace},
+                                                             {"Skip Existing", ExistingEntriesAnswer::SkipExisting},
+                                                             {"Cancel", ExistingEntriesAnswer::Cancel},
+                                                             {"", ExistingEntriesAnswer::Cancel}};
+  for (const auto &[caption, answer] : answers) {
+    QAbstractButton *clicked = caption.isEmpty() ? nullptr : buttonNamed(*box, caption);
+    QVERIFY(caption.isEmpty() || clicked);
+    QCOMPARE(int(dialogs::existingEntriesAnswer(*box, clicked)), int(answer));
+  }
+}
+
+void TestDialogs::longNamesMayBreakAnywhere_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("longestRun");  // the longest run the result leaves unbreakable
+  QTest::newRow("short words stay whole") << QStringLiteral("lha64: a.txt: CRC error") << 6;
+  QTest::newRow("240 characters without a break") << QString(240, u'x') << 40;
+  QTest::newRow("a deep path") << (QStringLiteral("/home/someone/") + QString(30, u'd') + QStringLiteral("/") +
+                                   QString(30, u'e') + QStringLiteral("/file.txt"))
+                               << 40;
+}
+
+void TestDialogs::longNamesMayBreakAnywhere() {
+  QFETCH(QString, text);
+  QFETCH(int, longestRun);
+  const QString shown = dialogs::breakable(text);
+  // Reads as before: only zero-width spaces are added.
+  QCOMPARE(QString(shown).remove(QChar(0x200B)), text);
+  qsizetype run = 0, longest = 0;
+  for (const QChar c : shown) {
+    run = (c.isSpace() || c == QChar(0x200B)) ? 0 : run + 1;
+    longest = std::max(longest, run);
+  }
+  QCOMPARE(int(longest), longestRun);
+  // The failure report shows the breakable form and copies the plain one.
+  auto box = dialogs::makeFailureReport(text, text);
+  QCOMPARE(box->text(), shown);
+  QCOMPARE(box->informativeText(), shown);
 }
 
 void TestDialogs::fileDialogs() {
@@ -194,8 +317,9 @@ void TestDialogs::dialogsAreChildrenOfTheWindow() {
   window.setWindowIcon(QIcon(picture));
   QWidget *inside = new QWidget(&window);
   std::vector<std::unique_ptr<QDialog>> made;
-  made.push_back(dialogs::makeDeleteConfirmation());
-  made.push_back(dialogs::makeOverwriteQuestion(QStringLiteral("a.txt")));
+  made.push_back(dialogs::makeDeleteConfirmation(1, 0));
+  made.push_back(dialogs::makeOverwriteQuestion(QStringLiteral("a.txt"), true));
+  made.push_back(dialogs::makeExistingEntriesQuestion({QStringLiteral("a.txt")}));
   made.push_back(dialogs::makeStopAndQuitQuestion());
   made.push_back(dialogs::makeFailureReport(QStringLiteral("h"), QStringLiteral("d")));
   made.push_back(dialogs::makeOpenFilesDialog(QDir::tempPath()));
@@ -213,7 +337,7 @@ void TestDialogs::dialogsAreChildrenOfTheWindow() {
     QCOMPARE(d->windowIcon().pixmap(16).toImage(), picture.toImage());
     QCOMPARE(d->windowModality(), Qt::ApplicationModal);
   }
-  auto alone = dialogs::makeDeleteConfirmation();
+  auto alone = dialogs::makeDeleteConfirmation(1, 0);
   dialogs::attachTo(*alone, nullptr);
   QVERIFY(!alone->parentWidget());
 }
@@ -227,7 +351,7 @@ void TestDialogs::shownQuestionsBelongToTheWindow() {
   shown.setParentWindow(&window);
   QWidget *parentSeen = nullptr;
   QString textSeen;
-  // Answers the question once it is open: "Overwrite all".
+  // Answers the question once it is open: "Replace All".
   QTimer answerer;
   answerer.setInterval(10);
   QObject::connect(&answerer, &QTimer::timeout, &window, [&] {
@@ -236,12 +360,12 @@ void TestDialogs::shownQuestionsBelongToTheWindow() {
     answerer.stop();
     parentSeen = box->parentWidget();
     textSeen = box->text();
-    buttonNamed(*box, QStringLiteral("Overwrite all"))->click();
+    buttonNamed(*box, QStringLiteral("Replace All"))->click();
   });
   answerer.start();
-  QCOMPARE(shown.askOverwrite(QStringLiteral("photos/sea.jpg")), OverwriteAnswer::OverwriteAll);
+  QCOMPARE(shown.askOverwrite(QStringLiteral("photos/sea.jpg"), true), OverwriteAnswer::OverwriteAll);
   QCOMPARE(parentSeen, &window);
-  QCOMPARE(textSeen, QStringLiteral("File exists! Overwrite?\nphotos/sea.jpg"));
+  QCOMPARE(textSeen, QStringLiteral("photos/sea.jpg already exists. Replace it?"));
 }
 
 void TestDialogs::newArchivePromptDoesNotCrowdTheFolderBox() {

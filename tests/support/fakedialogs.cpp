@@ -14,6 +14,7 @@ QString FakeDialogs::kindName(Kind k) {
     case Kind::StopAndQuit: return QStringLiteral("confirmStopAndQuit");
     case Kind::AskOverwrite: return QStringLiteral("askOverwrite");
     case Kind::AskReplace: return QStringLiteral("askReplace");
+    case Kind::AskExistingEntries: return QStringLiteral("askExistingEntries");
     case Kind::About: return QStringLiteral("about");
     case Kind::Report: return QStringLiteral("reportFailure");
   }
@@ -22,8 +23,9 @@ QString FakeDialogs::kindName(Kind k) {
 
 int FakeDialogs::count(Kind k) const { return int(kinds_.count(k)); }
 
-void FakeDialogs::push(Kind k, const QStringList &paths, bool yes, OverwriteAnswer a, ExistingFileAnswer e) {
-  script_.push_back(Answer{k, paths, yes, a, e});
+void FakeDialogs::push(Kind k, const QStringList &paths, bool yes, OverwriteAnswer a, ExistingFileAnswer e,
+                       ExistingEntriesAnswer n) {
+  script_.push_back(Answer{k, paths, yes, a, e, n});
 }
 
 const FakeDialogs::Answer *FakeDialogs::take(Kind k, const QString &startFolder) {
@@ -75,7 +77,8 @@ QString FakeDialogs::chooseFolder(const QString &startFolder) {
   return a ? a->paths.value(0) : QString();
 }
 
-bool FakeDialogs::confirmDelete() {
+bool FakeDialogs::confirmDelete(qint64 entries, qint64 unselected) {
+  deleteCounts << qMakePair(entries, unselected);
   const Answer *a = take(Kind::ConfirmDelete, QString());
   return a && a->yes;
 }
@@ -90,14 +93,22 @@ void FakeDialogs::reportFailure(const QString &heading, const QString &details) 
   reports << heading + QStringLiteral(" | ") + QString(details).replace(QLatin1Char('\n'), QStringLiteral(" | "));
 }
 
-OverwriteAnswer FakeDialogs::askOverwrite(const QString &name) {
+OverwriteAnswer FakeDialogs::askOverwrite(const QString &name, bool more) {
   overwriteNames << name;
+  overwriteMore << more;
   const Answer *a = take(Kind::AskOverwrite, QString());
-  return a ? a->overwrite : OverwriteAnswer::Skip;
+  return a ? a->overwrite : OverwriteAnswer::Cancel;
 }
 
-ExistingFileAnswer FakeDialogs::askReplace(const QString &fileName) {
+ExistingEntriesAnswer FakeDialogs::askExistingEntries(const QStringList &names) {
+  existingNames << names;
+  const Answer *a = take(Kind::AskExistingEntries, QString());
+  return a ? a->entries : ExistingEntriesAnswer::Cancel;
+}
+
+ExistingFileAnswer FakeDialogs::askReplace(const QString &fileName, bool canReplace) {
   replaceNames << fileName;
+  replaceOffered << canReplace;
   const Answer *a = take(Kind::AskReplace, QString());
   // An unscripted question is answered as the safe choice.
   return a ? a->existing : ExistingFileAnswer::Cancel;

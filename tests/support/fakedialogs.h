@@ -22,6 +22,7 @@ public:
     ConfirmDelete,
     AskOverwrite,
     AskReplace,
+    AskExistingEntries,
     StopAndQuit,
     About,
     Report  // a failure report: recorded in reports, never scripted
@@ -37,6 +38,9 @@ public:
   void answerConfirmDelete(bool deleteThem) { push(Kind::ConfirmDelete, {}, deleteThem); }
   void answerOverwrite(OverwriteAnswer a) { push(Kind::AskOverwrite, {}, false, a); }
   void answerReplace(ExistingFileAnswer a) { push(Kind::AskReplace, {}, false, OverwriteAnswer::Skip, a); }
+  void answerExistingEntries(ExistingEntriesAnswer a) {
+    push(Kind::AskExistingEntries, {}, false, OverwriteAnswer::Skip, ExistingFileAnswer::Cancel, a);
+  }
   void answerStopAndQuit(bool stop) { push(Kind::StopAndQuit, {}, stop); }
   void expectAbout() { push(Kind::About, {}); }
 
@@ -44,10 +48,14 @@ public:
   // dialog's own event loop would run: tests use it to spin the event loop.
   std::function<void(Kind)> whileOpen;
 
-  QStringList asked;           // one line per question: its kind and start folder
-  QStringList startFolders;    // the start folder of each file or folder dialog
-  QStringList failures;        // unexpected questions
-  QStringList overwriteNames;  // the name each overwrite question named
+  QStringList asked;                 // one line per question: its kind and start folder
+  QStringList startFolders;          // the start folder of each file or folder dialog
+  QStringList failures;              // unexpected questions
+  QStringList overwriteNames;        // the name each overwrite question named
+  QList<bool> overwriteMore;         // whether each offered the "All" answers
+  QList<QStringList> existingNames;  // the names each existing-entries question listed
+  // The counts each delete question gave: entries, and the unselected ones.
+  QList<QPair<qint64, qint64>> deleteCounts;
   int pending() const { return int(script_.size()); }
   int count(Kind k) const;
 
@@ -57,10 +65,12 @@ public:
   QString openZip(const QString &startFolder) override;
   QString saveArchive(const QString &startFolder, const QString &suggestedName) override;
   QString chooseFolder(const QString &startFolder) override;
-  bool confirmDelete() override;
-  OverwriteAnswer askOverwrite(const QString &name) override;
-  ExistingFileAnswer askReplace(const QString &fileName) override;
-  QStringList replaceNames;  // the file named by each askReplace, in order
+  bool confirmDelete(qint64 entries, qint64 unselected) override;
+  OverwriteAnswer askOverwrite(const QString &name, bool more) override;
+  ExistingEntriesAnswer askExistingEntries(const QStringList &names) override;
+  ExistingFileAnswer askReplace(const QString &fileName, bool canReplace) override;
+  QStringList replaceNames;    // the file named by each askReplace, in order
+  QList<bool> replaceOffered;  // whether each askReplace offered "Replace"
   bool confirmStopAndQuit() override;
   // A report asks nothing: it is recorded, heading and details on one line.
   void reportFailure(const QString &heading, const QString &details) override;
@@ -76,9 +86,10 @@ private:
     bool yes = false;
     OverwriteAnswer overwrite = OverwriteAnswer::Skip;
     ExistingFileAnswer existing = ExistingFileAnswer::Cancel;
+    ExistingEntriesAnswer entries = ExistingEntriesAnswer::Cancel;
   };
   void push(Kind k, const QStringList &paths, bool yes = false, OverwriteAnswer a = OverwriteAnswer::Skip,
-            ExistingFileAnswer e = ExistingFileAnswer::Cancel);
+            ExistingFileAnswer e = ExistingFileAnswer::Cancel, ExistingEntriesAnswer n = ExistingEntriesAnswer::Cancel);
   // The next scripted answer when it is of kind k; nullptr (and a failure)
   // otherwise.
   const Answer *take(Kind k, const QString &startFolder);

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -55,6 +56,7 @@ public:
     std::error_code ec;
     fs::remove_all(parent_ / "target", ec);
     tree_ = std::make_unique<lha64::SafeTree>();
+    flatNames_.clear();
     std::string error;
     if (!tree_->open((parent_ / "target").string(), error)) std::abort();
     fs::create_symlink("..", parent_ / "target/up");
@@ -88,6 +90,56 @@ public:
       writeFile(dirFd, name, data, n);
     }
     ::close(dirFd);
+  }
+
+  // Extracts one member the way -x -i does: a file or link into the target
+  // itself under the last part of its name; a later one of the same name is
+  // not written. Folders are not made.
+  void extractFlat(const lzh::ArchiveMember &m, const std::uint8_t *data, std::size_t n) {
+    lzh::TargetPath t = lzh::targetPath(m.path);
+    if (!t.refusal.empty() || t.parts.empty() || m.path.directory) return;
+    const std::string &name = t.parts.back();
+    if (!lha64::SafeTree::isComponent(name) || !flatNames_.insert(name).second) return;
+    std::string error;
+    int dirFd = tree_->openDir({}, false, error);
+    if (dirFd < 0) std::abort();
+    if (m.path.symlink) {
+      std::string target = lzh::escapeName(m.path.linkTarget);
+      if (lha64::linkTargetStaysInside(target, 0)) {
+        ::unlinkat(dirFd, name.c_str(), 0);
+        (void)::symlinkat(target.c_str(), dirFd, name.c_str());
+      }
+    } else {
+      writeFile(dirFd, name, data, n);
+    }
+    ::close(dirFd);
+  }
+
+  // Aborts unless every entry of the target is either a link it started
+  // with, as it was, or a file or link directly in it whose name and content
+  // are those of one of the allowed entries ("f:" + bytes or "l:" + target
+  // by name).
+  void checkTargetHoldsOnly(const std::multimap<std::string, std::string> &allowed) const {
+    const fs::path target = parent_ / "target";
+    for (auto it = fs::recursive_directory_iterator(target); it != fs::recursive_directory_iterator(); ++it) {
+      const std::string rel = it->path().lexically_relative(target).string();
+      std::string what;
+      if (it->is_symlink()) what = "l:" + fs::read_symlink(it->path()).string();
+      else if (it->is_directory()) what = "d";
+      else {
+        std::ifstream f(it->path(), std::ios::binary);
+        std::stringstream c;
+        c << f.rdbuf();
+        what = "f:" + c.str();
+      }
+      if ((rel == "up" && what == "l:..") || (rel == "l\xC3\xA0" && what == "l:../folder")) continue;
+      bool ok = false;
+      for (auto [a, b] = allowed.equal_range(rel); a != b; ++a) ok = ok || a->second == what;
+      if (!ok) {
+        std::fprintf(stderr, "fuzz: the target holds %s, which no named entry holds\n", rel.c_str());
+        std::abort();
+      }
+    }
   }
 
   // Aborts when anything outside the target differs from the start.
@@ -150,6 +202,7 @@ private:
   fs::path parent_;
   std::map<std::string, std::string> outside_;
   std::unique_ptr<lha64::SafeTree> tree_;
+  std::set<std::string> flatNames_;  // names a flat extraction has taken
 };
 
 }  // namespace fuzzlzh

@@ -1,8 +1,11 @@
 // Fuzz target: the member-header reader and the archive scan over arbitrary
 // bytes, plus path assembly of whatever headers come out, and extraction of
-// every member found into a scratch folder. Nothing may read out of bounds,
-// loop, allocate without bound, or change anything outside the target.
+// every member found into a scratch folder, then of the entries one name
+// selects, flat (as -x -i NAME). Nothing may read out of bounds, loop,
+// allocate without bound, or change anything outside the target; and a flat
+// extraction leaves nothing in the target but what the named entries hold.
 #include "fuzz_extract.h"
+#include "lha64/matching.h"
 #include "lzh/archive.h"
 #include "lzh/names.h"
 
@@ -44,5 +47,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     scratch.extract(m, data + m.dataOffset,
                     static_cast<std::size_t>(std::min<std::uint64_t>(m.header.packedSize, 256)));
   scratch.check();
+
+  // -x -i NAME, NAME one member's listed name. The entries NAME stands for,
+  // by the rule stated plainly: those that carry it, and those below it
+  // when one of them is a folder entry (or none carries it).
+  if (s.members.empty()) return 0;
+  const std::string name = lha64::matchKey(s.members[size % s.members.size()].display);
+  const std::string key = lha64::matchKey(lzh::unescapeName(name));
+  bool carried = false, folder = false;
+  for (const auto &m : s.members)
+    if (m.path.joined() == key) {
+      carried = true;
+      folder = folder || m.path.directory;
+    }
+  const bool below = !carried || folder;
+  std::multimap<std::string, std::string> allowed;
+  for (const auto &m : s.members) {
+    const std::string joined = m.path.joined();
+    const bool named = joined == key || (below && joined.size() > key.size() &&
+                                         joined.compare(0, key.size(), key) == 0 && joined[key.size()] == '/');
+    lzh::TargetPath t = lzh::targetPath(m.path);
+    if (!named || m.path.directory || t.parts.empty()) continue;
+    if (m.path.symlink) {
+      allowed.emplace(t.parts.back(), "l:" + lzh::escapeName(m.path.linkTarget));
+    } else {
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(m.header.packedSize, 256));
+      allowed.emplace(t.parts.back(), "f:" + std::string(reinterpret_cast<const char *>(data + m.dataOffset), n));
+    }
+  }
+  std::vector<std::string> unmatched;
+  const std::vector<bool> sel = lha64::selectMembers(s.members, {name}, unmatched);
+  if (!unmatched.empty()) __builtin_trap();  // a listed name always selects its entry
+  scratch.fresh();
+  for (std::size_t i = 0; i < sel.size(); ++i)
+    if (sel[i])
+      scratch.extractFlat(s.members[i], data + s.members[i].dataOffset,
+                          static_cast<std::size_t>(std::min<std::uint64_t>(s.members[i].header.packedSize, 256)));
+  scratch.check();
+  scratch.checkTargetHoldsOnly(allowed);
   return 0;
 }
