@@ -18,6 +18,14 @@ namespace {
 
 QString nameOf(const QString &path) { return QFileInfo(path).fileName(); }
 
+// What a line of the tool says, without the closing clause after its last
+// ";": the listing and the extraction of one damaged archive report the
+// same damage and differ only there ("are not listed", "are not extracted").
+QStringView gistOf(QStringView line) {
+  const qsizetype at = line.lastIndexOf(u';');
+  return at > 0 ? line.left(at) : line;
+}
+
 // QTemporaryDir makes its folder 0700; a folder the user keeps gets the
 // mode a new folder of theirs would have.
 void giveUsualMode(const QString &folder) {
@@ -86,8 +94,11 @@ void BatchRun::failed(const QString &archive, const QString &details) {
   // extraction after a damaged listing) adds only the lines not said yet.
   if (lastFailed_ == archive && !failures_.isEmpty()) {
     QString &paragraph = failures_.last();
-    for (const QString &line : details.split(u'\n', Qt::SkipEmptyParts))
-      if (!paragraph.contains(line)) paragraph += u'\n' + line;
+    for (const QString &line : details.split(u'\n', Qt::SkipEmptyParts)) {
+      bool said = false;
+      for (const QString &before : paragraph.split(u'\n')) said = said || gistOf(before) == gistOf(line);
+      if (!said) paragraph += u'\n' + line;
+    }
     return;
   }
   lastFailed_ = archive;

@@ -11,8 +11,8 @@
 #include "extractjob.h"
 #include "listing/commands.h"
 #include "tickplan.h"
-#include "toolline.h"
 #include "tooljob.h"
+#include "toolline.h"
 
 #include <QCoreApplication>
 #include <QDir>

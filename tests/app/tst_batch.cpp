@@ -327,6 +327,14 @@ void TestBatch::damagedArchiveKeepsWhatCameOutAndSaysSo() {
   QCOMPARE(r.run.failures().size(), 2);
   QVERIFY(r.run.failures().at(0).startsWith("Cut.lzh:\n"));
   QVERIFY2(r.run.failures().at(0).contains("The archive is damaged at byte "), qPrintable(r.run.failures().at(0)));
+  // The damage is said once, though the listing and the extraction both
+  // met it (their lines differ only after the last ";").
+  QStringList gists;
+  for (const QString &line : r.run.failures().at(0).split('\n')) {
+    const qsizetype at = line.lastIndexOf(';');
+    gists << (at > 0 ? line.left(at) : line);
+  }
+  QCOMPARE(gists.removeDuplicates(), 0);
   QVERIFY(r.run.failures().at(1).startsWith("Junk.lzh:\n"));
   QVERIFY2(r.run.failures().at(1).contains("damaged"), qPrintable(r.run.failures().at(1)));
   QCOMPARE(readFile(here + "/Cut/first.txt"), QByteArray("first"));

@@ -5,11 +5,13 @@
 // start-up text and totals, whose format users and tests rely on.
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QSortFilterProxyModel>
 #include <QTest>
 #include <QToolButton>
 
@@ -18,6 +20,7 @@
 #include "lha64path.h"
 #include "orvomain.h"
 #include "qtshellrunner.h"
+#include "toolline.h"
 #include "translations.h"
 #include "windowdriving.h"
 #include "windowenv.h"
@@ -141,6 +144,17 @@ void TestJapanese::statusTextsKeepTheirFormat() {
   static const QRegularExpression totals(
       QStringLiteral(R"(^2 files    Size: 320  Packed: \d+   \d+\.\d%    Modified: \d{4}-\d\d-\d\d.*$)"));
   QVERIFY2(totals.match(w.lbStatus->text()).hasMatch(), qPrintable(w.lbStatus->text()));
+  // Each row is as tall as the names need, kanji and kana included.
+  const QFontMetrics fm(w.lbViewer->font());
+  const int need = fm.boundingRect(names.join(QString())).height();
+  for (int row = 0; row < 2; ++row) {
+    const QRect cell = w.lbViewer->visualRect(w.lbViewer->proxy()->index(row, 0));
+    QVERIFY2(cell.height() >= need + 2, qPrintable(QStringLiteral("%1 < %2 + 2").arg(cell.height()).arg(need)));
+  }
+  // The tool's progress lines speak Japanese too; the name stays as it is.
+  QCOMPARE(toolline::shown(QStringLiteral("Extracted 説明書.txt")), QStringLiteral("展開しました 説明書.txt"));
+  QCOMPARE(toolline::shown(QStringLiteral("Adding big.bin 45%")), QStringLiteral("追加しています big.bin 45%"));
+  QCOMPARE(toolline::shown(QStringLiteral("lha64: a.txt: CRC error")), QStringLiteral("lha64: a.txt: CRC error"));
 }
 
 QTEST_MAIN(TestJapanese)

@@ -120,6 +120,8 @@ private slots:
   void overwriteQuestions();
   void questionAskedOnceWhileTheTimerKeepsFiring();
   void dragOutNamesThePrivateCopy();
+  void aFileEntryTakesNothingBelowItsName_data();
+  void aFileEntryTakesNothingBelowItsName();
   void doubleClickOpensTheDesktopCopy();
   void awkwardNamesPassThroughEveryOperation();
   void commandsWaitWhileAJobRuns();
@@ -430,6 +432,71 @@ void TestOperationsWindow::dragOutNamesThePrivateCopy() {
   w.deletetemp();
   QVERIFY(!QFileInfo::exists(file));
   QVERIFY(w.fdelete.isEmpty());
+}
+
+// An archive may hold a file and, below the same name, entries of its own
+// (README.txt and README.txt/evil.desktop): opening or dragging the file
+// takes that file alone, with its own bytes, and nothing of the entries
+// below its name reaches the Desktop or the drag's folder.
+void TestOperationsWindow::aFileEntryTakesNothingBelowItsName_data() {
+  QTest::addColumn<bool>("doubleClick");  // else: drag-out
+  QTest::addColumn<QString>("entry");
+  QTest::newRow("double-click README.txt beside README.txt/*") << true << "README.txt";
+  QTest::newRow("drag-out invoice.pdf beside invoice.pdf/invoice.pdf") << false << "invoice.pdf";
+}
+
+void TestOperationsWindow::aFileEntryTakesNothingBelowItsName() {
+  QFETCH(bool, doubleClick);
+  QFETCH(QString, entry);
+  Env env;
+  const QString files = env.folders.makeFolder(QStringLiteral("files"));
+  const QString below = env.folders.makeFolder(QStringLiteral("below"));
+  QVERIFY(writeFile(files + "/README.txt", "readme bytes\n"));
+  QVERIFY(writeFile(files + "/invoice.pdf", "%PDF invoice\n"));
+  QVERIFY(writeFile(below + "/README.txt/evil.desktop", "[Desktop Entry]\nExec=evil\n"));
+  QVERIFY(writeFile(below + "/README.txt/.hidden_payload", "hidden\n"));
+  QVERIFY(writeFile(below + "/invoice.pdf/invoice.pdf", "not the invoice\n"));
+  const QString archive = env.folders.root() + QStringLiteral("/Prefix.lha");
+  // The entries below the names come first: flattened, they would be
+  // written before the file of that name.
+  for (const auto &[folder, names] :
+       {std::pair{below, QStringList{"README.txt/evil.desktop", "README.txt/.hidden_payload", "invoice.pdf/invoice.pdf"}},
+        std::pair{files, QStringList{"README.txt", "invoice.pdf"}}}) {
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.start(orvo_test::lha64Path(), QStringList{"-a", archive} + names);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+  }
+  OrvoMain &w = env.start();
+  w.documentOpened(archive);
+  const int row = int(names(w).indexOf(entry));
+  QVERIFY2(row >= 0, qPrintable(names(w).join(u',')));
+  QCOMPARE(names(w).size(), 5);
+  const QByteArray own = readFile(files + u'/' + entry);
+
+  QString folder;
+  if (doubleClick) {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    selectRows(w, {row});
+    w.rrow = row;
+    w.lbViewer_DoublePressed();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    folder = env.folders.desktop();
+    QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(folder + u'/' + entry)});
+  } else {
+    w.rrow = row;
+    std::unique_ptr<QMimeData> mime(w.dragOutData());
+    QVERIFY(mime);
+    QCOMPARE(mime->urls().size(), 1);
+    const QString dragged = mime->urls().first().toLocalFile();
+    QCOMPARE(QFileInfo(dragged).fileName(), entry);
+    folder = QFileInfo(dragged).absolutePath();
+  }
+  QCOMPARE(env.dialogs.count(FakeDialogs::Kind::AskOverwrite), 0);
+  QCOMPARE(env.dialogs.reports, QStringList());
+  QCOMPARE(tree(folder), (QMap<QString, QByteArray>{{entry, own}}));
 }
 
 void TestOperationsWindow::doubleClickOpensTheDesktopCopy() {
