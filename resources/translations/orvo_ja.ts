@@ -93,7 +93,7 @@
     </message>
     <message>
         <source>%1 is not a regular file</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 は通常のファイルではありません</translation>
     </message>
 </context>
 <context>
@@ -111,15 +111,15 @@
     <name>NamesFile</name>
     <message>
         <source>Cannot use the temporary folder &quot;%1&quot;: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>一時フォルダ「%1」を使えません: %2</translation>
     </message>
     <message>
         <source>Cannot use the temporary folder &quot;%1&quot;: it is not a private folder of this user</source>
-        <translation type="unfinished"></translation>
+        <translation>一時フォルダ「%1」を使えません: このユーザー専用のフォルダではありません</translation>
     </message>
     <message>
         <source>Cannot write the list of names in &quot;%1&quot;: %2</source>
-        <translation type="unfinished">「%1」に名前の一覧を書き込めません: %2</translation>
+        <translation>「%1」に名前の一覧を書き込めません: %2</translation>
     </message>
 </context>
 <context>
@@ -473,7 +473,7 @@ taken becomes &quot;NAME (2)&quot;, &quot;NAME (3)&quot; and so on.</source>
     </message>
     <message>
         <source>Cannot use the temporary folder &quot;%1&quot;: it is missing or not a private folder of this user</source>
-        <translation type="unfinished"></translation>
+        <translation>一時フォルダ「%1」を使えません: 見つからないか、このユーザー専用のフォルダではありません</translation>
     </message>
     <message>
         <source>%1 was left alone: a file of that name exists.</source>
@@ -883,23 +883,23 @@ Icons and artwork made for Orvo.</source>
     </message>
     <message>
         <source>%1 is a named pipe (FIFO).</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 は名前付きパイプ (FIFO) です。</translation>
     </message>
     <message>
         <source>%1 is a socket.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 はソケットです。</translation>
     </message>
     <message>
         <source>%1 is a device.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 はデバイスです。</translation>
     </message>
     <message>
         <source>Only files can be opened as archives: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>アーカイブとして開けるのはファイルだけです: %1</translation>
     </message>
     <message>
         <source>%1 is not a regular file</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 は通常のファイルではありません</translation>
     </message>
     <message>
         <source>The settings file %1 is a loop of symbolic links: settings cannot be read or kept until it is removed</source>
