@@ -374,7 +374,7 @@ private slots:
     const Run ours = run(lha64(), {"-vv", lhaPath});
     QCOMPARE(ours.exitCode, 0);
     QVERIFY2(ours.output.contains(".hidden\n"), qPrintable(ours.output));
-    const Run lhasa = run("lha", {"-vv", lhaPath});
+    const Run lhasa = run("lhasa", {"-vv", lhaPath});
     QCOMPARE(lhasa.exitCode, 0);
     // Each entry's attribute line in lhasa's listing ends with its header
     // level; the compressible files are -lh7-.

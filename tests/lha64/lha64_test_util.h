@@ -59,10 +59,10 @@ inline std::map<std::string, std::string> snapshot(const fs::path &root) {
 }
 
 // The readers an archive lha64 writes must extract identically: lha64
-// itself and the independent lhasa ("lha"), 7-Zip ("7zz") and libarchive's
+// itself and the independent lhasa, 7-Zip ("7zz") and libarchive's
 // bsdtar.
 inline const std::vector<std::string> &independentReaders() {
-  static const std::vector<std::string> readers = {"lha", "7zz", "bsdtar"};
+  static const std::vector<std::string> readers = {"lhasa", "7zz", "bsdtar"};
   return readers;
 }
 inline std::vector<std::string> everyReader() {
@@ -80,7 +80,7 @@ inline Proc extractWith(const std::string &reader, const std::string &archive, c
   fs::create_directories(out);
   std::vector<std::string> cmd;
   if (reader == "lha64") cmd = {lha64(), "-x", "-w=" + out.string()};
-  else if (reader == "lha") cmd = {"lha", "xq"};
+  else if (reader == "lhasa") cmd = {"lhasa", "xq"};
   else if (reader == "7zz") cmd = {"7zz", "x", "-y", "-o" + out.string()};
   else if (reader == "bsdtar") cmd = {"bsdtar", "-C", out.string(), "-xf"};
   else throw std::invalid_argument("no such reader: " + reader);

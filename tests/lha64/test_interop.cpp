@@ -17,18 +17,6 @@ using namespace lha64test;
 
 namespace {
 
-std::string latin1ToUtf8(const std::string &s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x80) out.push_back(static_cast<char>(c));
-    else {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
-
 void makeTree(const fs::path &root) {
   spit(root / "empty.txt", "");
   std::string text;
@@ -53,12 +41,6 @@ void makeTree(const fs::path &root) {
   spit(root / "日本語.txt", "japanese\n");
   spit(root / "フォルダ/ソ表.txt", "shift-jis trap characters in UTF-8\n");
   fs::create_directories(root / "empty folder");
-}
-
-std::map<std::string, std::string> lhasaView(const std::map<std::string, std::string> &m) {
-  std::map<std::string, std::string> out;
-  for (const auto &[k, v] : m) out[latin1ToUtf8(k)] = v;
-  return out;
 }
 
 struct Combo {
@@ -89,11 +71,13 @@ TEST_P(Interop, ExtractedByteIdenticallyByEveryReader) {
     Proc x = extractWith(reader, arc, out);
     EXPECT_EQ(x.status, 0) << x.all();
     auto got = snapshot(out);
-    EXPECT_EQ(got, reader == "lha" ? lhasaView(expected) : expected);
+    EXPECT_EQ(got, expected);
   }
   // Every reader's own test command agrees the CRCs hold.
   Proc t = runIn(d.str(), {"7zz", "t", arc});
   EXPECT_EQ(t.status, 0) << t.out;
+  Proc lt = runIn(d.str(), {"lhasa", "t", arc});
+  EXPECT_EQ(lt.status, 0) << lt.all();
   EXPECT_EQ(lha(d.str(), {"-t", arc}).status, 0);
 }
 

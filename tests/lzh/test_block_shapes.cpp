@@ -118,7 +118,7 @@ struct Reader {
 };
 
 const Reader kReaders[] = {
-    {"lha", "cd '%D' && lha xq '%A' >/dev/null 2>&1"},
+    {"lhasa", "cd '%D' && lhasa xq '%A' >/dev/null 2>&1"},
     {"7zz", "7zz x -y -o'%D' '%A' >/dev/null 2>&1"},
     {"bsdtar", "bsdtar -xf '%A' -C '%D' 2>&1"},
 };

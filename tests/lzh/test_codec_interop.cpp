@@ -33,7 +33,7 @@ struct Reader {
 };
 
 const Reader READERS[] = {
-    {"lha", "cd '%D' && lha xq '%A' >/dev/null 2>&1"},
+    {"lhasa", "cd '%D' && lhasa xq '%A' >/dev/null 2>&1"},
     {"7zz", "7zz x -y -o'%D' '%A' >/dev/null 2>&1"},
     {"bsdtar", "bsdtar -xf '%A' -C '%D' >/dev/null 2>&1"},
 };

@@ -61,7 +61,7 @@ bool lhasaExtract(const QString &archive, const QString &folder) {
   QProcess p;
   p.setWorkingDirectory(folder);
   p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(QStringLiteral("lha"), {QStringLiteral("xq"), archive});
+  p.start(QStringLiteral("lhasa"), {QStringLiteral("xq"), archive});
   return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
