@@ -88,8 +88,8 @@ def decode_table(args, data, method):
                        stdout=subprocess.DEVNULL)
         ours = ("codec extract", [args.bench, "extract", arc, out])
     peers = []
-    if have("lha"):
-        peers.append(("lhasa (lha x)", ["lha", "xqw=" + out, arc]))
+    if have("lhasa"):
+        peers.append(("lhasa (lhasa x)", ["lhasa", "xqw=" + out, arc]))
     if have("7zz"):
         peers.append(("7-Zip (7zz x)", ["7zz", "x", "-y", "-o" + out, arc]))
     if have("bsdtar"):
