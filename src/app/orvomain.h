@@ -12,9 +12,9 @@
 #include <QStringList>
 
 #include "jobresult.h"
-#include "records.h"
 #include "orvostate.h"
 #include "platform.h"
+#include "records.h"
 #include "settings.h"
 #include "watcheddialogs.h"
 

@@ -79,9 +79,9 @@ private slots:
     run(orvo_test::lha64Path(), args + names, src);
     QVERIFY(QFileInfo::exists(archive));
 
-    const QString text = run(orvo_test::lha64Path(), {QStringLiteral("-vv"), archive});
-    const listing::Listing l = listing::parse(text, true);
-    QVERIFY(!l.failed);
+    const QString text = run(orvo_test::lha64Path(), {QStringLiteral("--json"), QStringLiteral("-vv"), archive});
+    const listing::Listing l = listing::fromRun(records::readRun(text.toUtf8()), true);
+    QVERIFY(l.complete);
     QMap<QString, Entry> parsed;
     for (const listing::Row &r : l.rows) {
       QString name = r.cells[listing::Name];

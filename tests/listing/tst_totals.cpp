@@ -111,12 +111,13 @@ private slots:
     add.start(orvo_test::lha64Path(), args);
     QVERIFY(add.waitForFinished(60000) && add.exitCode() == 0);
     QProcess list;
-    list.start(orvo_test::lha64Path(), {QStringLiteral("-vv"), dir.filePath(QStringLiteral("t.lzh"))});
+    list.start(orvo_test::lha64Path(),
+               {QStringLiteral("--json"), QStringLiteral("-vv"), dir.filePath(QStringLiteral("t.lzh"))});
     QVERIFY(list.waitForFinished(60000) && list.exitCode() == 0);
 
-    const listing::Listing l = listing::parse(QString::fromUtf8(list.readAllStandardOutput()), false);
+    const listing::Listing l = listing::fromRun(records::readRun(list.readAllStandardOutput()), false);
     QCOMPARE(l.rows.size(), size_t(files));
-    QVERIFY(l.summarySeen);
+    QVERIFY(l.complete);
     listing::Totals totals;
     for (const listing::Row &row : l.rows) totals.add(row);
     QCOMPARE(totals.text(), l.statusText);

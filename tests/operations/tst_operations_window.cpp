@@ -460,7 +460,8 @@ void TestOperationsWindow::aFileEntryTakesNothingBelowItsName() {
   // The entries below the names come first: flattened, they would be
   // written before the file of that name.
   for (const auto &[folder, names] :
-       {std::pair{below, QStringList{"README.txt/evil.desktop", "README.txt/.hidden_payload", "invoice.pdf/invoice.pdf"}},
+       {std::pair{below,
+                  QStringList{"README.txt/evil.desktop", "README.txt/.hidden_payload", "invoice.pdf/invoice.pdf"}},
         std::pair{files, QStringList{"README.txt", "invoice.pdf"}}}) {
     QProcess p;
     p.setWorkingDirectory(folder);
