@@ -34,13 +34,17 @@ fail() {
 mkdir -p "$work/bin" "$work/tmp" "$work/cfg" "$work/run" "$work/data" "$work/src"
 chmod 700 "$work/run"
 cp "$orvo" "$work/bin/orvo"
+# The command is the first option that names one (--json and the like may
+# come before it).
 cat >"$work/bin/lha64" <<'EOF'
 #!/bin/sh
-case "$1" in
-  -x*) "$REAL_LHA64" "$@"; status=$?; : >"$PAUSE_MARK"; sleep 60; exit $status ;;
-  -a*) : >"$PAUSE_MARK"; sleep 60; exec "$REAL_LHA64" "$@" ;;
-  *) exec "$REAL_LHA64" "$@" ;;
-esac
+for arg; do
+  case "$arg" in
+    -x*) "$REAL_LHA64" "$@"; status=$?; : >"$PAUSE_MARK"; sleep 60; exit $status ;;
+    -a*) : >"$PAUSE_MARK"; sleep 60; exec "$REAL_LHA64" "$@" ;;
+  esac
+done
+exec "$REAL_LHA64" "$@"
 EOF
 chmod 755 "$work/bin/lha64"
 export REAL_LHA64="$lha64" PAUSE_MARK="$work/paused" TMPDIR="$work/tmp"
