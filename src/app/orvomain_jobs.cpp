@@ -202,7 +202,7 @@ bool OrvoMain::ArchiveTest_Action() {
          [this](const JobResult &r) {
            // Testing changes nothing: no listing, the result stays in view.
            threadhasended = false;
-           QString text = lastToolLine_;
+           QString text = r.succeeded() ? tr("All entries tested OK") : lastToolLine_;
            if (!r.succeeded() && !r.messages.isEmpty()) text = r.messages.join(QLatin1Char(' '));
            lbStatus->setText(text);
          });

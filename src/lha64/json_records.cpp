@@ -300,7 +300,8 @@ void RunMeter::start(std::uint64_t total) {
   lastNs_ = nowNs();
 }
 
-void RunMeter::entry(const std::string &name, std::uint64_t size) {
+void RunMeter::entry(const std::string &action, const std::string &name, std::uint64_t size) {
+  action_ = action;
   name_ = name;
   entryDone_ = 0;
   entryTotal_ = size;
@@ -323,7 +324,7 @@ void RunMeter::maybeEmit() {
   if (now - lastNs_ < kProgressIntervalNs) return;
   lastNs_ = now;
   json::Record r("progress");
-  r.str("name", name_).num("entry_done", entryDone_).num("entry_total", entryTotal_);
+  r.str("action", action_).str("name", name_).num("entry_done", entryDone_).num("entry_total", entryTotal_);
   r.num("done", done_).num("total", total_);
   json::emit(r);
 }

@@ -91,7 +91,8 @@ class RunMeter {
 public:
   static RunMeter &instance();
   void start(std::uint64_t total);
-  void entry(const std::string &name, std::uint64_t size);
+  // action is "add", "extract" or "test", as in the per-entry records.
+  void entry(const std::string &action, const std::string &name, std::uint64_t size);
   void advance(std::uint64_t bytes);
   // Counts an entry's bytes as done without progress of its own (an entry
   // encoded ahead, or one skipped).
@@ -99,7 +100,7 @@ public:
 
 private:
   void maybeEmit();
-  std::string name_;
+  std::string action_, name_;
   std::uint64_t entryDone_ = 0, entryTotal_ = 0, done_ = 0, total_ = 0;
   std::int64_t lastNs_ = 0;
 };

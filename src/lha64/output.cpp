@@ -28,7 +28,7 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(250);
 
 Progress::Progress(std::string verb, std::string name, std::uint64_t total)
     : verb_(std::move(verb)), name_(std::move(name)), total_(total), last_(std::chrono::steady_clock::now()) {
-  RunMeter::instance().entry(name_, total_);
+  RunMeter::instance().entry(verb_ == "Adding" ? "add" : verb_ == "Testing" ? "test" : "extract", name_, total_);
 }
 
 void Progress::advance(std::uint64_t bytes) {

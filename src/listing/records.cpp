@@ -61,6 +61,7 @@ Record parseLine(const QByteArray &line) {
   if (type == QLatin1StringView("failed")) return resultOf(o, EntryResult::Outcome::Failed);
   if (type == QLatin1StringView("progress")) {
     Progress p;
+    p.action = o.value(QLatin1StringView("action")).toString();
     p.name = o.value(QLatin1StringView("name")).toString();
     p.entryDone = unsignedOf(o, QLatin1StringView("entry_done"));
     p.entryTotal = unsignedOf(o, QLatin1StringView("entry_total"));

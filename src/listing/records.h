@@ -41,6 +41,7 @@ struct EntryResult {
 };
 
 struct Progress {
+  QString action;  // "add", "extract" or "test"
   QString name;
   quint64 entryDone = 0, entryTotal = 0;
   quint64 done = 0, total = 0;

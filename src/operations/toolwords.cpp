@@ -54,7 +54,12 @@ QString statusOf(const records::EntryResult &r) {
 
 QString statusOf(const records::Progress &p) {
   const quint64 percent = p.entryTotal == 0 ? 0 : p.entryDone * 100 / p.entryTotal;
-  return QCoreApplication::translate("Orvo", "%1 %2%").arg(p.name).arg(percent);
+  const QString rest = QStringLiteral("%1 %2%").arg(p.name).arg(percent);
+  // The same sentences as the tool's own progress lines, in the user's language.
+  if (p.action == QLatin1StringView("add")) return QCoreApplication::translate("Orvo", "Adding %1").arg(rest);
+  if (p.action == QLatin1StringView("extract")) return QCoreApplication::translate("Orvo", "Extracting %1").arg(rest);
+  if (p.action == QLatin1StringView("test")) return QCoreApplication::translate("Orvo", "Testing %1").arg(rest);
+  return rest;
 }
 
 }  // namespace toolwords
