@@ -248,7 +248,7 @@ class Menus:
         output = read_text(self.log_path)
         check(code == 1, "a damaged archive ended with %d, not 1:\n%s" % (code, output))
         check("Not everything could be extracted." in output and "Damaged.lzh:" in output
-              and "lha64: " in output, "standard error does not say what failed:\n" + output)
+              and "damaged at byte" in output, "standard error does not say what failed:\n" + output)
         kept = os.path.join(self.files, "Damaged", "first.txt")
         check(os.path.isfile(kept) and read_text(kept) == self.texts["first.txt"],
               "the entry before the damage was not kept")

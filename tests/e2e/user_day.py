@@ -461,7 +461,7 @@ class Day:
         self.x.wait_settled(win)
 
     def step_failed_extract(self, win):
-        log("2c. extract into a read-only folder: the failure is said in the tool's words")
+        log("2c. extract into a read-only folder: the failure names the file and the reason")
         self.x.focus(win)
         self.select_last_row(win)
         self.press_button(win, 162)  # Extract
@@ -475,9 +475,10 @@ class Day:
         self.x.keys("ctrl+c")
         text = wait_until("the report's text on the clipboard (Ctrl+C)",
                           lambda: self.clipboard(), WINDOW_TIMEOUT)
-        check("Not everything could be extracted." in text and "lha64: " in text and
+        # The window says the tool's reason in its own words, naming the entry.
+        check("Not everything could be extracted." in text and "docs/gamma.txt" in text and
               "ermission denied" in text,
-              "the failure report does not give the tool's words:\n" + text)
+              "the failure report does not say which file failed and why:\n" + text)
         self.x.keys("Return")  # "Close"
         self.x.wait_window_gone(self.orvo.pid, report, WINDOW_TIMEOUT)
         check(os.listdir(self.locked) == [],
