@@ -95,8 +95,9 @@ ArchiveScan scanArchive(RandomReader &in);
 // that member's data fails its CRC check: then the damage may have cut bytes
 // out of it, and the search starts at its data. So an archive stored inside
 // an intact member is never taken apart, while one inside a damaged member
-// may be. The time is linear in the size of the input. An undamaged archive
-// gives what scanArchive gives. ok is false when no member was found.
+// may be. The time is linear in the size of the input. An archive that
+// scanArchive reads to its end (no damage, no trailing data) gives what it
+// gives. ok is false when no member was found.
 ArchiveScan recoverArchive(RandomReader &in);
 
 // Packed data of one member as a codec source.

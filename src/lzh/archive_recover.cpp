@@ -204,7 +204,7 @@ ArchiveMember memberFrom(HeaderRead &r, std::uint64_t offset) {
 
 ArchiveScan recoverArchive(RandomReader &in) {
   ArchiveScan base = scanArchive(in);
-  if (base.ok && base.damage.empty()) return base;
+  if (base.ok && base.damage.empty() && base.warning.empty()) return base;
   ArchiveScan s;
   s.ok = true;
   s.recovered = true;

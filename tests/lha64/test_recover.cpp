@@ -215,7 +215,8 @@ TEST_P(Recover, EveryDamageShapeGivesBackTheUntouchedEntries) {
       ASSERT_EQ(regions.size(), 1u) << x.proc.err;
       EXPECT_EQ(regions[0].number("to"), damage.resume);
       EXPECT_LE(regions[0].number("from"), damage.firstBad);
-      EXPECT_GE(regions[0].number("from"), layout[damage.lost.empty() ? 0 : static_cast<std::size_t>(*damage.lost.begin())].header);
+      EXPECT_GE(regions[0].number("from"),
+                layout[damage.lost.empty() ? 0 : static_cast<std::size_t>(*damage.lost.begin())].header);
       EXPECT_FALSE(regions[0].get("why").empty());
       EXPECT_NE(x.proc.err.find("damaged from offset " + regions[0].get("from") + " to " + regions[0].get("to")),
                 std::string::npos)
@@ -310,6 +311,22 @@ TEST(RecoverLookAlikes, HeadersOverRandomBytesCreateNoFiles) {
   Proc c = lha(d.str(), {"--recover", "--copy-to=" + (d / "new.lzh").string(), (d / "a.lzh").string()});
   EXPECT_EQ(c.status, 1);
   EXPECT_EQ(listedNames(d.str(), (d / "new.lzh").string()), (std::vector<std::string>{"real-a.txt", "real-b.txt"}));
+}
+
+// Junk longer than the plain scan searches (it calls it trailing data and
+// stops): --recover searches on to the end and finds the entry behind it.
+TEST(RecoverLongJunk, AnEntryBehindMoreJunkThanThePlainScanSearchesComesBack) {
+  TempDir d;
+  const std::string archive = buildArchive({fileMember("a.txt", "a\n")}, false) + noise(12, 17u << 20) +
+                              buildArchive({fileMember("b.txt", "b\n")});
+  spit(d / "a.lzh", archive);
+  Proc plain = lha(d.str(), {"-l", (d / "a.lzh").string()});
+  EXPECT_NE(plain.err.find("trailing data"), std::string::npos) << plain.err;
+  JsonRun x = lhaJson(d.str(), {"--recover", "-x", "-w=" + (d / "out").string(), (d / "a.lzh").string()});
+  EXPECT_EQ(x.proc.status, 1);
+  EXPECT_EQ(snapshot(d / "out"), (std::map<std::string, std::string>{{"a.txt", "f:a\n"}, {"b.txt", "f:b\n"}}));
+  ASSERT_EQ(x.of("damage").size(), 1u);
+  EXPECT_EQ(x.of("damage")[0].number("to"), archive.size() - buildArchive({fileMember("b.txt", "b\n")}).size());
 }
 
 TEST(RecoverErrors, AnArchiveThatIsAllDamageSaysSoAtOnce) {
