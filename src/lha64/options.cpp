@@ -47,6 +47,9 @@ bool parseCluster(const std::string &c, const char *next, bool &used, Options &o
       case 'e':
         if (!setCommand(o, Command::extract, error)) return false;
         break;
+      case 'p':
+        if (!setCommand(o, Command::print, error)) return false;
+        break;
       case 'd':
         if (!setCommand(o, Command::remove, error)) return false;
         break;
@@ -189,7 +192,13 @@ bool parseOptions(int argc, char **argv, Options &o, std::string &error) {
   o.archive = argv[i++];
   for (; i < argc; ++i) o.names.emplace_back(argv[i]);
   if (!o.namesFrom.empty() && (o.command == Command::list || o.command == Command::listShort)) {
-    error = "--names-from works with -x, -t, -d and -a only";
+    error = "--names-from works with -x, -p, -t, -d and -a only";
+    return false;
+  }
+  if (o.json && o.command == Command::print) {
+    // Standard output carries the entries' bytes; records there would mix
+    // with them, and -p has no per-entry records worth a second channel.
+    error = "--json cannot be used with -p: standard output carries the entries' contents";
     return false;
   }
   return true;
@@ -215,6 +224,11 @@ Commands (with or without the dash; letters may be combined, as -xf or a2o7):
   -l           list the archive briefly, one line per entry
   -t           test the CRC of every entry
   -x, -e       extract the named entries (all when no name is given)
+  -p           print the named files' contents (all when no name is given)
+               to standard output, in archive order, and nothing else
+               there; folders and links are skipped with a warning. A CRC
+               error is reported after the entry's bytes were written
+               (exit status 1). Not with --json
   -a, -u       add files and folders (folders with everything below them);
                an entry of the same name is replaced; a missing archive is
                created
@@ -239,13 +253,13 @@ Options:
                (or one that reads back differently) is written in UTF-8
                with a warning
   --names-from=FILE
-               -x, -t, -d, -a: more names, read from FILE (- for standard
-               input) and separated by NUL bytes, after those on the
-               command line; matched exactly like them
-  --json       every command: JSON Lines on standard output, one record
-               per line (entries, per-entry results, progress, warnings,
-               errors, damage) for programs; messages for people still go
-               to standard error. lha64(1) describes the records
+               -x, -p, -t, -d, -a: more names, read from FILE (- for
+               standard input) and separated by NUL bytes, after those on
+               the command line; matched exactly like them
+  --json       every command but -p: JSON Lines on standard output, one
+               record per line (entries, per-entry results, progress,
+               warnings, errors, damage) for programs; messages for people
+               still go to standard error. lha64(1) describes the records
   --help       this text
   --version    the version
 

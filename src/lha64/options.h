@@ -9,7 +9,7 @@
 
 namespace lha64 {
 
-enum class Command { none, help, version, add, extract, list, listShort, test, remove };
+enum class Command { none, help, version, add, extract, print, list, listShort, test, remove };
 
 struct Options {
   Command command = Command::none;
