@@ -61,8 +61,8 @@ private:
   bool kept_ = false;
 };
 
-BatchRun::BatchRun(ShellRunner &shell, QString lha, QString privateFolder, QObject *parent)
-    : QObject(parent), shell_(shell), lha_(std::move(lha)), private_(std::move(privateFolder)) {}
+BatchRun::BatchRun(ToolRunner &tools, QString lha, QString privateFolder, QObject *parent)
+    : QObject(parent), tools_(tools), lha_(std::move(lha)), private_(std::move(privateFolder)) {}
 
 BatchRun::~BatchRun() { delete job_.data(); }
 
@@ -142,7 +142,7 @@ void BatchRun::nextArchive() {
     QTimer::singleShot(0, this, &BatchRun::nextArchive);
     return;
   }
-  auto *job = new ListJob(shell_, lha_, archive);
+  auto *job = new ListJob(tools_, lha_, archive);
   startJob(job, [this, job, archive, folder](const JobResult &r) { listed(archive, folder, r, job->entries()); });
 }
 
@@ -178,7 +178,7 @@ void BatchRun::listed(const QString &archive, const QString &folder, const JobRe
     nextArchive();
     return;
   }
-  auto *job = new ExtractJob(shell_, lha_, archive, unpack_->path(), names, private_);
+  auto *job = new ExtractJob(tools_, lha_, archive, unpack_->path(), names, private_);
   job->setExpectedEntries(names.size());
   // Only a whole listing tells how many top-level entries there are; what
   // comes out of a damaged archive goes into a folder of its own.
@@ -230,7 +230,7 @@ void BatchRun::add(AddRequest request, batch::OnExisting existing) {
     return;
   }
   // The entries already there decide what is added.
-  auto *job = new ListJob(shell_, lha_, request.archive);
+  auto *job = new ListJob(tools_, lha_, request.archive);
   startJob(job, [this, job, request, existing](const JobResult &r) {
     if (r.stopped) {
       end();
@@ -258,7 +258,7 @@ void BatchRun::addListed(AddRequest request, batch::OnExisting existing, const Q
              tr("Already in the archive, left as they are (--replace replaces them):\n%1").arg(there.join(u'\n')));
   }
   QString error;
-  std::unique_ptr<CommandsJob> job = makeAddJob(shell_, request, &error);
+  std::unique_ptr<CommandsJob> job = makeAddJob(tools_, request, &error);
   if (!job) {
     failed(request.archive, error);
     end();

@@ -29,8 +29,8 @@ class UnpackFolder;
 class BatchRun : public QObject {
   Q_OBJECT
 public:
-  // `lha` is the tool as one shell word; names files go into `privateFolder`.
-  BatchRun(ShellRunner &shell, QString lha, QString privateFolder, QObject *parent = nullptr);
+  // `lha` is the tool's path; names files go into `privateFolder`.
+  BatchRun(ToolRunner &tools, QString lha, QString privateFolder, QObject *parent = nullptr);
   ~BatchRun() override;
 
   // Extracts each archive into `folder`, or beside itself when `folder` is
@@ -69,7 +69,7 @@ private:
   void failed(const QString &archive, const QString &details);
   void end();
 
-  ShellRunner &shell_;
+  ToolRunner &tools_;
   const QString lha_, private_;
   QStringList archives_;
   QString folder_;
