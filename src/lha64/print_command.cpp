@@ -10,6 +10,7 @@
 #include "lha64/matching.h"
 #include "lha64/output.h"
 #include "lha64/safe_output.h"
+#include "lha64/stream_walk.h"
 
 #include <unistd.h>
 
@@ -27,7 +28,7 @@ std::string hex4(std::uint16_t v) {
 }
 
 // Prints one file entry; false when it could not be printed whole and right.
-bool printEntry(OpenedArchive &a, const lzh::ArchiveMember &m, lzh::Decoder &decoder) {
+bool printEntry(lzh::RandomReader &in, const lzh::ArchiveMember &m, lzh::Decoder &decoder) {
   const lzh::MemberHeader &h = m.header;
   lzh::Method method;
   if (!lzh::parseMethod(h.method, method)) {
@@ -35,7 +36,7 @@ bool printEntry(OpenedArchive &a, const lzh::ArchiveMember &m, lzh::Decoder &dec
     return false;
   }
   FdSink out(STDOUT_FILENO, nullptr);
-  lzh::RangeSource src(a.reader, m.dataOffset, h.packedSize);
+  lzh::RangeSource src(in, m.dataOffset, h.packedSize);
   lzh::DecodeResult r = decoder.decode(method, src, h.packedSize, h.originalSize, out);
   if (out.error()) {
     printError(m.display + ": cannot write to standard output: " + std::strerror(out.error()));
@@ -59,9 +60,44 @@ bool printEntry(OpenedArchive &a, const lzh::ArchiveMember &m, lzh::Decoder &dec
   return true;
 }
 
+// Prints a selected member; false when it failed.
+bool printSelected(lzh::RandomReader &in, const lzh::ArchiveMember &m, lzh::Decoder &decoder) {
+  if (m.path.directory) {
+    printWarning(m.display + ": a folder: skipped");
+    return true;
+  }
+  if (m.path.symlink) {
+    printWarning(m.display + ": a symbolic link: skipped");
+    return true;
+  }
+  return printEntry(in, m, decoder);
+}
+
+int printStream(const Options &opt) {
+  lzh::StreamReader in(STDIN_FILENO);
+  lzh::ArchiveScan scan;
+  StreamSelection selection(opt.names);
+  lzh::Decoder decoder;
+  bool failed = false;
+  walkStream(in, scan, [&](const lzh::ArchiveMember &m) {
+    if (selection.selects(m) && !printSelected(in, m, decoder)) failed = true;
+  });
+  if (!scan.ok) {
+    fail("not_an_archive", std::string(kStdinName) + ": " + scan.error);
+    return 1;
+  }
+  for (const std::string &n : selection.unmatched()) {
+    fail("no_entry", "no entry \"" + n + "\" in " + kStdinName, n);
+    failed = true;
+  }
+  if (reportDamage(kStdinName, scan, "the entries from there on are not printed")) failed = true;
+  return failed ? 1 : 0;
+}
+
 }  // namespace
 
 int runPrint(const Options &opt) {
+  if (readsStdin(opt.archive)) return printStream(opt);
   bool missing = false;
   auto a = openArchive(opt.archive, false, missing, opt.recover);
   if (!a) return 1;
@@ -72,16 +108,7 @@ int runPrint(const Options &opt) {
   lzh::Decoder decoder;  // one for the run: its tables are large
   for (std::size_t i = 0; i < sel.size(); ++i) {
     if (!sel[i]) continue;
-    const lzh::ArchiveMember &m = a->scan.members[i];
-    if (m.path.directory) {
-      printWarning(m.display + ": a folder: skipped");
-      continue;
-    }
-    if (m.path.symlink) {
-      printWarning(m.display + ": a symbolic link: skipped");
-      continue;
-    }
-    if (!printEntry(*a, m, decoder)) failed = true;
+    if (!printSelected(a->reader, a->scan.members[i], decoder)) failed = true;
   }
   if (reportDamage(opt.archive, a->scan, "the entries from there on are not printed")) failed = true;
   return failed ? 1 : 0;
