@@ -11,5 +11,6 @@ int runExtract(const Options &opt);
 int runPrint(const Options &opt);
 int runAdd(const Options &opt);
 int runDelete(const Options &opt);
+int runCopyTo(const Options &opt);
 
 }  // namespace lha64

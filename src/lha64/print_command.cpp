@@ -63,7 +63,7 @@ bool printEntry(OpenedArchive &a, const lzh::ArchiveMember &m, lzh::Decoder &dec
 
 int runPrint(const Options &opt) {
   bool missing = false;
-  auto a = openArchive(opt.archive, false, missing);
+  auto a = openArchive(opt.archive, false, missing, opt.recover);
   if (!a) return 1;
   std::vector<std::string> unmatched;
   std::vector<bool> sel = selectMembers(a->scan.members, opt.names, unmatched);
