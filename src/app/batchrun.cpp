@@ -62,31 +62,28 @@ private:
 };
 
 BatchRun::BatchRun(ToolRunner &tools, QString lha, QString privateFolder, QObject *parent)
-    : QObject(parent), tools_(tools), lha_(std::move(lha)), private_(std::move(privateFolder)) {}
-
-BatchRun::~BatchRun() { delete job_.data(); }
-
-void BatchRun::startJob(ToolJob *job, std::function<void(const JobResult &)> done) {
-  job->setParent(this);
-  job_ = job;
-  connect(job, &ToolJob::status, this, &BatchRun::status);
-  connect(job, &ToolJob::progress, this, [this](int permille) {
+    : QObject(parent), tools_(tools), lha_(std::move(lha)), private_(std::move(privateFolder)), session_(tools) {
+  session_.setTool(lha_);
+  connect(&session_, &ArchiveSession::status, this, &BatchRun::status);
+  connect(&session_, &ArchiveSession::progress, this, [this](int permille) {
     if (!archives_.isEmpty()) permille = int((index_ * 1000 + permille) / archives_.size());
     emit progress(permille);
   });
-  connect(job, &ToolJob::finished, this, [this, job, done = std::move(done)](const JobResult &r) {
-    job->deleteLater();
-    if (job_ == job) job_ = nullptr;
+}
+
+BatchRun::~BatchRun() { session_.abandon(); }
+
+void BatchRun::startJob(ToolJob *job, std::function<void(const JobResult &)> done) {
+  session_.run(job, [this, done = std::move(done)](const JobResult &r) {
     if (r.stopped) stopped_ = true;
     done(r);
   });
-  job->start();
 }
 
 void BatchRun::stop() {
   if (!running_) return;
   stopped_ = true;
-  if (job_) job_->stop();
+  session_.stop();
 }
 
 void BatchRun::failed(const QString &archive, const QString &details) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "addjob.h"
+#include "archivesession.h"
 #include "batchcommandline.h"
 #include "platform.h"
 #include "records.h"
@@ -71,10 +72,10 @@ private:
 
   ToolRunner &tools_;
   const QString lha_, private_;
+  ArchiveSession session_;  // the one job slot, as the window has it
   QStringList archives_;
   QString folder_;
   qsizetype index_ = 0;
-  QPointer<ToolJob> job_;
   std::unique_ptr<UnpackFolder> unpack_;  // the current archive's private folder
   QStringList failures_, made_;
   QString lastFailed_;  // the archive of the last paragraph of failures_
