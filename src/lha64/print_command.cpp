@@ -3,10 +3,13 @@
 // message goes to standard error, so a program reading the bytes (a viewer
 // showing an entry without extracting it) gets the data alone. The bytes are
 // written as they decode, so an entry whose CRC fails has been written in
-// full by the time the failure is reported; the exit status says so.
+// full by the time the failure is reported; the exit status says so. An
+// entry from a Mac that holds a MacBinary file prints its data fork, the
+// file that extraction writes.
 #include "lha64/archive_open.h"
 #include "lha64/commands.h"
 #include "lha64/json_records.h"
+#include "lha64/macbinary.h"
 #include "lha64/matching.h"
 #include "lha64/output.h"
 #include "lha64/safe_output.h"
@@ -14,6 +17,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -27,6 +32,59 @@ std::string hex4(std::uint16_t v) {
   return b;
 }
 
+// A Mac entry printed as extraction writes it: the bytes go out as they
+// decode, except that the first 128 are held until they tell whether the
+// entry is a MacBinary file; if so only its data fork passes (the header and
+// the resource fork are left out), otherwise everything, as stored.
+class DataForkSink : public lzh::ByteSink {
+public:
+  DataForkSink(lzh::ByteSink &out, std::uint64_t total) : out_(out), total_(total) {}
+
+  bool write(const std::uint8_t *p, std::size_t n) override {
+    if (!decided_) {
+      const std::size_t k = std::min(n, kMacBinaryHeaderSize - held_);
+      std::copy_n(p, k, head_ + held_);
+      held_ += k;
+      p += k;
+      n -= k;
+      if (held_ < kMacBinaryHeaderSize) return true;
+      if (!decide()) return false;
+    }
+    return pass(p, n);
+  }
+
+  // After the last byte: an entry shorter than a MacBinary header is
+  // printed as it is.
+  bool finish() { return decided_ || out_.write(head_, held_); }
+
+private:
+  bool decide() {
+    decided_ = true;
+    if (auto layout = parseMacBinary(head_, total_)) {
+      from_ = layout->dataStart;
+      to_ = layout->dataStart + layout->dataLength;
+    }
+    pos_ = 0;
+    return pass(head_, held_);
+  }
+
+  // Writes the part of the n bytes at the current position that lies in
+  // [from_, to_).
+  bool pass(const std::uint8_t *p, std::size_t n) {
+    const std::uint64_t start = pos_, end = pos_ + n;
+    pos_ = end;
+    const std::uint64_t a = std::max(start, from_), b = std::min(end, to_);
+    return a >= b || out_.write(p + (a - start), static_cast<std::size_t>(b - a));
+  }
+
+  lzh::ByteSink &out_;
+  std::uint64_t total_;
+  std::uint8_t head_[kMacBinaryHeaderSize] = {};
+  std::size_t held_ = 0;
+  bool decided_ = false;
+  std::uint64_t pos_ = 0, from_ = 0, to_ = UINT64_MAX;
+};
+
 // Prints one file entry; false when it could not be printed whole and right.
 bool printEntry(lzh::RandomReader &in, const lzh::ArchiveMember &m, lzh::Decoder &decoder) {
   const lzh::MemberHeader &h = m.header;
@@ -36,8 +94,12 @@ bool printEntry(lzh::RandomReader &in, const lzh::ArchiveMember &m, lzh::Decoder
     return false;
   }
   FdSink out(STDOUT_FILENO, nullptr);
+  DataForkSink mac(out, h.originalSize);
+  const bool fromMac = h.osId == lzh::kOsMac;
+  lzh::ByteSink &sink = fromMac ? static_cast<lzh::ByteSink &>(mac) : out;
   lzh::RangeSource src(in, m.dataOffset, h.packedSize);
-  lzh::DecodeResult r = decoder.decode(method, src, h.packedSize, h.originalSize, out);
+  lzh::DecodeResult r = decoder.decode(method, src, h.packedSize, h.originalSize, sink);
+  if (fromMac && !out.error()) mac.finish();
   if (out.error()) {
     printError(m.display + ": cannot write to standard output: " + std::strerror(out.error()));
     return false;
