@@ -139,25 +139,38 @@ void BatchRun::nextArchive() {
     QTimer::singleShot(0, this, &BatchRun::nextArchive);
     return;
   }
-  auto *job = new ListJob(tools_, lha_, archive);
-  startJob(job, [this, job, archive, folder](const JobResult &r) { listed(archive, folder, r, job->entries()); });
+  list(archive, folder, false);
 }
 
-void BatchRun::listed(const QString &archive, const QString &folder, const JobResult &result,
-                      const std::vector<records::Entry> &entries) {
+void BatchRun::list(const QString &archive, const QString &folder, bool recover) {
+  auto *job = new ListJob(tools_, lha_, archive);
+  job->setRecover(recover);
+  startJob(job, [this, job, archive, folder](const JobResult &r) { listed(archive, folder, r, *job); });
+}
+
+void BatchRun::listed(const QString &archive, const QString &folder, const JobResult &result, const ListJob &listing) {
   if (result.stopped) {
     end();
     return;
   }
+  // A damaged archive is listed again past its damage (--recover): the
+  // entries found after it come out too.
+  if (listing.metDamage() && !listing.recovers()) {
+    list(archive, folder, true);
+    return;
+  }
+  const bool recovered = listing.recovers();
   QStringList names;
-  for (const records::Entry &e : entries) names << e.name;
-  // A damaged archive lists its entries up to the damage: those are still
-  // extracted, and the damage is reported in the tool's words.
+  for (const records::Entry &e : listing.entries()) names << e.name;
+  // What could be read is still extracted, and the damage is reported in
+  // the tool's words.
   if (!result.succeeded())
     failed(archive, (names.isEmpty() ? tr("The archive cannot be read: it is damaged or not an "
                                           "LHA archive.\n")
+                     : recovered     ? tr("The archive is damaged; it was read past the damage (recovery), and "
+                                              "every entry found is extracted.\n")
                                      : tr("The archive is damaged; the entries before the "
-                                          "damage are extracted.\n")) +
+                                              "damage are extracted.\n")) +
                         result.details());
   if (names.isEmpty()) {
     nextArchive();  // nothing to extract
@@ -177,6 +190,7 @@ void BatchRun::listed(const QString &archive, const QString &folder, const JobRe
   }
   auto *job = new ExtractJob(tools_, lha_, archive, unpack_->path(), names, private_);
   job->setExpectedEntries(names.size());
+  job->setRecover(recovered);
   // Only a whole listing tells how many top-level entries there are; what
   // comes out of a damaged archive goes into a folder of its own.
   const QStringList tops = result.succeeded() ? freename::topLevelNames(names) : QStringList();

@@ -9,8 +9,9 @@
 // anything: the one top-level entry when the archive holds only one, else the
 // private folder itself under the archive's name. Stopping removes what the
 // stopped extraction had written; a failed extraction keeps the entries that
-// did come out, in place, and says what failed. A damaged archive is
-// extracted up to the damage.
+// did come out, in place, and says what failed. A damaged archive is read
+// past its damage (lha64 --recover): every entry found that tests good comes
+// out, and the report names the damage.
 #pragma once
 
 #include "addjob.h"
@@ -61,8 +62,8 @@ signals:
 private:
   void nextArchive();
   QString extractingText(qsizetype index) const;
-  void listed(const QString &archive, const QString &folder, const JobResult &result,
-              const std::vector<records::Entry> &entries);
+  void listed(const QString &archive, const QString &folder, const JobResult &result, const ListJob &listing);
+  void list(const QString &archive, const QString &folder, bool recover);
   void extracted(const QString &archive, const QString &folder, const QStringList &tops, const JobResult &result);
   void placeExtracted(const QString &archive, const QString &folder, const QStringList &tops);
   void addListed(AddRequest request, batch::OnExisting existing, const QStringList &entryNames);

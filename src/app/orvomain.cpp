@@ -229,6 +229,7 @@ void OrvoMain::buildMenuBar() {
       item(ArchiveMenu, "ArchiveExtract", QT_TR_NOOP("&Extract\u2026"), QKeySequence(Qt::CTRL | Qt::Key_E));
   ArchiveMenu->addAction(ArchiveDelete);
   ArchiveTest = item(ArchiveMenu, "ArchiveTest", QT_TR_NOOP("&Test Archive"), QKeySequence(Qt::CTRL | Qt::Key_T));
+  buildRecoverItems();
   separator(ArchiveMenu, "ArchiveSeparator1");
   ArchiveStop = item(ArchiveMenu, "ArchiveStop", QT_TR_NOOP("&Stop"), QKeySequence(Qt::Key_Escape));
   ArchiveStop->setEnabled(false);

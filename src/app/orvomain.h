@@ -78,12 +78,14 @@ public:
   QAction *EditUndo = nullptr, *EditCut = nullptr, *EditCopy = nullptr, *EditPaste = nullptr, *EditClear = nullptr,
           *EditSelectAll = nullptr;
   QMenu *ArchiveMenu = nullptr;
-  QAction *ArchiveAdd = nullptr;        // Add Files... (Ctrl+Shift+A)
-  QAction *ArchiveAddFolder = nullptr;  // Add Folder… (a folder picker)
-  QAction *ArchiveExtract = nullptr;    // Extract... (Ctrl+E)
-  QAction *ArchiveDelete = nullptr;     // Delete (Del); also Edit > Delete (EditClear)
-  QAction *ArchiveTest = nullptr;       // Test Archive (Ctrl+T)
-  QAction *ArchiveStop = nullptr;       // Stop (Escape)
+  QAction *ArchiveAdd = nullptr;           // Add Files... (Ctrl+Shift+A)
+  QAction *ArchiveAddFolder = nullptr;     // Add Folder… (a folder picker)
+  QAction *ArchiveExtract = nullptr;       // Extract... (Ctrl+E)
+  QAction *ArchiveDelete = nullptr;        // Delete (Del); also Edit > Delete (EditClear)
+  QAction *ArchiveTest = nullptr;          // Test Archive (Ctrl+T)
+  QAction *ArchiveStop = nullptr;          // Stop (Escape)
+  QAction *ArchiveRecover = nullptr;       // Recover Entries (a damaged archive)
+  QAction *ArchiveSaveRepaired = nullptr;  // Save Repaired Copy… (a damaged archive)
   QMenu *SettingsMenu = nullptr;
   QMenu *SettingsCompression = nullptr;
   QAction *Compressionlh7 = nullptr, *Compressionlh6 = nullptr, *Compressionlh5 = nullptr;
@@ -151,6 +153,22 @@ public:
   // Lists a newly opened archive, names it in the title and says when it is
   // damaged.
   void listOpenedArchive();
+
+  // ---- Damaged archives (orvomain_recover.cpp) ---------------------------
+  // The open archive's last listing met damage.
+  bool damaged = false;
+  // The open archive is read past its damage: its listing, extraction,
+  // drag-out and double-click all run the tool with --recover.
+  bool recovering = false;
+  void buildRecoverItems();   // Archive > Recover Entries, Save Repaired Copy…
+  void updateRecoverItems();  // on while a damaged archive is open
+  // Lists the open archive again with --recover and names the damage.
+  void recoverEntries();
+  // Asks for a new name beside the archive and writes a repaired copy.
+  void saveRepairedCopy();
+  // True, with a message that says why, when the open archive is damaged:
+  // adding or deleting would write it anew without what follows the damage.
+  bool refusedAsDamaged(bool adding);
 
   // ---- Archive view (src/listing/orvomain_listing.cpp) -------------------
   // Fills the list from the entry records; with `whole`, the status line

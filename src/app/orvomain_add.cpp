@@ -132,14 +132,14 @@ void OrvoMain::bbNew_Pressed() {
 }
 
 void OrvoMain::bbAdd_Pressed() {
-  if (jobActive() || !fileExists(archive)) return;
+  if (jobActive() || !fileExists(archive) || refusedAsDamaged(true)) return;
   const QStringList files = platform.dialogs.openFiles(addStart(*this));
   rememberAddFolder(*this, files);
   startAdd(*this, files);
 }
 
 void OrvoMain::ArchiveAddFolder_Action() {
-  if (jobActive() || !fileExists(archive)) return;
+  if (jobActive() || !fileExists(archive) || refusedAsDamaged(true)) return;
   const QString folder = platform.dialogs.openFolder(addStart(*this));
   if (folder.isEmpty()) return;
   rememberAddFolder(*this, {folder});
@@ -153,6 +153,7 @@ void OrvoMain::lbViewer_DropObject(const QMimeData *mime) {
     lbStatus->setText(tr("No archive is open: open an archive or make a new one, then drop the files on its list."));
     return;
   }
+  if (refusedAsDamaged(true)) return;
   QStringList items;
   if (mime) {
     for (const QUrl &url : mime->urls())

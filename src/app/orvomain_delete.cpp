@@ -19,7 +19,7 @@
 void OrvoMain::bbDelete_Pressed() {
   if (jobActive() || archive.isEmpty() || !QFileInfo::exists(archive)) return;
   const int selected = lbViewer->selectedRowCount();
-  if (selected == 0) return;
+  if (selected == 0 || refusedAsDamaged(false)) return;
   // The question counts what really goes: a folder's name also names every
   // entry below it, selected or not.
   const RowSelection sel = selectedRows(*lbViewer);

@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -49,10 +50,20 @@ OrvoMain::OneEntryRun OrvoMain::extractOneHere(const QString &folder, const QStr
     one.result.messages << error;
     return one;
   }
-  const ToolResult run = platform.tools.runSync(commands::extractHere(lha, folder, archive, names->path(), force));
+  const ToolCommand extract = commands::extractHere(lha, folder, archive, names->path(), force);
+  const ToolResult run = platform.tools.runSync(recovering ? commands::recovering(extract) : extract);
   const QByteArray output = run.output.toUtf8();
   one.records = records::readRun(output);
   one.result = resultOfRun(run.exitCode, output);
+  if (recovering) {
+    // The damage met on the way was named when the archive was listed: the
+    // run fails only when the entry itself could not be extracted.
+    const bool failure = std::any_of(one.records.results.begin(), one.records.results.end(),
+                                     [](const records::EntryResult &r) { return reportsFailure(r); }) ||
+                         std::any_of(one.records.notices.begin(), one.records.notices.end(),
+                                     [](const records::Notice &n) { return n.error; });
+    one.result.exitStatus = recoveringExitStatus(run.exitCode, failure);
+  }
   return one;
 }
 

@@ -151,6 +151,7 @@ void OrvoMain::updateCommands() {
   // An empty recent list has nothing to offer.
   if (FileOpenRecent)
     FileOpenRecent->menuAction()->setEnabled(commandsAllowed_ && !FileOpenRecent->actions().isEmpty());
+  updateRecoverItems();
 }
 
 void OrvoMain::showNothingOpen() {

@@ -91,6 +91,7 @@ bool OrvoMain::openArchiveAt(const QString &path) {
     return false;
   }
   archive = path;
+  recovering = false;
   recentAdd(archive);
   archivepath = QFileInfo(archive).absolutePath();
   listOpenedArchive();
@@ -144,9 +145,11 @@ JobResult OrvoMain::listArchive() {
   // The rows come from standard output alone; a damaged archive is listed
   // up to the damage, which the tool reports on standard error and in its
   // exit status.
-  const ToolResult run = platform.tools.runSyncApart(commands::list(lha, archive));
+  const ToolCommand list = commands::list(lha, archive);
+  const ToolResult run = platform.tools.runSyncApart(recovering ? commands::recovering(list) : list);
   const QByteArray output = run.output.toUtf8();
   const records::Run listed = records::readRun(output);
+  damaged = !listed.damage.empty();
   // Entries were listed, or the tool found none and said nothing wrong:
   // otherwise the rows and totals of the archive open before would stay.
   lastListingWhole_ = !listed.entries.empty() || run.exitCode == 0;
@@ -164,5 +167,12 @@ void OrvoMain::listOpenedArchive() {
   // Without a totals line of its own, the status line would keep the totals
   // of the archive open before.
   if (!lastListingWhole_) lbStatus->setText(heading);
-  platform.dialogs.reportFailure(heading, r.details());
+  updateCommands();
+  // A damaged archive is offered its recovery; anything else that went
+  // wrong is only reported.
+  if (!damaged) {
+    platform.dialogs.reportFailure(heading, r.details());
+    return;
+  }
+  if (platform.dialogs.reportDamage(heading, r.details())) recoverEntries();
 }

@@ -48,6 +48,10 @@ void WatchedDialogs::reportFailure(const QString &heading, const QString &detail
   whileOpen([&](Dialogs &d) { d.reportFailure(heading, details); });
 }
 
+bool WatchedDialogs::reportDamage(const QString &heading, const QString &details) {
+  return whileOpen([&](Dialogs &d) { return d.reportDamage(heading, details); });
+}
+
 void WatchedDialogs::showAbout() {
   whileOpen([](Dialogs &d) { d.showAbout(); });
 }

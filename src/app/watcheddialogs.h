@@ -24,6 +24,7 @@ public:
   ExistingFileAnswer askReplace(const QString &fileName, bool canReplace) override;
   bool confirmStopAndQuit() override;
   void reportFailure(const QString &heading, const QString &details) override;
+  bool reportDamage(const QString &heading, const QString &details) override;
   void showAbout() override;
 
 private:

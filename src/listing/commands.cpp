@@ -53,4 +53,14 @@ ToolCommand addNamesFrom(const QString &lha, CompressionMethod method, HeaderLev
 
 ToolCommand test(const QString &lha, const QString &archive) { return tool(lha, {QStringLiteral("-t"), archive}); }
 
+ToolCommand recovering(ToolCommand command) {
+  // After --json, which tool() puts first.
+  command.arguments.insert(command.arguments.isEmpty() ? 0 : 1, QStringLiteral("--recover"));
+  return command;
+}
+
+ToolCommand copyRepaired(const QString &lha, const QString &archive, const QString &newArchive) {
+  return tool(lha, {QStringLiteral("--recover"), QStringLiteral("--copy-to=") + newArchive, archive});
+}
+
 }  // namespace commands

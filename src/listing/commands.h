@@ -47,4 +47,14 @@ ToolCommand addNamesFrom(const QString &lha, CompressionMethod method, HeaderLev
 // lha --json -t A: tests every entry of the archive.
 ToolCommand test(const QString &lha, const QString &archive);
 
+// The same run reading past damage (--recover): at a damaged header the tool
+// searches on for the next whole header, and only entries whose data decode
+// with a matching check value are listed as tested good or written.
+ToolCommand recovering(ToolCommand command);
+
+// lha --json --recover --copy-to=NEW A: writes NEW with every entry of A that
+// tests good, copied byte for byte; A is never changed, and an existing NEW
+// is refused.
+ToolCommand copyRepaired(const QString &lha, const QString &archive, const QString &newArchive);
+
 }  // namespace commands

@@ -69,8 +69,16 @@ Record parseLine(const QByteArray &line) {
     p.total = unsignedOf(o, QLatin1StringView("total"));
     return p;
   }
-  if (type == QLatin1StringView("damage"))
-    return Damage{unsignedOf(o, QLatin1StringView("offset")), o.value(QLatin1StringView("message")).toString()};
+  if (type == QLatin1StringView("damage")) {
+    Damage d;
+    d.offset = unsignedOf(o, QLatin1StringView("offset"));
+    d.message = o.value(QLatin1StringView("message")).toString();
+    d.ranged = o.contains(QLatin1StringView("from")) && o.contains(QLatin1StringView("to"));
+    d.from = unsignedOf(o, QLatin1StringView("from"));
+    d.to = unsignedOf(o, QLatin1StringView("to"));
+    d.why = o.value(QLatin1StringView("why")).toString();
+    return d;
+  }
   if (type == QLatin1StringView("warning") || type == QLatin1StringView("error"))
     return Notice{type == QLatin1StringView("error"), o.value(QLatin1StringView("code")).toString(),
                   o.value(QLatin1StringView("message")).toString(), o.value(QLatin1StringView("name")).toString()};

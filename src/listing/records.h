@@ -50,6 +50,11 @@ struct Progress {
 struct Damage {
   quint64 offset = 0;
   QString message;
+  // A listing with --recover names the whole damaged stretch: from its
+  // first byte to the byte where reading went on, and why.
+  bool ranged = false;
+  quint64 from = 0, to = 0;
+  QString why;
 };
 
 // A warning or error that is not one entry's result.

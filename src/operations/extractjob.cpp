@@ -29,7 +29,9 @@ bool ExtractJob::runWith(const QStringList &names, bool force) {
     return false;
   }
   forced_ = force;
-  run(commands::extractNamesFrom(lha_, dest_, archive_, names_->path(), force));
+  sawFailure_ = false;
+  const ToolCommand extract = commands::extractNamesFrom(lha_, dest_, archive_, names_->path(), force);
+  run(recover_ ? commands::recovering(extract) : extract);
   return true;
 }
 
@@ -42,6 +44,7 @@ void ExtractJob::begin() {
 }
 
 void ExtractJob::recordOf(const records::Record &record) {
+  sawFailure_ = sawFailure_ || reportsFailure(record);
   const auto *r = std::get_if<records::EntryResult>(&record);
   if (!r) return;
   const bool skip = r->outcome == records::EntryResult::Outcome::Skipped && r->code == QLatin1String("exists");
@@ -55,6 +58,9 @@ void ExtractJob::releaseFiles() { names_.reset(); }
 
 void ExtractJob::runEnded(int exitCode) {
   names_.reset();
+  // The damage was reported when the archive was listed: a recovering run
+  // fails only for what it could not do.
+  if (recover_) exitCode = recoveringExitStatus(exitCode, sawFailure_);
   if (exitCode != 0) fail(exitCode);
   if (forced_) {
     finish();

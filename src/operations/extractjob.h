@@ -33,6 +33,8 @@ public:
   const QString &destination() const { return dest_; }
   // The entries the tool has reported extracted so far.
   qint64 extracted() const { return extracted_; }
+  // Reads past damage (--recover); set before start().
+  void setRecover(bool recover) { recover_ = recover; }
 
 protected:
   void begin() override;
@@ -54,4 +56,6 @@ private:
   qsizetype asked_ = 0;
   bool forced_ = false;  // the -f run is the current one
   qint64 extracted_ = 0;
+  bool recover_ = false;
+  bool sawFailure_ = false;  // the current run reported a failure
 };

@@ -51,3 +51,12 @@ JobResult resultOfRun(int exitCode, const QByteArray &output, const QByteArray &
   takeLines(errors, r);
   return r;
 }
+
+bool reportsFailure(const records::Record &record) {
+  if (const auto *r = std::get_if<records::EntryResult>(&record))
+    return r->outcome == records::EntryResult::Outcome::Failed;
+  if (const auto *n = std::get_if<records::Notice>(&record)) return n->error;
+  return false;
+}
+
+int recoveringExitStatus(int exitCode, bool sawFailure) { return exitCode == 1 && !sawFailure ? 0 : exitCode; }

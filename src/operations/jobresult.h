@@ -40,3 +40,13 @@ QString messageOf(const records::Record &record);
 // read apart, standard error): the messages of its records, and the lines
 // that are neither records nor the tool's own lines for people.
 JobResult resultOfRun(int exitCode, const QByteArray &output, const QByteArray &errors = {});
+
+// Whether a record says that something the run was asked to do failed (an
+// entry that failed, an error): a run with --recover exits 1 whenever it met
+// damage, so only these tell a failed recovering run from one that did all
+// it could.
+bool reportsFailure(const records::Record &record);
+
+// A recovering run's exit status: 0 when it failed only because it met
+// damage (exit 1 with no record of a failure).
+int recoveringExitStatus(int exitCode, bool sawFailure);

@@ -15,6 +15,11 @@ public:
   // The entries listed, once finished (a damaged archive's up to the damage;
   // what went wrong is in result().messages).
   const std::vector<records::Entry> &entries() const { return entries_; }
+  // Lists past damage (--recover); set before start().
+  void setRecover(bool recover) { recover_ = recover; }
+  bool recovers() const { return recover_; }
+  // The tool met damage (rather than failing for another reason).
+  bool metDamage() const { return metDamage_; }
 
 protected:
   void begin() override;
@@ -24,4 +29,6 @@ protected:
 private:
   const QString lha_, archive_;
   std::vector<records::Entry> entries_;
+  bool recover_ = false;
+  bool metDamage_ = false;
 };

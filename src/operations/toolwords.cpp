@@ -39,6 +39,11 @@ QString describe(const records::Notice &n) {
 }
 
 QString describe(const records::Damage &d) {
+  if (d.ranged)
+    return QCoreApplication::translate("Orvo", "The archive is damaged at byte %1, up to byte %2: %3.")
+        .arg(d.from)
+        .arg(d.to)
+        .arg(d.why);
   return QCoreApplication::translate("Orvo", "The archive is damaged at byte %1: nothing from there on can be read.")
       .arg(d.offset);
 }

@@ -97,6 +97,9 @@ public:
   virtual bool confirmStopAndQuit() = 0;
   // Says that something failed: a heading, and the tool's own words below it.
   virtual void reportFailure(const QString &heading, const QString &details) = 0;
+  // The same report about a damaged archive, with a "Recover Entries" button
+  // beside "Close": true when it was chosen.
+  virtual bool reportDamage(const QString &heading, const QString &details) = 0;
   virtual void showAbout() = 0;
 };
 

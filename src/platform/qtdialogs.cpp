@@ -378,6 +378,15 @@ void QtDialogs::reportFailure(const QString &heading, const QString &details) {
   exec(*box);
 }
 
+bool QtDialogs::reportDamage(const QString &heading, const QString &details) {
+  auto box = dialogs::makeFailureReport(heading, details);
+  QPushButton *recover =
+      box->addButton(QCoreApplication::translate("Orvo", "Recover Entries"), QMessageBox::ActionRole);
+  recover->setObjectName(QStringLiteral("recoverEntries"));
+  exec(*box);
+  return box->clickedButton() == recover;
+}
+
 void QtDialogs::showAbout() {
   if (about_) about_();
 }

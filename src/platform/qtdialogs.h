@@ -82,6 +82,7 @@ public:
   bool confirmDelete(qint64 entries, qint64 unselected) override;
   bool confirmStopAndQuit() override;
   void reportFailure(const QString &heading, const QString &details) override;
+  bool reportDamage(const QString &heading, const QString &details) override;
   OverwriteAnswer askOverwrite(const QString &name, bool more) override;
   ExistingEntriesAnswer askExistingEntries(const QStringList &names) override;
   ExistingFileAnswer askReplace(const QString &fileName, bool canReplace) override;

@@ -17,6 +17,7 @@ QString FakeDialogs::kindName(Kind k) {
     case Kind::AskExistingEntries: return QStringLiteral("askExistingEntries");
     case Kind::About: return QStringLiteral("about");
     case Kind::Report: return QStringLiteral("reportFailure");
+    case Kind::ReportDamage: return QStringLiteral("reportDamage");
   }
   return {};
 }
@@ -67,7 +68,7 @@ QString FakeDialogs::openZip(const QString &startFolder) {
 }
 
 QString FakeDialogs::saveArchive(const QString &startFolder, const QString &suggestedName) {
-  Q_UNUSED(suggestedName);
+  suggestedNames << suggestedName;
   const Answer *a = take(Kind::SaveArchive, startFolder);
   return a ? a->paths.value(0) : QString();
 }
@@ -91,6 +92,13 @@ bool FakeDialogs::confirmStopAndQuit() {
 void FakeDialogs::reportFailure(const QString &heading, const QString &details) {
   if (whileOpen) whileOpen(Kind::Report);
   reports << heading + QStringLiteral(" | ") + QString(details).replace(QLatin1Char('\n'), QStringLiteral(" | "));
+}
+
+bool FakeDialogs::reportDamage(const QString &heading, const QString &details) {
+  reportFailure(heading, details);
+  if (script_.empty() || script_.front().kind != Kind::ReportDamage) return false;
+  const Answer *a = take(Kind::ReportDamage, QString());
+  return a && a->yes;
 }
 
 OverwriteAnswer FakeDialogs::askOverwrite(const QString &name, bool more) {

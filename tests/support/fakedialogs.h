@@ -25,7 +25,8 @@ public:
     AskExistingEntries,
     StopAndQuit,
     About,
-    Report  // a failure report: recorded in reports, never scripted
+    Report,       // a failure report: recorded in reports, never scripted
+    ReportDamage  // a damage report: recorded in reports; its button answered only when scripted
   };
 
   // Script the next answers.
@@ -43,6 +44,8 @@ public:
   }
   void answerStopAndQuit(bool stop) { push(Kind::StopAndQuit, {}, stop); }
   void expectAbout() { push(Kind::About, {}); }
+  // The next damage report is answered "Recover Entries" (true) or "Close".
+  void answerReportDamage(bool recover) { push(Kind::ReportDamage, {}, recover); }
 
   // Runs while a question is "open" (before it is answered), the way a modal
   // dialog's own event loop would run: tests use it to spin the event loop.
@@ -50,6 +53,7 @@ public:
 
   QStringList asked;                 // one line per question: its kind and start folder
   QStringList startFolders;          // the start folder of each file or folder dialog
+  QStringList suggestedNames;        // the name each save dialog suggested
   QStringList failures;              // unexpected questions
   QStringList overwriteNames;        // the name each overwrite question named
   QList<bool> overwriteMore;         // whether each offered the "All" answers
@@ -74,6 +78,8 @@ public:
   bool confirmStopAndQuit() override;
   // A report asks nothing: it is recorded, heading and details on one line.
   void reportFailure(const QString &heading, const QString &details) override;
+  // Recorded in reports like any failure; "Close" unless an answer is scripted next.
+  bool reportDamage(const QString &heading, const QString &details) override;
   QStringList reports;
   void showAbout() override;
 
