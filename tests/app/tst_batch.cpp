@@ -17,6 +17,7 @@
 #include "batchmode.h"
 #include "batchrun.h"
 #include "batchwindow.h"
+#include "damagedarchive.h"
 #include "fakedialogs.h"
 #include "freename.h"
 #include "lha64path.h"
@@ -107,6 +108,7 @@ private slots:
   void extractHere();
   void extractToMakesTheFolder();
   void damagedArchiveKeepsWhatCameOutAndSaysSo();
+  void damagedArchiveIsExtractedPastTheDamage();
   void aNamedPipeIsRefusedWithoutWaiting();
   void stopBeforeTheExtractionLeavesNothing();
   void progressWindowStopsTheRun();
@@ -340,6 +342,32 @@ void TestBatch::damagedArchiveKeepsWhatCameOutAndSaysSo() {
   QCOMPARE(readFile(here + "/Cut/first.txt"), QByteArray("first"));
   QCOMPARE(readFile(here + "/g.txt"), QByteArray("good"));
   for (const QString &p : tree(here)) QVERIFY2(!p.startsWith(".orvo-"), qPrintable(p + " was left behind"));
+}
+
+// A damaged archive is read past its damage: the entries after a broken
+// header come out whole too, and the report says the archive was recovered
+// and where the damage is.
+void TestBatch::damagedArchiveIsExtractedPastTheDamage() {
+  Runner r;
+  const QString here = r.folders.makeFolder("here");
+  const QString damaged =
+      makeArchive(here, "Dmg.lzh", {{"a.txt", "first entry"}, {"b.txt", "second entry"}, {"c.txt", "third entry"}});
+  const qint64 brokenAt = fixture::breakSecondHeader(damaged);
+  QVERIFY(brokenAt > 0);
+
+  r.run.extract({damaged}, QString());
+  QVERIFY(r.wait());
+  QVERIFY(!r.run.succeeded());
+  QCOMPARE(r.run.failures().size(), 1);
+  const QString report = r.run.failures().at(0);
+  QVERIFY2(report.startsWith("Dmg.lzh:\nThe archive is damaged; it was read past the damage (recovery), and every "
+                             "entry found is extracted.\n"),
+           qPrintable(report));
+  QVERIFY2(report.contains(QStringLiteral("The archive is damaged at byte %1, up to byte ").arg(brokenAt)),
+           qPrintable(report));
+  QCOMPARE(tree(here), (QStringList{"Dmg.lzh", "Dmg/", "Dmg/a.txt", "Dmg/c.txt"}));
+  QCOMPARE(readFile(here + "/Dmg/a.txt"), QByteArray("first entry"));
+  QCOMPARE(readFile(here + "/Dmg/c.txt"), QByteArray("third entry"));
 }
 
 // A named pipe among the archives is refused at once, in words, and the
