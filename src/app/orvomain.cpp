@@ -288,7 +288,11 @@ void OrvoMain::connectHandlers() {
     stat = toolline::shown(line);
     lastToolLine_ = stat;
   });
-  connect(session_, &ArchiveSession::progress, this, [this](int permille) { progress = permille; });
+  connect(session_, &ArchiveSession::progress, this, [this](int permille) {
+    progress = permille;
+    showProgress();
+  });
+  progressLog_ = qEnvironmentVariable("ORVO_PROGRESS_LOG");
   connect(session_, &ArchiveSession::overwriteQuestion, this, [this](const QString &name, bool more) {
     overwriteName_ = name;
     overwriteMore_ = more;

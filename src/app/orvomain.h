@@ -244,6 +244,14 @@ private:
   void onListed(const JobResult &result, bool whole);
   bool openingListing_ = false;  // the running listing is that of a newly opened archive
   bool overwriteMore_ = true;    // the job's last question may be followed by others
+  // Shows the running job's progress beside the status line (hidden while
+  // unknown or when no job runs), as soon as the job reports it.
+  void showProgress();
+  // With ORVO_PROGRESS_LOG set, each state the bar is put in ("shown VALUE"
+  // or "hidden") is added to that file: a test outside the process reads
+  // what the bar showed without looking at pixels.
+  QString progressLog_;
+  QString lastProgressState_ = QStringLiteral("hidden");
   QString failureHeading_;
   bool lastListingWhole_ = true;  // the last listing gave entries, or ended well
   bool commandsAllowed_ = true;   // no job holds the commands back

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -81,14 +82,7 @@ void OrvoMain::tmUIupdate_Action() {
   updateCommands();
   bbStop->setVisible(job != nullptr);
   if (ArchiveStop) ArchiveStop->setEnabled(job != nullptr && !job->isStopping());
-  const bool showBar = job != nullptr && progress >= 0;
-  if (progress >= 0) pbProgress->setValue(progress);
-  if (pbProgress->isVisible() != showBar) {
-    pbProgress->setVisible(showBar);
-    // The status line gives the bar its right end, or takes it back.
-    QResizeEvent relayout(centralWidget()->size(), centralWidget()->size());
-    QCoreApplication::sendEvent(centralWidget(), &relayout);
-  }
+  showProgress();
 
   if (plan.clearEnded) threadhasended = false;
   if (plan.list) listArchive();  // in the background: the session is busy again until the rows are in
@@ -106,6 +100,23 @@ void OrvoMain::tmUIupdate_Action() {
   }
   inTick_ = false;
   openHandedOverWhenIdle();
+}
+
+void OrvoMain::showProgress() {
+  const bool showBar = session_->job() != nullptr && progress >= 0;
+  if (progress >= 0) pbProgress->setValue(progress);
+  if (pbProgress->isVisible() != showBar) {
+    pbProgress->setVisible(showBar);
+    // The status line gives the bar its right end, or takes it back.
+    QResizeEvent relayout(centralWidget()->size(), centralWidget()->size());
+    QCoreApplication::sendEvent(centralWidget(), &relayout);
+  }
+  if (progressLog_.isEmpty()) return;
+  const QString state = showBar ? QStringLiteral("shown %1").arg(pbProgress->value()) : QStringLiteral("hidden");
+  if (state == lastProgressState_) return;
+  lastProgressState_ = state;
+  QFile log(progressLog_);
+  if (log.open(QIODevice::Append)) log.write(state.toUtf8() + '\n');
 }
 
 QString OrvoMain::stoppedText(const ToolJob *job) const {

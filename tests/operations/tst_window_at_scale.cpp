@@ -171,6 +171,7 @@ private slots:
   void quitDuringAJobAsksThenStopsCleanly();
   void testArchiveShowsTheResult();
   void listingTwentyThousandEntriesLeavesTheWindowResponsive();
+  void theProgressBarStatesAreLoggedForTestsOutsideTheProcess();
 
 private:
   std::unique_ptr<QTemporaryDir> cwd_;
@@ -544,6 +545,37 @@ void TestWindowAtScale::listingTwentyThousandEntriesLeavesTheWindowResponsive() 
   QVERIFY2(ticksWhenListed > 0, "no event was processed while the archive was listed");
   QCOMPARE(w.lbViewer->rowCount(), 20000);
   QCOMPARE(qsizetype(session->entries().size()), qsizetype(20000));
+}
+
+// With ORVO_PROGRESS_LOG set, the window writes each state of its progress
+// bar as it sets it from the job's reports: shown with values in range while
+// an extraction of 2,000 entries runs, hidden after it.
+void TestWindowAtScale::theProgressBarStatesAreLoggedForTestsOutsideTheProcess() {
+  Env env;
+  const QString log = env.folders.root() + QStringLiteral("/progress.log");
+  qputenv("ORVO_PROGRESS_LOG", QFile::encodeName(log));
+  const QString archive = openNewArchive(env, QStringLiteral("P.lzh"), 2000);
+  qunsetenv("ORVO_PROGRESS_LOG");
+  QVERIFY(!archive.isEmpty());
+  OrvoMain &w = *env.window;
+  QFile::remove(log);  // the states of the add that made the archive
+  selectAll(w);
+  env.dialogs.answerChooseFolder(env.folders.makeFolder(QStringLiteral("out")));
+  w.bbExtract_Pressed();
+  QVERIFY(finishJob(w));
+  QFile f(log);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QStringList states = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  QVERIFY2(states.size() >= 2, qPrintable(states.join(u',')));
+  QCOMPARE(states.last(), QStringLiteral("hidden"));
+  int shown = 0;
+  for (const QString &s : states) {
+    if (!s.startsWith(QStringLiteral("shown "))) continue;
+    ++shown;
+    const int value = s.mid(6).toInt();
+    QVERIFY2(value >= 0 && value <= 1000, qPrintable(s));
+  }
+  QVERIFY(shown > 0);
 }
 
 QTEST_MAIN(TestWindowAtScale)
