@@ -33,6 +33,7 @@ class ArchiveListModel;
 class BusyIndicator;
 class QProgressBar;
 class ToolJob;
+class ArchiveSession;
 namespace conversion {
 class ConversionJob;
 }
@@ -146,20 +147,20 @@ public:
   void documentOpened(const QString &path);        // a file handed over by the desktop
   void documentsOpened(const QStringList &paths);  // several at once: archives first
   void bbOpen_Pressed();
-  // lha --json -vv archive → parseList (its records); the result says
-  // whether the tool could read the archive to its end (a damaged one lists
-  // up to the damage and says so on standard error).
-  JobResult listArchive();
-  // Lists a newly opened archive, names it in the title and says when it is
-  // damaged.
+  // Lists the open archive again in the background (lha --json -vv); the
+  // rows follow when the session has the entries. False when nothing is open
+  // or a job runs.
+  bool listArchive();
+  // Opens the archive in the session, which lists it in the background,
+  // names it in the title; a damaged one is said when its listing has ended.
   void listOpenedArchive();
 
   // ---- Damaged archives (orvomain_recover.cpp) ---------------------------
   // The open archive's last listing met damage.
-  bool damaged = false;
+  bool damaged() const;
   // The open archive is read past its damage: its listing, extraction,
   // drag-out and double-click all run the tool with --recover.
-  bool recovering = false;
+  bool recovering() const;
   void buildRecoverItems();   // Archive > Recover Entries, Save Repaired Copy…
   void updateRecoverItems();  // on while a damaged archive is open
   // Lists the open archive again with --recover and names the damage.
@@ -169,6 +170,9 @@ public:
   // True, with a message that says why, when the open archive is damaged:
   // adding or deleting would write it anew without what follows the damage.
   bool refusedAsDamaged(bool adding);
+  // The listing past the damage has ended: the report names the damage.
+  void recoveredListed(const JobResult &result);
+  bool recoverListing_ = false;  // the running listing is the one past the damage
 
   // ---- Archive view (src/listing/orvomain_listing.cpp) -------------------
   // Fills the list from the entry records; with `whole`, the status line
@@ -209,7 +213,7 @@ public:
   // was not stopped) the user is told, under failureHeading, in the tool's
   // words; an empty heading leaves the telling to `done`.
   bool runJob(ToolJob *job, const QString &failureHeading, std::function<void(const JobResult &)> done = {});
-  ToolJob *runningJob() const { return job_; }
+  ToolJob *runningJob() const;
   // Shows `text` in the status line once the list is up to date after the
   // running job (or at the next tick when none runs): an action's outcome
   // replaces the totals the listing shows.
@@ -255,7 +259,20 @@ private:
   // opened once the job has ended and no dialog is open.
   void openHandedOverWhenIdle();
   bool readyToOpenHandedOver() const;
-  ToolJob *job_ = nullptr;
+  // The open archive's session: the one job slot, and the listings, which
+  // run in the background.
+  ArchiveSession *session_ = nullptr;
+  void onListed(const JobResult &result, bool whole);
+  bool openingListing_ = false;  // the running listing is that of a newly opened archive
+  bool overwriteMore_ = true;    // the job's last question may be followed by others
+  // Shows the running job's progress beside the status line (hidden while
+  // unknown or when no job runs), as soon as the job reports it.
+  void showProgress();
+  // With ORVO_PROGRESS_LOG set, each state the bar is put in ("shown VALUE"
+  // or "hidden") is added to that file: a test outside the process reads
+  // what the bar showed without looking at pixels.
+  QString progressLog_;
+  QString lastProgressState_ = QStringLiteral("hidden");
   QString failureHeading_;
   bool lastListingWhole_ = true;  // the last listing gave entries, or ended well
   bool commandsAllowed_ = true;   // no job holds the commands back

@@ -21,6 +21,5 @@ void OrvoMain::bbExtract_Pressed() {
   const RowSelection sel = selectedRows(*lbViewer);
   auto *job = new ExtractJob(platform.tools, lha, archive, dest, sel.names, platform.folders.temporary());
   job->setExpectedEntries(sel.entries);
-  job->setRecover(recovering);
   runJob(job, tr("Not everything could be extracted."));
 }

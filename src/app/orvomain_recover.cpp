@@ -7,6 +7,7 @@
 // entries after the damage.
 #include "orvomain.h"
 
+#include "archivesession.h"
 #include "archiveview.h"
 #include "freename.h"
 #include "repairjob.h"
@@ -27,17 +28,25 @@ void OrvoMain::buildRecoverItems() {
   updateRecoverItems();
 }
 
+bool OrvoMain::damaged() const { return !archive.isEmpty() && session_->archive() == archive && session_->damaged(); }
+
+bool OrvoMain::recovering() const { return damaged() && session_->recovers(); }
+
 void OrvoMain::updateRecoverItems() {
-  const bool allowed = !jobActive() && !archive.isEmpty() && damaged;
-  if (ArchiveRecover) ArchiveRecover->setEnabled(allowed && !recovering);
+  const bool allowed = !jobActive() && damaged();
+  if (ArchiveRecover) ArchiveRecover->setEnabled(allowed && !recovering());
   if (ArchiveSaveRepaired) ArchiveSaveRepaired->setEnabled(allowed);
 }
 
 void OrvoMain::recoverEntries() {
-  if (jobActive() || archive.isEmpty() || !damaged) return;
-  recovering = true;
-  const JobResult r = listArchive();
+  if (session_->isBusy() || !damaged() || recovering()) return;
+  session_->setRecover(true);
+  recoverListing_ = session_->list();
+  if (!recoverListing_) session_->setRecover(false);
   updateCommands();
+}
+
+void OrvoMain::recoveredListed(const JobResult &result) {
   const QString name = QFileInfo(archive).fileName();
   const int rows = lbViewer->rowCount();
   // The rows are every entry whose header could be read; the report names
@@ -46,11 +55,11 @@ void OrvoMain::recoverEntries() {
       tr("%1 is damaged: the list shows every entry that could be found past the damage (%n entries).", nullptr, rows)
           .arg(name);
   if (rows == 0) lbStatus->setText(heading);
-  if (!r.succeeded()) platform.dialogs.reportFailure(heading, r.details());
+  if (!result.succeeded()) platform.dialogs.reportFailure(heading, result.details());
 }
 
 bool OrvoMain::refusedAsDamaged(bool adding) {
-  if (!damaged) return false;
+  if (!damaged()) return false;
   const QString name = QFileInfo(archive).fileName();
   platform.dialogs.reportFailure(
       adding ? tr("Nothing can be added to %1: it is damaged.").arg(name)
@@ -61,7 +70,7 @@ bool OrvoMain::refusedAsDamaged(bool adding) {
 }
 
 void OrvoMain::saveRepairedCopy() {
-  if (jobActive() || archive.isEmpty() || !damaged) return;
+  if (jobActive() || !damaged()) return;
   const QFileInfo info(archive);
   const QString folder = info.absolutePath();
   // Never over an existing file: the suggestion is the first free name.

@@ -11,17 +11,35 @@ ArchiveSession::ArchiveSession(ToolRunner &tools, QObject *parent) : QObject(par
 ArchiveSession::~ArchiveSession() { abandon(); }
 
 bool ArchiveSession::open(const QString &path) {
-  if (isBusy()) return false;
+  if (job_) return false;
+  // The listing of the archive open before is of no use any more.
+  if (listing_) {
+    ListJob *old = listing_;
+    listing_ = nullptr;
+    old->abandon();
+    old->deleteLater();
+  }
   archive_ = path;
   entries_.clear();
+  damaged_ = false;
+  recover_ = false;
   emit opened(archive_);
   startListing();
   return true;
 }
 
 void ArchiveSession::close() {
+  if (listing_) {
+    ListJob *old = listing_;
+    listing_ = nullptr;
+    old->abandon();
+    old->deleteLater();
+  }
   archive_.clear();
   entries_.clear();
+  damaged_ = false;
+  recover_ = false;
+  setBusy();
 }
 
 bool ArchiveSession::list() {
@@ -34,6 +52,7 @@ bool ArchiveSession::isListing() const { return listing_ != nullptr; }
 
 void ArchiveSession::startListing() {
   auto *job = new ListJob(tools_, lha_, archive_, this);
+  job->setRecover(recover_);
   listing_ = job;
   connect(job, &ToolJob::finished, this, [this, job](const JobResult &r) { listingEnded(job, r); });
   job->start();
@@ -48,6 +67,7 @@ void ArchiveSession::listingEnded(ListJob *job, const JobResult &result) {
   // otherwise the entries of the listing before stay.
   const bool whole = !job->entries().empty() || result.succeeded();
   if (whole) entries_ = job->entries();
+  damaged_ = job->metDamage();
   emit listed(result, whole);
   setBusy();
 }
@@ -59,6 +79,8 @@ bool ArchiveSession::run(ToolJob *job, std::function<void(const JobResult &)> do
   }
   job->setParent(this);
   job_ = job;
+  // An extraction from an archive read past its damage reads past it too.
+  if (auto *extraction = qobject_cast<ExtractJob *>(job); extraction && recover_) extraction->setRecover(true);
   connect(job, &ToolJob::status, this, &ArchiveSession::status);
   connect(job, &ToolJob::progress, this, &ArchiveSession::progress);
   connect(job, &ToolJob::question, this, [this, job](const QString &name) {

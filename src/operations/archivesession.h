@@ -36,11 +36,12 @@ public:
   const QString &tool() const { return lha_; }
 
   // ---- The open archive ----------------------------------------------------
-  // Makes `path` (absolute) the open archive and lists it in the background;
-  // refused (false) while busy. opened() follows at once, listed() when the
-  // entries have arrived.
+  // Makes `path` (absolute) the open archive and lists it in the background
+  // (a listing of the archive open before is dropped); refused (false)
+  // while a job runs. opened() follows at once, listed() when the entries
+  // have arrived.
   bool open(const QString &path);
-  // Nothing is open any more (the entries go too).
+  // Nothing is open any more (the entries go too, and any listing).
   void close();
   const QString &archive() const { return archive_; }
   bool isOpen() const { return !archive_.isEmpty(); }
@@ -50,6 +51,13 @@ public:
   // busy or with nothing open.
   bool list();
   bool isListing() const;
+  // The last listing met damage.
+  bool damaged() const { return damaged_; }
+  // Reads the open archive past its damage from now on (lha64 --recover):
+  // its listings and the extractions started for it. Opening an archive
+  // ends it.
+  void setRecover(bool recover) { recover_ = recover; }
+  bool recovers() const { return recover_; }
 
   // ---- The one job slot ----------------------------------------------------
   // Starts `job` (the session takes it). Refused while busy: false, and the
@@ -98,4 +106,6 @@ private:
   QPointer<ToolJob> job_;
   QPointer<ListJob> listing_;
   bool wasBusy_ = false;
+  bool damaged_ = false;
+  bool recover_ = false;
 };

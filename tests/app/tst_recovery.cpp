@@ -58,7 +58,10 @@ Damaged makeDamaged(Env &env, const QString &name = QStringLiteral("D.lzh")) {
 bool openDamaged(Env &env, OrvoMain &w, const QString &archive, bool recover) {
   if (recover) env.dialogs.answerReportDamage(true);
   w.documentOpened(archive);
-  return QTest::qWaitFor([&w] { return w.lbViewer->rowCount() > 0 && !w.jobActive(); }, 30000);
+  // A recovery lists the archive a second time, after the report.
+  return QTest::qWaitFor(
+      [&] { return w.lbViewer->rowCount() > 0 && !w.jobActive() && env.dialogs.reports.size() == (recover ? 2 : 1); },
+      30000);
 }
 
 int lha64(const QStringList &args, QString *output) {
@@ -118,6 +121,7 @@ void TestRecovery::recoveredRowsExtractDragAndOpen() {
     QVERIFY(w.ArchiveRecover->isEnabled());
     QCOMPARE(w.ArchiveRecover->objectName(), QStringLiteral("ArchiveRecover"));
     w.ArchiveRecover->trigger();
+    QVERIFY(QTest::qWaitFor([&w] { return w.lbViewer->rowCount() == 2 && !w.jobActive(); }, 30000));
   }
   QCOMPARE(rowNames(w), (QStringList{"a.txt", "c.txt"}));
   QVERIFY(!w.ArchiveRecover->isEnabled());  // done once
