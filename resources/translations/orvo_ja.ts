@@ -95,6 +95,12 @@
         <source>%1 is not a regular file</source>
         <translation>%1 は通常のファイルではありません</translation>
     </message>
+    <message>
+        <source>The archive is damaged; it was read past the damage (recovery), and every entry found is extracted.
+</source>
+        <translation>書庫は壊れています。壊れた箇所の先も読み込み(修復)、見つかった項目をすべて展開します。
+</translation>
+    </message>
 </context>
 <context>
     <name>BatchWindow</name>
@@ -541,7 +547,15 @@ taken becomes &quot;NAME (2)&quot;, &quot;NAME (3)&quot; and so on.</source>
     </message>
     <message>
         <source>%1 %2%</source>
-        <translation>%1 %2%</translation>
+        <translation type="vanished">%1 %2%</translation>
+    </message>
+    <message>
+        <source>Recover Entries</source>
+        <translation>項目を復元</translation>
+    </message>
+    <message>
+        <source>The archive is damaged at byte %1, up to byte %2: %3.</source>
+        <translation>書庫は %1 バイト目から %2 バイト目まで壊れています: %3。</translation>
     </message>
 </context>
 <context>
@@ -904,6 +918,54 @@ Icons and artwork made for Orvo.</source>
     <message>
         <source>The settings file %1 is a loop of symbolic links: settings cannot be read or kept until it is removed</source>
         <translation>設定ファイル %1 はシンボリックリンクの輪になっています。取り除くまで設定を読むことも保存することもできません</translation>
+    </message>
+    <message>
+        <source>All entries tested OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Recover Entries</source>
+        <translation>項目を復元(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Save Re&amp;paired Copy…</source>
+        <translation>修復したコピーを保存(&amp;P)…</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 is damaged: the list shows every entry that could be found past the damage (%n entries).</source>
+        <translation>
+            <numerusform>%1 は壊れています。一覧には壊れた箇所の先で見つかった項目もすべて表示しています(%n 項目)。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Nothing can be added to %1: it is damaged.</source>
+        <translation>%1 には追加できません: 壊れています。</translation>
+    </message>
+    <message>
+        <source>Nothing can be deleted from %1: it is damaged.</source>
+        <translation>%1 からは削除できません: 壊れています。</translation>
+    </message>
+    <message>
+        <source>Writing the archive anew would lose every entry after the damage. Use Archive &gt; Save Repaired Copy to make a sound copy of it, then open the copy and change that.</source>
+        <translation>書庫を書き直すと、壊れた箇所より後の項目がすべて失われます。「アーカイブ」&gt;「修復したコピーを保存」で正常なコピーを作り、そのコピーを開いて変更してください。</translation>
+    </message>
+    <message>
+        <source>%1 (repaired).lzh</source>
+        <translation>%1 (修復済み).lzh</translation>
+    </message>
+    <message>
+        <source>The repaired copy was not saved.</source>
+        <translation>修復したコピーは保存されませんでした。</translation>
+    </message>
+    <message>
+        <source>%1 exists: choose a new name for the repaired copy.</source>
+        <translation>%1 は既に存在します: 修復したコピーには新しい名前を付けてください。</translation>
+    </message>
+    <message numerus="yes">
+        <source>Saved a repaired copy with %n entries: %1</source>
+        <translation>
+            <numerusform>%n 項目を含む修復したコピーを保存しました: %1</numerusform>
+        </translation>
     </message>
 </context>
 </TS>
