@@ -876,9 +876,11 @@ void TestOperationsWindow::failuresAreSaidInWords_data() {
   QTest::newRow("open, damaged header") << Failing::DamagedHeader << "open"
                                         << "F.lzh is damaged: the list shows what could be read before the damage."
                                         << "The archive is damaged at byte ";
+  // A damaged archive is refused by the window before the tool runs: deleting
+  // would write it anew without what follows the damage.
   QTest::newRow("delete, damaged header") << Failing::DamagedHeader << "delete"
-                                          << "The entries could not be deleted."
-                                          << "The archive is damaged at byte ";
+                                          << "Nothing can be deleted from F.lzh: it is damaged."
+                                          << "Writing the archive anew would lose every entry after the damage.";
   QTest::newRow("add, name too long for level 0") << Failing::LongNameAtLevel0 << "add"
                                                   << "Not everything could be added to the archive."
                                                   << "path too long for header level 0";
