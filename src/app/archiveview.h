@@ -1,5 +1,6 @@
 // The archive list lbViewer: a QTreeView over the rows of ArchiveListModel,
-// sorted through a proxy by the numeric keys of the size columns. It offers
+// sorted through a proxy by the numeric keys of the size columns and
+// filtered by it while the user searches. It offers
 // the few list operations the handlers use, in view order (the order the user
 // sees after sorting), and reports presses, row drags and file drops to the
 // window instead of acting on them itself.
@@ -9,7 +10,7 @@
 #include <QTreeView>
 
 class ArchiveListModel;
-class QSortFilterProxyModel;
+class EntryFilter;
 #include <QMimeData>
 
 class ArchiveView : public QTreeView {
@@ -18,7 +19,9 @@ public:
   ArchiveView(ArchiveListModel *model, QWidget *parent = nullptr);
 
   ArchiveListModel *sourceModel() const { return model_; }
-  QSortFilterProxyModel *proxy() const { return proxy_; }
+  // Sorts the rows and, while a filter text is set, shows the matching ones
+  // only: every row index of this view counts the rows shown.
+  EntryFilter *proxy() const { return proxy_; }
 
   // Rows in view order; -1 where a row index is asked for and there is none.
   int rowCount() const;
@@ -73,7 +76,7 @@ private:
   void sectionResizedByUser(int logical, int oldSize, int newSize);
 
   ArchiveListModel *model_;
-  QSortFilterProxyModel *proxy_;
+  EntryFilter *proxy_;
   QList<double> percent_;
   bool applying_ = false;
 };
