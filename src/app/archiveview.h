@@ -9,9 +9,11 @@
 #include <QList>
 #include <QTreeView>
 
-class ArchiveListModel;
-class EntryFilter;
 #include <QMimeData>
+
+#include "entryfilter.h"
+
+class ArchiveListModel;
 
 class ArchiveView : public QTreeView {
   Q_OBJECT
