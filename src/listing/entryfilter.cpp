@@ -2,6 +2,8 @@
 
 #include "listing.h"
 
+#include <algorithm>
+
 namespace listing {
 
 NameFilter::NameFilter(const QString &text) : text_(text) {
@@ -39,6 +41,24 @@ bool NameFilter::matches(const QString &name) const {
 
 EntryFilter::EntryFilter(QObject *parent) : ArchiveSortProxy(parent) {}
 
+void EntryFilter::setSourceModel(QAbstractItemModel *model) {
+  if (sourceModel()) sourceModel()->disconnect(this);
+  forgetRanks();
+  // Any change of the rows or their cells may change their order. Connected
+  // before the proxy connects its own handling of the same signals (which
+  // may sort), so the ranks are gone by then.
+  if (model) {
+    auto forget = [this] { forgetRanks(); };
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, forget);
+    connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, forget);
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
+    connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this, forget);
+    connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, forget);
+    connect(model, &QAbstractItemModel::dataChanged, this, forget);
+  }
+  ArchiveSortProxy::setSourceModel(model);
+}
+
 void EntryFilter::setFilterText(const QString &text) {
   if (text == filter_.text()) return;
   filter_ = listing::NameFilter(text);
@@ -54,6 +74,26 @@ QString EntryFilter::shownText(qsizetype shown, qsizetype total) {
 }
 
 QString EntryFilter::shownText() const { return shownText(rowCount(), sourceModel() ? sourceModel()->rowCount() : 0); }
+
+void EntryFilter::rankRows(int column) const {
+  const int rows = sourceModel()->rowCount();
+  std::vector<int> order(static_cast<size_t>(rows));
+  for (int r = 0; r < rows; ++r) order[size_t(r)] = r;
+  const QModelIndex root;
+  auto less = [&](int a, int b) {
+    return ArchiveSortProxy::lessThan(sourceModel()->index(a, column, root), sourceModel()->index(b, column, root));
+  };
+  std::stable_sort(order.begin(), order.end(), less);
+  rank_.assign(size_t(rows), 0);
+  for (size_t i = 1; i < order.size(); ++i)
+    rank_[size_t(order[i])] = less(order[i - 1], order[i]) ? int(i) : rank_[size_t(order[i - 1])];
+  rankColumn_ = column;
+}
+
+bool EntryFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const {
+  if (rankColumn_ != left.column() || rank_.size() != size_t(sourceModel()->rowCount())) rankRows(left.column());
+  return rank_[size_t(left.row())] < rank_[size_t(right.row())];
+}
 
 bool EntryFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const {
   if (filter_.isEmpty()) return true;

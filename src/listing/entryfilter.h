@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringMatcher>
 
+#include <vector>
+
 #include "archivelistmodel.h"
 
 namespace listing {
@@ -33,10 +35,17 @@ private:
 
 // The list's proxy: sorts as ArchiveSortProxy does and shows only the rows
 // whose Name cell matches the filter text.
+//
+// Each change of the text maps the rows anew, and the proxy sorts the rows
+// it shows each time. So that a keystroke does not compare 100,000 names
+// again, the order of every row by the sort column is worked out once (when
+// the sort or the rows change) as a rank per row, and the proxy then sorts
+// by comparing ranks.
 class EntryFilter : public ArchiveSortProxy {
   Q_OBJECT
 public:
   explicit EntryFilter(QObject *parent = nullptr);
+  void setSourceModel(QAbstractItemModel *model) override;
 
   // Shows the rows matching `text` (every row for an empty text). The rows
   // shown keep their order and their selection.
@@ -51,7 +60,15 @@ public:
 
 protected:
   bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+  bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
+  void forgetRanks() const { rankColumn_ = -1; }
+  void rankRows(int column) const;
+
   listing::NameFilter filter_;
+  // rank_[source row]: the row's place in the order by rankColumn_, rows
+  // that compare equal sharing one (so ties keep the order they had).
+  mutable std::vector<int> rank_;
+  mutable int rankColumn_ = -1;
 };

@@ -147,6 +147,63 @@ private slots:
     QCOMPARE(shownNames(proxy), (QStringList{"x3", "y2", "x2", "y1", "x1"}));
   }
 
+  // In every column and both directions, ties included, the rows come in
+  // the order the list's plain sorting proxy gives them, also after the
+  // rows have changed under a sorted proxy (removed, or all replaced).
+  void sortsAsTheListProxyDoes() {
+    ArchiveListModel model;
+    EntryFilter filter;
+    ArchiveSortProxy plain;
+    filter.setSourceModel(&model);
+    plain.setSourceModel(&model);
+    auto rows = [](const QList<QStringList> &cells) {
+      std::vector<listing::Row> out;
+      for (const QStringList &c : cells) out.push_back({c, c.value(0)});
+      return out;
+    };
+    auto order = [](const QAbstractItemModel &m) {
+      QStringList out;
+      for (int r = 0; r < m.rowCount(); ++r) out << m.index(r, listing::Name).data().toString();
+      return out;
+    };
+    model.setRows(rows({
+        {"e", "10", "5", "50.0%", "-lh5-", "0001", "2024-01-02"},
+        {"b", "7", "7", "100.0%", "-lh0-", "0002", "2024-01-01"},
+        {"d", "10", "4", "40.0%", "-lh5-", "0003", "2024-01-02"},
+        {"a", "999", "9", "0.9%", "-lh7-", "0004", "2023-12-31"},
+        {"c", "10", "5", "50.0%", "-lh5-", "0005", "2024-01-02"},
+    }));
+    auto compareAll = [&](const char *when) {
+      for (int column = 0; column < listing::plainColumns; ++column)
+        for (Qt::SortOrder o : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+          filter.sort(column, o);
+          plain.sort(column, o);
+          QVERIFY2(order(filter) == order(plain),
+                   qPrintable(QStringLiteral("%1, column %2, order %3: %4 against %5")
+                                  .arg(when)
+                                  .arg(column)
+                                  .arg(int(o))
+                                  .arg(order(filter).join(','), order(plain).join(','))));
+        }
+    };
+    compareAll("first rows");
+    filter.sort(listing::Size, Qt::AscendingOrder);
+    plain.sort(listing::Size, Qt::AscendingOrder);
+    QVERIFY(model.removeNames({"a"}));
+    QCOMPARE(order(filter), order(plain));
+    compareAll("one removed");
+    model.setRows(rows({
+        {"x", "3", "3", "100.0%", "-lh0-", "0001", "2024-01-02"},
+        {"y", "1", "1", "100.0%", "-lh0-", "0002", "2024-01-01"},
+        {"z", "2", "2", "100.0%", "-lh0-", "0003", "2024-01-03"},
+        {"w", "0", "0", "0.0%", "-lh0-", "0004", "2024-01-04"},  // as many rows as before
+    }));
+    QCOMPARE(order(filter), order(plain));
+    compareAll("replaced");
+    filter.setFilterText("?");
+    compareAll("with a filter");
+  }
+
   // Rows that stay shown stay selected; rows the filter hides leave the
   // selection, so what acts on the selection acts on rows the user sees.
   void selectionKeepsRowsStillShown() {
