@@ -36,8 +36,11 @@ FindAndPreview::FindAndPreview(QWidget *window, ArchiveView *list, QLabel *statu
   place(editMenu, afterInEdit, find_);
   previewAction_ = new QAction(tr("Pre&view"), window);
   previewAction_->setObjectName(QStringLiteral("FilePreview"));
-  // Space only where no text field takes it: a field's typing comes first.
+  // Space in the list only: in a text field it is typed, and on a focused
+  // button it presses the button.
   previewAction_->setShortcut(QKeySequence(Qt::Key_Space));
+  previewAction_->setShortcutContext(Qt::WidgetShortcut);
+  list_->addAction(previewAction_);
   place(fileMenu, afterInFile, previewAction_);
 
   connect(find_, &QAction::triggered, this, &FindAndPreview::openFind);
@@ -171,11 +174,17 @@ void FindAndPreview::previewCurrent() {
 
 bool FindAndPreview::eventFilter(QObject *watched, QEvent *event) {
   // Escape in the list, when no job took it (Stop is enabled only while one
-  // runs, and its key then comes first).
+  // runs, and its key then comes first); Space.
   if (watched == list_ && event->type() == QEvent::KeyPress) {
     auto *key = static_cast<QKeyEvent *>(event);
     const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (plain && key->key() == Qt::Key_Escape && escape()) return true;
+    // Space that reached the list itself (the preview window had become the
+    // active one, so the shortcut was not the list's).
+    if (plain && key->key() == Qt::Key_Space && (isPreviewOpen() || previewAction_->isEnabled())) {
+      togglePreview();
+      return true;
+    }
   }
   return QObject::eventFilter(watched, event);
 }

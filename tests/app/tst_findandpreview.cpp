@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProcess>
 #include <QTest>
 
@@ -96,6 +97,7 @@ private slots:
   void filtersLargeArchiveAndExtractsRowsShown();
   void deleteOfFilteredRowsAsksWithTheirCount();
   void escapeStopsJobBeforeClearingFilter();
+  void convertAndDragTakeRowsShown();
   void previewFollowsTheList();
   void previewShowsKinds_data();
   void previewShowsKinds();
@@ -145,8 +147,8 @@ void TestFindAndPreview::initTestCase() {
 }
 
 void TestFindAndPreview::cleanupTestCase() {
-  // Previews read into memory; a names file, had one been made, would be
-  // gone by now, but none is: the temporary folder was never written.
+  // Each window's folders were made under TMPDIR and went with it; nothing
+  // else is left there.
   QCOMPARE(allBelow(tmp_.path()), QStringList());
 }
 
@@ -257,6 +259,37 @@ void TestFindAndPreview::escapeStopsJobBeforeClearingFilter() {
   QCOMPARE(w.lbViewer->rowCount(), kEntries);
 }
 
+// Convert to Zip packs the rows shown, and a drag out of the filtered list
+// takes the row under the pointer.
+void TestFindAndPreview::convertAndDragTakeRowsShown() {
+  Env env;
+  OrvoMain &w = env.start();
+  const QString copy = env.folders.root() + "/Look.lzh";
+  QVERIFY(QFile::copy(small_, copy));
+  QVERIFY(w.openArchiveAt(copy));
+  action(w, "EditFind")->trigger();
+  QTest::keyClicks(w.findChild<QLineEdit *>("findField"), "notes/");
+  QCOMPARE(w.lbViewer->rowCount(), 2);
+  QVERIFY(w.ToolsConverttoZip());
+  QVERIFY(QTest::qWaitFor([&] { return !w.jobActive() && w.zippit == 0 && !w.threadhasended; }, 60000));
+  QProcess list;
+  list.start("bsdtar", {"-tf", env.folders.root() + "/Look.zip"});
+  QVERIFY(list.waitForFinished(30000) && list.exitCode() == 0);
+  QStringList zipped = QString::fromUtf8(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  zipped.removeAll("notes/");  // the folder the two files are in, when the ZIP names it
+  zipped.sort();
+  QCOMPARE(zipped, (QStringList{"notes/a-utf8.txt", "notes/b-sjis.txt"}));
+
+  w.findChild<QLineEdit *>("findField")->selectAll();
+  QTest::keyClicks(w.findChild<QLineEdit *>("findField"), "b-");
+  QCOMPARE(w.lbViewer->rowCount(), 1);
+  w.rrow = 0;
+  const std::unique_ptr<QMimeData> mime = w.dragOutData();
+  QVERIFY(mime && mime->urls().size() == 1);
+  QCOMPARE(QFileInfo(mime->urls().first().toLocalFile()).fileName(), QStringLiteral("b-sjis.txt"));
+  QCOMPARE(windowtest::readFile(mime->urls().first().toLocalFile()), smallFiles_["notes/b-sjis.txt"]);
+}
+
 // Space opens the preview on the selected entry, the arrow keys in the list
 // move it, Space and Escape close it; File > Preview opens it too.
 void TestFindAndPreview::previewFollowsTheList() {
@@ -301,6 +334,15 @@ void TestFindAndPreview::previewFollowsTheList() {
   QTest::keyClick(p->findChild<QWidget *>("previewText"), Qt::Key_Space);
   QVERIFY(!p->isVisible());
 
+  // Space on a focused toolbar button presses the button, and no preview
+  // opens.
+  auto *open = w.findChild<QWidget *>("bbOpen");
+  open->setFocus();
+  env.dialogs.answerOpenArchive(QString());  // cancelled
+  QTest::keyClick(open, Qt::Key_Space);
+  QCOMPARE(env.dialogs.count(FakeDialogs::Kind::OpenArchive), 1);
+  QVERIFY(!p->isVisible());
+
   QCOMPARE(allBelow(env.folders.desktop()), desktopBefore);
   QCOMPARE(allBelow(env.folders.temporary()), tempBefore);
   QCOMPARE(env.dialogs.failures, QStringList());
@@ -327,6 +369,7 @@ void TestFindAndPreview::previewShowsKinds() {
   QVERIFY(w.openArchiveAt(small_));
   const QStringList desktopBefore = allBelow(env.folders.desktop());
   const QStringList tempBefore = allBelow(env.folders.temporary());
+  const QStringList tmpdirBefore = allBelow(tmp_.path());  // the window's folders are in there too
   QVERIFY(clickRow(w, name));
   action(w, "FilePreview")->trigger();
   PreviewWindow *p = look(w).previewWindow();
@@ -337,6 +380,7 @@ void TestFindAndPreview::previewShowsKinds() {
   QVERIFY(!p->damaged());
   QCOMPARE(allBelow(env.folders.desktop()), desktopBefore);
   QCOMPARE(allBelow(env.folders.temporary()), tempBefore);
+  QCOMPARE(allBelow(tmp_.path()), tmpdirBefore);
 }
 
 QTEST_MAIN(TestFindAndPreview)
