@@ -21,7 +21,7 @@
 
 #include "archiveview.h"
 #include "orvomain.h"
-#include "qtshellrunner.h"
+#include "qttoolrunner.h"
 
 namespace {
 
@@ -134,8 +134,8 @@ int main(int argc, char **argv) {
 
   NoDialogs dialogs;
   BenchFolders folders(root, QCoreApplication::applicationDirPath());
-  QtShellRunner shell;
-  Platform platform{dialogs, folders, shell};
+  QtToolRunner tools;
+  Platform platform{dialogs, folders, tools};
   OrvoMain w(platform);
   w.show();
 

@@ -26,7 +26,7 @@
 
 #include "archiveview.h"
 #include "orvomain.h"
-#include "qtshellrunner.h"
+#include "qttoolrunner.h"
 
 namespace {
 
@@ -41,10 +41,11 @@ public:
   QString openZip(const QString &) override { return {}; }
   QString saveArchive(const QString &, const QString &) override { return archive; }
   QString chooseFolder(const QString &) override { return folder; }
-  bool confirmDelete() override { return true; }
-  OverwriteAnswer askOverwrite(const QString &) override { return OverwriteAnswer::OverwriteAll; }
+  bool confirmDelete(qint64, qint64) override { return true; }
+  OverwriteAnswer askOverwrite(const QString &, bool) override { return OverwriteAnswer::OverwriteAll; }
   // Each measured conversion writes over the one before it.
-  ExistingFileAnswer askReplace(const QString &) override { return ExistingFileAnswer::Replace; }
+  ExistingFileAnswer askReplace(const QString &, bool) override { return ExistingFileAnswer::Replace; }
+  ExistingEntriesAnswer askExistingEntries(const QStringList &) override { return ExistingEntriesAnswer::Replace; }
   bool confirmStopAndQuit() override { return true; }
   // A failed job makes the measurement meaningless: say so beside the figures.
   void reportFailure(const QString &heading, const QString &details) override {
@@ -65,14 +66,14 @@ private:
   QString root_, resources_;
 };
 
-// Counts the runs of the tool (and passes them on to the real shell).
-class CountingShell final : public ShellRunner {
+// Counts the runs of the tool (and passes them on to the real runner).
+class CountingRunner final : public ToolRunner {
 public:
-  QtShellRunner real;
+  QtToolRunner real;
   int started = 0;
-  ShellResult runSync(const QString &c) override { return real.runSync(c); }
-  ShellResult runSyncApart(const QString &c) override { return real.runSyncApart(c); }
-  ShellProcess *start(const QString &c, QObject *parent) override {
+  ToolResult runSync(const ToolCommand &c) override { return real.runSync(c); }
+  ToolResult runSyncApart(const ToolCommand &c) override { return real.runSyncApart(c); }
+  ToolProcess *start(const ToolCommand &c, QObject *parent) override {
     ++started;
     return real.start(c, parent);
   }
@@ -148,8 +149,8 @@ int main(int argc, char **argv) {
 
   ScriptedDialogs dialogs;
   BenchFolders folders(root, QCoreApplication::applicationDirPath());
-  CountingShell shell;
-  Platform platform{dialogs, folders, shell};
+  CountingRunner tools;
+  Platform platform{dialogs, folders, tools};
   OrvoMain w(platform);
   w.show();
   dialogs.archive = archive;
@@ -233,7 +234,7 @@ int main(int argc, char **argv) {
   QMimeData mime;
   mime.setUrls(urls);
   QWidget *vp = w.lbViewer->viewport();
-  const int runsBefore = shell.started;
+  const int runsBefore = tools.started;
   t.restart();
   // As a file manager's drag arrives: enter, move, drop.
   const QPoint at = vp->rect().center();
@@ -245,7 +246,7 @@ int main(int argc, char **argv) {
   QCoreApplication::sendEvent(vp, &drop);
   finishJob(w);
   const double windowDrop = seconds(t);
-  const int dropRuns = shell.started - runsBefore;
+  const int dropRuns = tools.started - runsBefore;
 
   // 4. LHA to ZIP of the 20,000-entry archive (opened afresh).
   QFile::remove(copy);

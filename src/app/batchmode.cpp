@@ -31,7 +31,7 @@ void terminate() {
 // Runs `begin` on a fresh BatchRun with its window shown, until it ends.
 int runWithWindow(Platform &platform, const BatchSettings &settings, const QString &heading,
                   const std::function<void(BatchRun &)> &begin) {
-  BatchRun run(platform.shell, settings.lha, platform.folders.temporary());
+  BatchRun run(platform.tools, settings.lha, platform.folders.temporary());
   BatchWindow window(run);
   QEventLoop loop;
   QObject::connect(&run, &BatchRun::finished, &loop, &QEventLoop::quit);

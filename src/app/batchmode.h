@@ -11,7 +11,7 @@
 #include "platform.h"
 
 struct BatchSettings {
-  QString lha;  // the tool beside orvo, as one shell word
+  QString lha;  // path of the tool beside orvo
   CompressionMethod method = CompressionMethod::lh7;
   HeaderLevel level = HeaderLevel::level2;
   NameEncoding names = NameEncoding::utf8;

@@ -61,32 +61,29 @@ private:
   bool kept_ = false;
 };
 
-BatchRun::BatchRun(ShellRunner &shell, QString lha, QString privateFolder, QObject *parent)
-    : QObject(parent), shell_(shell), lha_(std::move(lha)), private_(std::move(privateFolder)) {}
-
-BatchRun::~BatchRun() { delete job_.data(); }
-
-void BatchRun::startJob(ToolJob *job, std::function<void(const JobResult &)> done) {
-  job->setParent(this);
-  job_ = job;
-  connect(job, &ToolJob::status, this, &BatchRun::status);
-  connect(job, &ToolJob::progress, this, [this](int permille) {
+BatchRun::BatchRun(ToolRunner &tools, QString lha, QString privateFolder, QObject *parent)
+    : QObject(parent), tools_(tools), lha_(std::move(lha)), private_(std::move(privateFolder)), session_(tools) {
+  session_.setTool(lha_);
+  connect(&session_, &ArchiveSession::status, this, &BatchRun::status);
+  connect(&session_, &ArchiveSession::progress, this, [this](int permille) {
     if (!archives_.isEmpty()) permille = int((index_ * 1000 + permille) / archives_.size());
     emit progress(permille);
   });
-  connect(job, &ToolJob::finished, this, [this, job, done = std::move(done)](const JobResult &r) {
-    job->deleteLater();
-    if (job_ == job) job_ = nullptr;
+}
+
+BatchRun::~BatchRun() { session_.abandon(); }
+
+void BatchRun::startJob(ToolJob *job, std::function<void(const JobResult &)> done) {
+  session_.run(job, [this, done = std::move(done)](const JobResult &r) {
     if (r.stopped) stopped_ = true;
     done(r);
   });
-  job->start();
 }
 
 void BatchRun::stop() {
   if (!running_) return;
   stopped_ = true;
-  if (job_) job_->stop();
+  session_.stop();
 }
 
 void BatchRun::failed(const QString &archive, const QString &details) {
@@ -142,7 +139,7 @@ void BatchRun::nextArchive() {
     QTimer::singleShot(0, this, &BatchRun::nextArchive);
     return;
   }
-  auto *job = new ListJob(shell_, lha_, archive);
+  auto *job = new ListJob(tools_, lha_, archive);
   startJob(job, [this, job, archive, folder](const JobResult &r) { listed(archive, folder, r, job->entries()); });
 }
 
@@ -178,7 +175,7 @@ void BatchRun::listed(const QString &archive, const QString &folder, const JobRe
     nextArchive();
     return;
   }
-  auto *job = new ExtractJob(shell_, lha_, archive, unpack_->path(), names, private_);
+  auto *job = new ExtractJob(tools_, lha_, archive, unpack_->path(), names, private_);
   job->setExpectedEntries(names.size());
   // Only a whole listing tells how many top-level entries there are; what
   // comes out of a damaged archive goes into a folder of its own.
@@ -230,7 +227,7 @@ void BatchRun::add(AddRequest request, batch::OnExisting existing) {
     return;
   }
   // The entries already there decide what is added.
-  auto *job = new ListJob(shell_, lha_, request.archive);
+  auto *job = new ListJob(tools_, lha_, request.archive);
   startJob(job, [this, job, request, existing](const JobResult &r) {
     if (r.stopped) {
       end();
@@ -258,7 +255,7 @@ void BatchRun::addListed(AddRequest request, batch::OnExisting existing, const Q
              tr("Already in the archive, left as they are (--replace replaces them):\n%1").arg(there.join(u'\n')));
   }
   QString error;
-  std::unique_ptr<CommandsJob> job = makeAddJob(shell_, request, &error);
+  std::unique_ptr<CommandsJob> job = makeAddJob(tools_, request, &error);
   if (!job) {
     failed(request.archive, error);
     end();

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "addjob.h"
+#include "archivesession.h"
 #include "batchcommandline.h"
 #include "platform.h"
 #include "records.h"
@@ -29,8 +30,8 @@ class UnpackFolder;
 class BatchRun : public QObject {
   Q_OBJECT
 public:
-  // `lha` is the tool as one shell word; names files go into `privateFolder`.
-  BatchRun(ShellRunner &shell, QString lha, QString privateFolder, QObject *parent = nullptr);
+  // `lha` is the tool's path; names files go into `privateFolder`.
+  BatchRun(ToolRunner &tools, QString lha, QString privateFolder, QObject *parent = nullptr);
   ~BatchRun() override;
 
   // Extracts each archive into `folder`, or beside itself when `folder` is
@@ -69,12 +70,12 @@ private:
   void failed(const QString &archive, const QString &details);
   void end();
 
-  ShellRunner &shell_;
+  ToolRunner &tools_;
   const QString lha_, private_;
+  ArchiveSession session_;  // the one job slot, as the window has it
   QStringList archives_;
   QString folder_;
   qsizetype index_ = 0;
-  QPointer<ToolJob> job_;
   std::unique_ptr<UnpackFolder> unpack_;  // the current archive's private folder
   QStringList failures_, made_;
   QString lastFailed_;  // the archive of the last paragraph of failures_

@@ -18,7 +18,7 @@
 #include "orvomain.h"
 #include "qtdialogs.h"
 #include "qtfolderlocations.h"
-#include "qtshellrunner.h"
+#include "qttoolrunner.h"
 #include "scratchfolders.h"
 #include "settings.h"
 #include "singleinstance.h"
@@ -65,7 +65,7 @@ BatchSettings batchSettings(const SpecialFolders &folders) {
   settings::Document prefs;
   const settings::Values v = settings::read(QDir(folders.preferences()).filePath(settings::fileName()), prefs);
   BatchSettings s;
-  s.lha = commands::shellPath(QDir(folders.resources()).filePath(QStringLiteral("lha64")));
+  s.lha = QDir(folders.resources()).filePath(QStringLiteral("lha64"));
   s.method = v.comp;
   s.level = v.headerlevel;
   s.names = v.nameencoding;
@@ -137,8 +137,8 @@ int main(int argc, char **argv) {
 
   QtDialogs dialogs;
   QtSpecialFolders folders;
-  QtShellRunner shell;
-  Platform platform{dialogs, folders, shell};
+  QtToolRunner tools;
+  Platform platform{dialogs, folders, tools};
   if (request.mode == batch::Mode::Window) return runWindow(request.files, platform, dialogs);
   return runBatchMode(request, platform, batchSettings(folders));
 }

@@ -75,7 +75,7 @@ QToolButton *makeButton(QWidget *parent, const char *name, const char *picture, 
 }  // namespace
 
 OrvoMain::OrvoMain(Platform &p, QWidget *parent)
-    : QMainWindow(parent), watchedDialogs_(p.dialogs), platform{watchedDialogs_, p.folders, p.shell} {
+    : QMainWindow(parent), watchedDialogs_(p.dialogs), platform{watchedDialogs_, p.folders, p.tools} {
   setObjectName(QStringLiteral("OrvoMain"));
   setWindowTitle(QStringLiteral("Orvo"));
   // The installed theme icon when there is one, else the built-in picture.

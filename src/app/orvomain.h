@@ -50,7 +50,7 @@ private:
   WatchedDialogs watchedDialogs_;  // the given dialogs, counted; before platform
 
 public:
-  Platform platform;         // dialogs (watched), special folders, shell runner
+  Platform platform;         // dialogs (watched), special folders, tool runner
   settings::Document prefs;  // the settings document
 
   // ---- Controls (objectName = the member's name) -------------------------

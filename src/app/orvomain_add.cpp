@@ -33,8 +33,7 @@ QString addStart(const OrvoMain &w) { return startFolder(w.addpath, w.platform.f
 
 // Remembers the folder the user picked from: the parent of the first item.
 void rememberAddFolder(OrvoMain &w, const QStringList &picked) {
-  if (!picked.isEmpty() && fileExists(picked.first()))
-    w.addpath = commands::shellPath(QFileInfo(absoluteClean(picked.first())).path());
+  if (!picked.isEmpty() && fileExists(picked.first())) w.addpath = QFileInfo(absoluteClean(picked.first())).path();
 }
 
 }  // namespace
@@ -51,7 +50,7 @@ static QStringList entryNames(OrvoMain &w, bool listShowsArchive) {
     return names;
   }
   if (!QFileInfo(w.archive).isFile()) return names;
-  const ShellResult run = w.platform.shell.runSyncApart(commands::list(w.lha, w.archive));
+  const ToolResult run = w.platform.tools.runSyncApart(commands::list(w.lha, w.archive));
   for (const records::Entry &e : records::readRun(run.output.toUtf8()).entries) names << e.name;
   return names;
 }
@@ -86,7 +85,7 @@ static void startAdd(OrvoMain &w, const QStringList &items, std::function<void(c
     }
   }
   QString error;
-  std::unique_ptr<CommandsJob> job = makeAddJob(w.platform.shell, request, &error);
+  std::unique_ptr<CommandsJob> job = makeAddJob(w.platform.tools, request, &error);
   if (!job) {
     w.stat.clear();
     w.lbStatus->setText(error);

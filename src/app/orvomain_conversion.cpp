@@ -76,7 +76,7 @@ void OrvoMain::convert2zip() {
 void OrvoMain::thZippit_Run() {
   QStringList names;
   for (int row = 0; row < lbViewer->rowCount(); ++row) names << lbViewer->cellTextAt(row, 0);
-  auto *job = new conversion::LhaToZipJob(platform.shell, lha, archive, names, platform.folders.temporary());
+  auto *job = new conversion::LhaToZipJob(platform.tools, lha, archive, names, platform.folders.temporary());
   job->setExpectedEntries(lbViewer->rowCount());
   zippit = 1;
   connect(job, &ToolJob::finished, this, [this] { zippit = 0; });
@@ -98,7 +98,7 @@ bool OrvoMain::ToolsConverttoLHa() {
 }
 
 void OrvoMain::thLHAit_Run() {
-  auto *job = new conversion::ZipToLhaJob(platform.shell, lha, zipfolder, platform.folders.temporary());
+  auto *job = new conversion::ZipToLhaJob(platform.tools, lha, zipfolder, platform.folders.temporary());
   runConversion(job, tr("Converting to LHA failed."), [this](const QString &written) {
     // The new archive becomes the open one; the tick after the job lists it.
     archive = written;

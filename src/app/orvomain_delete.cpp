@@ -30,7 +30,7 @@ void OrvoMain::bbDelete_Pressed() {
     lbStatus->setText(error);
     return;
   }
-  auto *job = new DeleteJob(platform.shell, commands::removeNamesFrom(lha, archive, names->path()));
+  auto *job = new DeleteJob(platform.tools, commands::removeNamesFrom(lha, archive, names->path()));
   job->keep(std::move(names));
   job->setExpectedEntries(sel.entries);
   const int remembered = sel.lastRow;

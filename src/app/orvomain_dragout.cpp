@@ -49,7 +49,7 @@ OrvoMain::OneEntryRun OrvoMain::extractOneHere(const QString &folder, const QStr
     one.result.messages << error;
     return one;
   }
-  const ShellResult run = platform.shell.runSync(commands::extractHere(lha, folder, archive, names->path(), force));
+  const ToolResult run = platform.tools.runSync(commands::extractHere(lha, folder, archive, names->path(), force));
   const QByteArray output = run.output.toUtf8();
   one.records = records::readRun(output);
   one.result = resultOfRun(run.exitCode, output);

@@ -17,9 +17,9 @@ void OrvoMain::bbExtract_Pressed() {
   const QString folder = platform.dialogs.chooseFolder(startFolder(extractpath, platform.folders.desktop()));
   if (folder.isEmpty()) return;
   const QString dest = QFileInfo(folder).absoluteFilePath();
-  extractpath = commands::shellPath(dest);
+  extractpath = dest;
   const RowSelection sel = selectedRows(*lbViewer);
-  auto *job = new ExtractJob(platform.shell, lha, archive, dest, sel.names, platform.folders.temporary());
+  auto *job = new ExtractJob(platform.tools, lha, archive, dest, sel.names, platform.folders.temporary());
   job->setExpectedEntries(sel.entries);
   runJob(job, tr("Not everything could be extracted."));
 }

@@ -200,7 +200,7 @@ void OrvoMain::closeStoppingJob() {
 
 bool OrvoMain::ArchiveTest_Action() {
   if (jobActive() || archive.isEmpty() || !QFileInfo::exists(archive)) return true;
-  runJob(new CommandsJob(platform.shell, {commands::test(lha, archive)}), tr("The archive test found problems."),
+  runJob(new CommandsJob(platform.tools, {commands::test(lha, archive)}), tr("The archive test found problems."),
          [this](const JobResult &r) {
            // Testing changes nothing: no listing, the result stays in view.
            threadhasended = false;

@@ -92,7 +92,7 @@ bool OrvoMain::openArchiveAt(const QString &path) {
   }
   archive = path;
   recentAdd(archive);
-  archivepath = commands::shellPath(QFileInfo(archive).absolutePath());
+  archivepath = QFileInfo(archive).absolutePath();
   listOpenedArchive();
   updateCommands();
   lbViewer->setFocus();
@@ -144,7 +144,7 @@ JobResult OrvoMain::listArchive() {
   // The rows come from standard output alone; a damaged archive is listed
   // up to the damage, which the tool reports on standard error and in its
   // exit status.
-  const ShellResult run = platform.shell.runSyncApart(commands::list(lha, archive));
+  const ToolResult run = platform.tools.runSyncApart(commands::list(lha, archive));
   const QByteArray output = run.output.toUtf8();
   const records::Run listed = records::readRun(output);
   // Entries were listed, or the tool found none and said nothing wrong:

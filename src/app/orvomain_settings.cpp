@@ -41,7 +41,7 @@ QString OrvoMain::settingsFile() const { return QDir(platform.folders.preference
 
 void OrvoMain::Opening() {
   // The archive tool ships beside the executable; nothing checks it here.
-  lha = commands::shellPath(QDir(platform.folders.resources()).filePath(QStringLiteral("lha64")));
+  lha = QDir(platform.folders.resources()).filePath(QStringLiteral("lha64"));
   lbStatus->setText(startupStatusText());
 
   QString movedAside;

@@ -12,16 +12,16 @@
 
 struct OrvoState {
   // Settings fields (filled from the settings file when the window opens).
-  QString lha;  // shell path of the archive tool
+  QString lha;  // path of the archive tool
   CompressionMethod comp = CompressionMethod::lh7;
   HeaderLevel headerlevel = HeaderLevel::level2;
   NameEncoding nameencoding = NameEncoding::utf8;  // how Add encodes entry names
   bool details = false;                            // detailed column layout
   bool fullpath = false;                           // Add stores whole paths below the root
   QString archive;                                 // absolute path of the open archive; empty: none
-  QString archivepath;                             // shell path of the last archive folder
-  QString extractpath;                             // shell path of the last extract folder
-  QString addpath;                                 // shell path of the last add folder
+  QString archivepath;                             // path of the last archive folder
+  QString extractpath;                             // path of the last extract folder
+  QString addpath;                                 // path of the last add folder
 
   // Job fields: the hand-over between the running job and the UI timer.
   QString stat;  // status text of the running job; blank: idle

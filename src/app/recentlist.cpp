@@ -1,6 +1,6 @@
 #include "recentlist.h"
 
-#include "commands.h"
+#include "storedpath.h"
 
 namespace recentlist {
 namespace {
@@ -9,7 +9,7 @@ QString fileNameOf(const QString &path) { return path.mid(path.lastIndexOf(u'/')
 
 }  // namespace
 
-QString entryFor(const QString &path) { return fileNameOf(path) + u'^' + commands::shellPath(path); }
+QString entryFor(const QString &path) { return fileNameOf(path) + u'^' + path; }
 
 Parts split(const QString &raw) {
   const QString entry = raw.trimmed();
@@ -18,7 +18,7 @@ Parts split(const QString &raw) {
   if (caret < 0) return parts;
   parts.name = entry.left(caret).trimmed();
   for (; caret >= 0; caret = entry.indexOf(u'^', caret + 1)) {
-    const QString path = commands::fromShellPath(entry.mid(caret + 1).trimmed());
+    const QString path = storedpath::read(entry.mid(caret + 1).trimmed());
     if (path.startsWith(u'/')) {
       parts.path = path;
       break;

@@ -1,5 +1,7 @@
 // The recent-archive list: up to five entries, newest first, each the
-// archive's file name, "^", and its shell path (Data.lzh^/home/u/Data.lzh).
+// archive's file name, "^", and its path (Data.lzh^/home/u/Data.lzh; an
+// entry written by an earlier version may hold the path in the quoted form
+// that storedpath.h reads).
 // Pure functions, tested without a window.
 #pragma once
 
@@ -19,7 +21,7 @@ struct Parts {
 };
 
 // Splits a (trimmed) entry. The caption ends at the first "^"; the path is the
-// first text after a "^" that reads back as an absolute shell path, so an
+// first text after a "^" that reads back as an absolute path, so an
 // archive whose own name holds a "^" still opens.
 Parts split(const QString &entry);
 

@@ -8,6 +8,7 @@
 
 #include "orvostate.h"
 #include "settings.h"
+#include "storedpath.h"
 
 namespace settings {
 namespace {
@@ -102,9 +103,10 @@ Values read(const QString &file, Document &prefs, QString *movedAside) {
     v.nameencoding = fromCode<NameEncoding>(nameCodes, *code).value_or(v.nameencoding);
   v.details = storedBool(root, "details");
   v.fullpath = storedBool(root, "fullpath");
-  v.archivepath = storedString(root, "archivepath");
-  v.extractpath = storedString(root, "extractpath");
-  v.addpath = storedString(root, "addpath");
+  // Folders are stored plain; a file of an earlier version holds them quoted.
+  v.archivepath = storedpath::read(storedString(root, "archivepath"));
+  v.extractpath = storedpath::read(storedString(root, "extractpath"));
+  v.addpath = storedpath::read(storedString(root, "addpath"));
   for (int i = 0; i < 5; ++i) v.recent << storedString(root, "recent" + std::to_string(i));
   return v;
 }

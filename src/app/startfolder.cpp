@@ -1,10 +1,10 @@
 #include "startfolder.h"
 
-#include "listing/commands.h"
+#include "storedpath.h"
 
 #include <QFileInfo>
 
-QString startFolder(const QString &rememberedShellPath, const QString &fallback) {
-  const QString remembered = commands::fromShellPath(rememberedShellPath.trimmed());
+QString startFolder(const QString &rememberedPath, const QString &fallback) {
+  const QString remembered = storedpath::read(rememberedPath);
   return !remembered.isEmpty() && QFileInfo(remembered).isDir() ? remembered : fallback;
 }

@@ -18,8 +18,8 @@ std::filesystem::path localPath(const QString &path) {
 
 }  // namespace
 
-ConversionJob::ConversionJob(ShellRunner &shell, QString lha, QString target, QString temporaryRoot, QObject *parent)
-    : ToolJob(shell, parent),
+ConversionJob::ConversionJob(ToolRunner &tools, QString lha, QString target, QString temporaryRoot, QObject *parent)
+    : ToolJob(tools, parent),
       lha_(std::move(lha)),
       temporaryRoot_(std::move(temporaryRoot)),
       target_(std::move(target)) {

@@ -59,7 +59,7 @@ signals:
   void converted(const QString &path);
 
 protected:
-  ConversionJob(ShellRunner &shell, QString lha, QString target, QString temporaryRoot, QObject *parent);
+  ConversionJob(ToolRunner &tools, QString lha, QString target, QString temporaryRoot, QObject *parent);
 
   // The first step, once it is settled where the result goes.
   virtual void convert() = 0;

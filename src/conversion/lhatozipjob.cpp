@@ -21,9 +21,9 @@ std::filesystem::path localPath(const QString &path) {
 
 }  // namespace
 
-LhaToZipJob::LhaToZipJob(ShellRunner &shell, QString lha, QString archive, const QStringList &rowNames,
+LhaToZipJob::LhaToZipJob(ToolRunner &tools, QString lha, QString archive, const QStringList &rowNames,
                          QString temporaryRoot, QObject *parent)
-    : ConversionJob(shell, std::move(lha), targetBeside(archive, QStringLiteral(".zip")), std::move(temporaryRoot),
+    : ConversionJob(tools, std::move(lha), targetBeside(archive, QStringLiteral(".zip")), std::move(temporaryRoot),
                     parent),
       archive_(std::move(archive)),
       entries_(entriesToExtract(rowNames)) {}

@@ -17,7 +17,7 @@ class LhaToZipJob : public ConversionJob {
 public:
   // Converts `archive`, whose list shows `rowNames`; the private folder and
   // the names file go into `temporaryRoot`.
-  LhaToZipJob(ShellRunner &shell, QString lha, QString archive, const QStringList &rowNames, QString temporaryRoot,
+  LhaToZipJob(ToolRunner &tools, QString lha, QString archive, const QStringList &rowNames, QString temporaryRoot,
               QObject *parent = nullptr);
   ~LhaToZipJob() override;
 

@@ -57,8 +57,8 @@ StepResult unpack(const QString &zip, const QString &folder, const ZipToLhaJob::
 
 }  // namespace
 
-ZipToLhaJob::ZipToLhaJob(ShellRunner &shell, QString lha, QString zip, QString temporaryRoot, QObject *parent)
-    : ConversionJob(shell, std::move(lha), targetBeside(zip, QStringLiteral(".lha")), std::move(temporaryRoot), parent),
+ZipToLhaJob::ZipToLhaJob(ToolRunner &tools, QString lha, QString zip, QString temporaryRoot, QObject *parent)
+    : ConversionJob(tools, std::move(lha), targetBeside(zip, QStringLiteral(".lha")), std::move(temporaryRoot), parent),
       zip_(QFileInfo(zip).absoluteFilePath()),
       probe_([](const QString &folder) { return orvo::conversion::freeBytes(localPath(folder)); }) {}
 

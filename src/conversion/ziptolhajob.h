@@ -25,7 +25,7 @@ public:
   // everything else.
   static constexpr std::uint64_t kReserveBytes = 16u << 20;
 
-  ZipToLhaJob(ShellRunner &shell, QString lha, QString zip, QString temporaryRoot, QObject *parent = nullptr);
+  ZipToLhaJob(ToolRunner &tools, QString lha, QString zip, QString temporaryRoot, QObject *parent = nullptr);
   ~ZipToLhaJob() override;
 
   // How the job learns the free bytes of a folder's disk (asked on the

@@ -9,7 +9,7 @@
 
 namespace lha64 {
 
-std::unique_ptr<OpenedArchive> openArchive(const std::string &path, bool allowMissing, bool &missing) {
+std::unique_ptr<OpenedArchive> openArchive(const std::string &path, bool allowMissing, bool &missing, bool recover) {
   auto a = std::make_unique<OpenedArchive>();
   missing = false;
   struct stat st {};
@@ -24,7 +24,7 @@ std::unique_ptr<OpenedArchive> openArchive(const std::string &path, bool allowMi
     else fail(errnoCode(errno), "cannot open archive " + path + ": " + error);
     return nullptr;
   }
-  a->scan = lzh::scanArchive(a->reader);
+  a->scan = recover ? lzh::recoverArchive(a->reader) : lzh::scanArchive(a->reader);
   if (a->reader.failed()) {
     fail("io", "cannot read archive " + path);
     return nullptr;
@@ -40,7 +40,27 @@ std::uint64_t readableEnd(const lzh::ArchiveScan &scan) {
   return scan.members.empty() ? scan.prefixLength : scan.members.back().end();
 }
 
+namespace {
+
+void reportRegion(const std::string &path, const lzh::DamageRegion &d) {
+  std::string message =
+      path + ": damaged from offset " + std::to_string(d.from) + " to " + std::to_string(d.to) + ": " + d.why;
+  if (!d.entries.empty()) {
+    message += "; lost in it: ";
+    for (std::size_t i = 0; i < d.entries.size(); ++i) message += (i ? ", " : "") + d.entries[i];
+  }
+  printError(message);
+  emitDamageRegion(d, message);
+}
+
+}  // namespace
+
 bool reportDamage(const std::string &path, const lzh::ArchiveScan &scan, const char *consequence) {
+  if (scan.recovered && !scan.regions.empty()) {
+    for (const lzh::DamageRegion &d : scan.regions) reportRegion(path, d);
+    if (!scan.warning.empty()) warn("trailing_data", path + ": " + scan.warning);
+    return true;
+  }
   if (!scan.damage.empty()) {
     const std::string message = path + ": damaged archive: " + scan.damage + "; " + consequence;
     printError(message);

@@ -8,7 +8,9 @@ namespace lha64 {
 int runList(const Options &opt);
 int runTest(const Options &opt);
 int runExtract(const Options &opt);
+int runPrint(const Options &opt);
 int runAdd(const Options &opt);
 int runDelete(const Options &opt);
+int runCopyTo(const Options &opt);
 
 }  // namespace lha64

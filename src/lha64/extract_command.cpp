@@ -436,7 +436,7 @@ private:
 
 int runExtract(const Options &opt) {
   bool missing = false;
-  auto a = openArchive(opt.archive, false, missing);
+  auto a = openArchive(opt.archive, false, missing, opt.recover);
   if (!a) return 1;
   std::vector<std::string> unmatched;
   std::vector<bool> sel = selectMembers(a->scan.members, opt.names, unmatched);
@@ -459,7 +459,7 @@ int runExtract(const Options &opt) {
 
 int runTest(const Options &opt) {
   bool missing = false;
-  auto a = openArchive(opt.archive, false, missing);
+  auto a = openArchive(opt.archive, false, missing, opt.recover);
   if (!a) return 1;
   std::vector<std::string> unmatched;
   std::vector<bool> sel = selectMembers(a->scan.members, opt.names, unmatched);

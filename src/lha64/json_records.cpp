@@ -289,6 +289,19 @@ void emitDamage(std::uint64_t offset, const std::string &message) {
   json::emit(r);
 }
 
+void emitDamageRegion(const lzh::DamageRegion &d, const std::string &message) {
+  if (!jsonOn) return;
+  json::Record r("damage");
+  r.str("code", "damaged").num("offset", d.from).num("from", d.from).num("to", d.to).str("why", d.why);
+  r.str("message", message);
+  json::emit(r);
+  for (const std::string &name : d.entries) {
+    json::Record e("damaged_entry");
+    e.str("name", name).num("from", d.from).num("to", d.to);
+    json::emit(e);
+  }
+}
+
 RunMeter &RunMeter::instance() {
   static RunMeter meter;
   return meter;

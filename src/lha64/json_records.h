@@ -85,6 +85,10 @@ void fail(const char *code, const std::string &message, const std::string &name 
 // Where the archive breaks off: offset is where the readable part ends.
 void emitDamage(std::uint64_t offset, const std::string &message);
 
+// A damaged stretch that --recover walked past: the damage record with its
+// range and reason, then one damaged_entry record for each entry lost in it.
+void emitDamageRegion(const lzh::DamageRegion &d, const std::string &message);
+
 // Progress of a whole run, at most ten records a second: bytes done and
 // total for the running entry and for the run.
 class RunMeter {

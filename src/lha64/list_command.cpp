@@ -96,7 +96,7 @@ std::string attributeLine(const lzh::MemberHeader &h) {
 
 int runList(const Options &opt) {
   bool missing = false;
-  auto a = openArchive(opt.archive, false, missing);
+  auto a = openArchive(opt.archive, false, missing, opt.recover);
   if (!a) return 1;
   const auto &members = a->scan.members;
   if (jsonMode()) {

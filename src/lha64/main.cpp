@@ -52,8 +52,10 @@ int main(int argc, char **argv) {
     case lha64::Command::listShort: return lha64::runList(opt);
     case lha64::Command::test: return lha64::runTest(opt);
     case lha64::Command::extract: return lha64::runExtract(opt);
+    case lha64::Command::print: return lha64::runPrint(opt);
     case lha64::Command::add: return lha64::runAdd(opt);
     case lha64::Command::remove: return lha64::runDelete(opt);
+    case lha64::Command::copyTo: return lha64::runCopyTo(opt);
     case lha64::Command::none: break;
   }
   lha64::fail("usage", "no command given");

@@ -47,6 +47,9 @@ bool parseCluster(const std::string &c, const char *next, bool &used, Options &o
       case 'e':
         if (!setCommand(o, Command::extract, error)) return false;
         break;
+      case 'p':
+        if (!setCommand(o, Command::print, error)) return false;
+        break;
       case 'd':
         if (!setCommand(o, Command::remove, error)) return false;
         break;
@@ -153,6 +156,20 @@ bool parseOptions(int argc, char **argv, Options &o, std::string &error) {
       first = false;
       continue;
     }
+    if (a == "--recover") {
+      o.recover = true;
+      first = false;
+      continue;
+    }
+    if (a.rfind("--copy-to=", 0) == 0) {
+      o.copyTo = a.substr(10);
+      if (o.copyTo.empty()) {
+        error = "--copy-to needs the name of the new archive";
+        return false;
+      }
+      first = false;
+      continue;
+    }
     if (a.rfind("--names=", 0) == 0) {
       const std::string v = a.substr(8);
       if (v != "utf8" && v != "sjis") {
@@ -178,6 +195,21 @@ bool parseOptions(int argc, char **argv, Options &o, std::string &error) {
     first = false;
   }
   if (o.command == Command::help || o.command == Command::version) return true;
+  if (!o.copyTo.empty()) {
+    if (o.command != Command::none) {
+      error = "--copy-to is a command of its own: lha64 --recover --copy-to=NEW.lzh ARCHIVE";
+      return false;
+    }
+    if (!o.recover) {
+      error = "--copy-to needs --recover: lha64 --recover --copy-to=NEW.lzh ARCHIVE";
+      return false;
+    }
+    o.command = Command::copyTo;
+  }
+  if (o.recover && (o.command == Command::add || o.command == Command::remove)) {
+    error = "--recover works with -vv, -l, -t, -x, -p and --copy-to only (a damaged archive is never changed)";
+    return false;
+  }
   if (o.command == Command::none) {
     error = "no command given (try lha64 --help)";
     return false;
@@ -188,8 +220,19 @@ bool parseOptions(int argc, char **argv, Options &o, std::string &error) {
   }
   o.archive = argv[i++];
   for (; i < argc; ++i) o.names.emplace_back(argv[i]);
-  if (!o.namesFrom.empty() && (o.command == Command::list || o.command == Command::listShort)) {
-    error = "--names-from works with -x, -t, -d and -a only";
+  if (!o.namesFrom.empty() &&
+      (o.command == Command::list || o.command == Command::listShort || o.command == Command::copyTo)) {
+    error = "--names-from works with -x, -p, -t, -d and -a only";
+    return false;
+  }
+  if (o.command == Command::copyTo && !o.names.empty()) {
+    error = "--copy-to takes no names: every entry that tests good is copied";
+    return false;
+  }
+  if (o.json && o.command == Command::print) {
+    // Standard output carries the entries' bytes; records there would mix
+    // with them, and -p has no per-entry records worth a second channel.
+    error = "--json cannot be used with -p: standard output carries the entries' contents";
     return false;
   }
   return true;
@@ -215,6 +258,11 @@ Commands (with or without the dash; letters may be combined, as -xf or a2o7):
   -l           list the archive briefly, one line per entry
   -t           test the CRC of every entry
   -x, -e       extract the named entries (all when no name is given)
+  -p           print the named files' contents (all when no name is given)
+               to standard output, in archive order, and nothing else
+               there; folders and links are skipped with a warning. A CRC
+               error is reported after the entry's bytes were written
+               (exit status 1). Not with --json
   -a, -u       add files and folders (folders with everything below them);
                an entry of the same name is replaced; a missing archive is
                created
@@ -239,13 +287,23 @@ Options:
                (or one that reads back differently) is written in UTF-8
                with a warning
   --names-from=FILE
-               -x, -t, -d, -a: more names, read from FILE (- for standard
-               input) and separated by NUL bytes, after those on the
-               command line; matched exactly like them
-  --json       every command: JSON Lines on standard output, one record
-               per line (entries, per-entry results, progress, warnings,
-               errors, damage) for programs; messages for people still go
-               to standard error. lha64(1) describes the records
+               -x, -p, -t, -d, -a: more names, read from FILE (- for
+               standard input) and separated by NUL bytes, after those on
+               the command line; matched exactly like them
+  --recover    -vv, -l, -t, -x, -p: read past damage. At bytes that are
+               no header, search on for the next valid header and go on
+               from there; every damaged stretch is reported (offsets,
+               why, the entries lost in it), and the exit status is 1.
+               Entries found this way are extracted only when their CRC
+               matches, like every entry
+  --recover --copy-to=NEW
+               write the new archive NEW with every entry of ARCHIVE that
+               tests good, copied byte for byte, then the end marker.
+               ARCHIVE is never changed; NEW must not exist
+  --json       every command but -p: JSON Lines on standard output, one
+               record per line (entries, per-entry results, progress,
+               warnings, errors, damage) for programs; messages for people
+               still go to standard error. lha64(1) describes the records
   --help       this text
   --version    the version
 

@@ -9,7 +9,7 @@
 
 namespace lha64 {
 
-enum class Command { none, help, version, add, extract, list, listShort, test, remove };
+enum class Command { none, help, version, add, extract, print, list, listShort, test, remove, copyTo };
 
 struct Options {
   Command command = Command::none;
@@ -24,6 +24,8 @@ struct Options {
   std::string namesFrom;       // --names-from=FILE: more names, NUL separated
   bool namesShiftJis = false;  // --names=sjis: new names in CP932 (code page 932 recorded)
   bool json = false;           // --json: JSON Lines records on stdout (json_records.h)
+  bool recover = false;        // --recover: read past damage (lzh::recoverArchive)
+  std::string copyTo;          // --copy-to=NEW: with --recover, the entries that test good into NEW
 };
 
 // Parses argv; on failure returns false with a message for the user.

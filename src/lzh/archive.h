@@ -54,6 +54,15 @@ struct ArchiveMember {
 // A deque: large archives grow it without moving the members already read.
 using MemberList = std::deque<ArchiveMember>;
 
+// A stretch of an archive that the recovering walk (recoverArchive) could
+// not read as members: [from, to), why, and the entries whose headers were
+// still readable but whose data lies in it (listed in archive order).
+struct DamageRegion {
+  std::uint64_t from = 0, to = 0;
+  std::string why;
+  std::vector<std::string> entries;
+};
+
 struct ArchiveScan {
   bool ok = false;    // false: no archive was found (error says why)
   std::string error;  // when !ok
@@ -63,6 +72,10 @@ struct ArchiveScan {
   std::string warning;             // trailing data after the last member and no marker
   std::uint64_t prefixLength = 0;  // bytes before the first member (self-extractor)
   MemberList members;
+  // Set by recoverArchive: every damaged stretch it walked past (damage then
+  // names the first of them).
+  bool recovered = false;
+  std::vector<DamageRegion> regions;
 
   // True when the walk reached the end marker (or the end of the file, or
   // padding), so that rewriting the archive drops nothing of it.
@@ -72,6 +85,20 @@ struct ArchiveScan {
 // Finds every member, and how the archive ends. An empty input is an empty
 // archive.
 ArchiveScan scanArchive(RandomReader &in);
+
+// The members of a damaged archive, read past the damage. Where the walk
+// meets bytes that are no header, it searches forward for the next offset
+// where a whole valid header begins (its checksum or header CRC right, a
+// known method, sizes that fit in the file, a name without control
+// characters; a folder or link there needs a header CRC as well) and goes
+// on from there. The search starts after the end of the last member, unless
+// that member's data fails its CRC check: then the damage may have cut bytes
+// out of it, and the search starts at its data. So an archive stored inside
+// an intact member is never taken apart, while one inside a damaged member
+// may be. The time is linear in the size of the input. An archive that
+// scanArchive reads to its end (no damage, no trailing data) gives what it
+// gives. ok is false when no member was found.
+ArchiveScan recoverArchive(RandomReader &in);
 
 // Packed data of one member as a codec source.
 class RangeSource : public ByteSource {
@@ -103,7 +130,9 @@ public:
   bool truncate(std::uint64_t length);  // drops everything after length
   std::uint64_t position() const { return pos_; }
   // Writes nothing itself: the caller ends the archive with its 0x00.
-  bool commit(std::string &error);
+  // With replace false the rename fails, and the temporary file is removed,
+  // when something stands at the target by then.
+  bool commit(std::string &error, bool replace = true);
   void abort();
   const std::string &tempPath() const { return temp_; }
   const std::string &lastError() const { return error_; }

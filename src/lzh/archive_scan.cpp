@@ -17,6 +17,7 @@
 //    warning). Bytes there that are still shaped like a header (see
 //    headerShaped) are damage instead: the last member lost its header.
 #include "lzh/archive.h"
+#include "lzh/scan_search.h"
 
 #include <algorithm>
 
@@ -28,15 +29,12 @@ namespace {
 // payload that follows a stub's own small archive.
 constexpr std::uint64_t kSfxSearchLimit = 16u << 20;
 
-// Header bytes that candidates may make one search read. A real stub holds a
-// few decoys of a few hundred bytes; a file packed with look-alikes whose
-// extended headers overlap (every candidate walking the same long chain)
-// would otherwise cost time quadratic in its size. Past the budget the
-// search gives up, as it does at the end of its range.
-constexpr std::uint64_t kSearchBudget = 32u << 20;
-
-constexpr std::size_t kLevelOffset = 20;  // level byte, the same at every level
-constexpr std::size_t kProbe = kLevelOffset + 1;
+// Past the header budget (scan_search.h) the search for a self-extractor's
+// payload gives up, as it does at the end of its range.
+using scan::kLevelOffset;
+using scan::kProbe;
+using scan::kSearchBudget;
+using scan::paddingOnly;
 // Enough of a damaged header for its level 0/1 checksum: the size byte, the
 // checksum byte and up to 255 bytes it covers.
 constexpr std::size_t kHeaderProbe = 2 + 255;
@@ -79,19 +77,6 @@ std::int64_t searchHeader(RandomReader &in, std::uint64_t from) {
     }
   }
   return -1;
-}
-
-// True when every byte from offset to the end is 0x00 or 0x1A.
-bool paddingOnly(RandomReader &in, std::uint64_t offset) {
-  std::vector<std::uint8_t> buf(64 * 1024);
-  for (std::uint64_t at = offset; at < in.size();) {
-    std::size_t got = in.readAt(at, buf.data(), buf.size());
-    if (got == 0) return false;
-    for (std::size_t i = 0; i < got; ++i)
-      if (buf[i] != 0x00 && buf[i] != 0x1A) return false;
-    at += got;
-  }
-  return true;
 }
 
 // Where the member would end if the bytes at p were its header, read only
@@ -204,6 +189,25 @@ void classifyAfterMarker(RandomReader &in, std::uint64_t pos, ArchiveScan &s) {
 }
 
 }  // namespace
+
+bool scan::paddingOnly(RandomReader &in, std::uint64_t offset) {
+  std::vector<std::uint8_t> buf(64 * 1024);
+  for (std::uint64_t at = offset; at < in.size();) {
+    std::size_t got = in.readAt(at, buf.data(), buf.size());
+    if (got == 0) return false;
+    for (std::size_t i = 0; i < got; ++i)
+      if (buf[i] != 0x00 && buf[i] != 0x1A) return false;
+    at += got;
+  }
+  return true;
+}
+
+bool scan::headerShapedAt(RandomReader &in, std::uint64_t offset) {
+  std::uint8_t head[kHeaderProbe] = {};
+  std::size_t got = in.readAt(offset, head, sizeof head);
+  if (got >= 7 && methodAt(head)) return true;
+  return headerShaped(in, head, got, offset);
+}
 
 ArchiveScan scanArchive(RandomReader &in) {
   ArchiveScan s;

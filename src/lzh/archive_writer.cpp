@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -154,7 +155,7 @@ bool ArchiveWriter::truncate(std::uint64_t length) {
   return true;
 }
 
-bool ArchiveWriter::commit(std::string &error) {
+bool ArchiveWriter::commit(std::string &error, bool replace) {
   if (fd_ < 0) {
     error = "no archive being written";
     return false;
@@ -173,7 +174,20 @@ bool ArchiveWriter::commit(std::string &error) {
     return false;
   }
   fd_ = -1;
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+  if (!replace) {
+    int rc = ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+      // A file system without RENAME_NOREPLACE: a hard link fails just as
+      // atomically on an existing name.
+      rc = ::link(temp_.c_str(), target_.c_str());
+      if (rc == 0) ::unlink(temp_.c_str());
+    }
+    if (rc != 0) {
+      error = "cannot create " + target_ + ": " + std::strerror(errno);
+      abort();
+      return false;
+    }
+  } else if (::rename(temp_.c_str(), target_.c_str()) != 0) {
     error = "cannot replace " + target_ + ": " + std::strerror(errno);
     return false;
   }

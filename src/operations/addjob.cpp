@@ -124,7 +124,7 @@ QStringList existingEntries(const AddRequest &request, const ArchiveEntries &arc
   return out;
 }
 
-std::unique_ptr<CommandsJob> makeAddJob(ShellRunner &shell, const AddRequest &request, QString *error) {
+std::unique_ptr<CommandsJob> makeAddJob(ToolRunner &tools, const AddRequest &request, QString *error) {
   std::vector<AddGroup> groups;
   qint64 entries = 0;
   const QSet<QString> skipHolders = foldersAbove(request.skip.values());
@@ -139,16 +139,16 @@ std::unique_ptr<CommandsJob> makeAddJob(ShellRunner &shell, const AddRequest &re
     for (const QString &name : std::as_const(names)) entries += entriesOf(QDir(p.folder).filePath(name));
   }
 
-  QStringList commandTexts;
+  QList<ToolCommand> runs;
   std::vector<std::unique_ptr<NamesFile>> files;
   for (const AddGroup &g : groups) {
     auto names = NamesFile::create(request.privateFolder, g.names, error);
     if (!names) return nullptr;
-    commandTexts << commands::addNamesFrom(request.lha, request.method, request.level, request.names, request.archive,
-                                           g.folder, names->path());
+    runs << commands::addNamesFrom(request.lha, request.method, request.level, request.names, request.archive, g.folder,
+                                   names->path());
     files.push_back(std::move(names));
   }
-  auto job = std::make_unique<CommandsJob>(shell, commandTexts);
+  auto job = std::make_unique<CommandsJob>(tools, runs);
   for (auto &f : files) job->keep(std::move(f));
   job->setExpectedEntries(entries);
   return job;

@@ -17,7 +17,7 @@
 #include <memory>
 
 struct AddRequest {
-  QString lha;        // the tool, as one shell word
+  QString lha;        // path of the tool
   QString archive;    // absolute path; made when it does not exist
   QStringList items;  // files and folders, absolute or relative to the working folder
   CompressionMethod method = CompressionMethod::lh7;
@@ -44,4 +44,4 @@ QStringList existingEntries(const AddRequest &request, const ArchiveEntries &arc
 
 // The job for `request`, its expected entries already set; nullptr with the
 // reason in *error when a names file cannot be written.
-std::unique_ptr<CommandsJob> makeAddJob(ShellRunner &shell, const AddRequest &request, QString *error);
+std::unique_ptr<CommandsJob> makeAddJob(ToolRunner &tools, const AddRequest &request, QString *error);

@@ -1,7 +1,7 @@
 #include "deletejob.h"
 
-DeleteJob::DeleteJob(ShellRunner &shell, const QString &command, QObject *parent)
-    : CommandsJob(shell, {command}, parent) {}
+DeleteJob::DeleteJob(ToolRunner &tools, const ToolCommand &command, QObject *parent)
+    : CommandsJob(tools, {command}, parent) {}
 
 void DeleteJob::recordOf(const records::Record &record) {
   const auto *r = std::get_if<records::EntryResult>(&record);

@@ -9,7 +9,7 @@
 class DeleteJob : public CommandsJob {
   Q_OBJECT
 public:
-  DeleteJob(ShellRunner &shell, const QString &command, QObject *parent = nullptr);
+  DeleteJob(ToolRunner &tools, const ToolCommand &command, QObject *parent = nullptr);
 
   // The names the tool reported deleted, in its order (a name twice when two
   // entries of that name went).

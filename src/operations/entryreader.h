@@ -2,7 +2,9 @@
 // tool prints the entry (lha64 -p) and its standard output is taken in as it
 // comes, while the event loop runs. The entry's name goes to the tool on its
 // standard input (--names-from=-), the tool is started from an argument list
-// (no shell), and nothing is written to disk. At most `limit` bytes are
+// (no shell), and nothing is written to disk. Not through the window's tool
+// runner: that one merges the tool's messages into its output, and here the
+// output is the entry's bytes. At most `limit` bytes are
 // taken: a tool that prints more is stopped.
 #pragma once
 

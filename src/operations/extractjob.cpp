@@ -7,9 +7,9 @@
 #include "listing/commands.h"
 #include "namesfile.h"
 
-ExtractJob::ExtractJob(ShellRunner &shell, QString lha, QString archive, QString dest, QStringList entries,
+ExtractJob::ExtractJob(ToolRunner &tools, QString lha, QString archive, QString dest, QStringList entries,
                        QString privateFolder, QObject *parent)
-    : ToolJob(shell, parent),
+    : ToolJob(tools, parent),
       lha_(std::move(lha)),
       archive_(std::move(archive)),
       dest_(std::move(dest)),

@@ -20,7 +20,7 @@ class ExtractJob : public ToolJob {
 public:
   // Extracts `entries` (names as the listing shows them) of `archive` into
   // `dest`; the names files are written into `privateFolder`.
-  ExtractJob(ShellRunner &shell, QString lha, QString archive, QString dest, QStringList entries, QString privateFolder,
+  ExtractJob(ToolRunner &tools, QString lha, QString archive, QString dest, QStringList entries, QString privateFolder,
              QObject *parent = nullptr);
   ~ExtractJob() override;
 

@@ -2,7 +2,7 @@
 // every run succeeded, else the first failing run's status), whether the user
 // stopped it, and what went wrong, in the order the tool reported it (its
 // records in the window's words, toolwords.h), with anything else that was
-// said outside the tool's records (a shell that found no tool). The job never shows them; the window reports a
+// said outside the tool's records (why the tool could not be started). The job never shows them; the window reports a
 // failed job with details().
 #pragma once
 

@@ -2,8 +2,8 @@
 
 #include "listing/commands.h"
 
-ListJob::ListJob(ShellRunner &shell, QString lha, QString archive, QObject *parent)
-    : ToolJob(shell, parent), lha_(std::move(lha)), archive_(std::move(archive)) {}
+ListJob::ListJob(ToolRunner &tools, QString lha, QString archive, QObject *parent)
+    : ToolJob(tools, parent), lha_(std::move(lha)), archive_(std::move(archive)) {}
 
 void ListJob::begin() { run(commands::list(lha_, archive_)); }
 

@@ -10,7 +10,7 @@
 class ListJob : public ToolJob {
   Q_OBJECT
 public:
-  ListJob(ShellRunner &shell, QString lha, QString archive, QObject *parent = nullptr);
+  ListJob(ToolRunner &tools, QString lha, QString archive, QObject *parent = nullptr);
 
   // The entries listed, once finished (a damaged archive's up to the damage;
   // what went wrong is in result().messages).

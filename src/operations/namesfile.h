@@ -1,6 +1,6 @@
 // The names for one run of the archive tool (--names-from=FILE): each name in
 // UTF-8 followed by a NUL byte, in a file of mode 0600 inside Orvo's private
-// temporary folder. No name then goes through the shell, and a run takes any
+// temporary folder. No name then goes on a command line, and a run takes any
 // number of names (one argument of a command line is limited to 128 KiB).
 // The file is removed when the object goes.
 //

@@ -3,7 +3,7 @@
 #include "namesfile.h"
 #include "toolwords.h"
 
-ToolJob::ToolJob(ShellRunner &shell, QObject *parent) : QObject(parent), shell_(shell) {
+ToolJob::ToolJob(ToolRunner &tools, QObject *parent) : QObject(parent), tools_(tools) {
   qRegisterMetaType<JobResult>();
   grace_.setSingleShot(true);
   grace_.setInterval(kStopGraceMs);
@@ -23,23 +23,23 @@ bool ToolJob::start() {
   return true;
 }
 
-void ToolJob::run(const QString &command) {
+void ToolJob::run(const ToolCommand &command) {
   if (!running_ || stopping_) return;
   if (process_) process_->deleteLater();
   lines_ = records::LineReader();
-  process_ = shell_.start(command, this);
-  connect(process_, &ShellProcess::output, this, &ToolJob::onOutput);
-  connect(process_, &ShellProcess::finished, this, &ToolJob::onFinished);
+  process_ = tools_.start(command, this);
+  connect(process_, &ToolProcess::output, this, &ToolJob::onOutput);
+  connect(process_, &ToolProcess::finished, this, &ToolJob::onFinished);
 }
 
 void ToolJob::onOutput() {
-  ShellProcess *p = process_;
+  ToolProcess *p = process_;
   if (!p || sender() != p) return;
   take(lines_.feed(p->readAll()));
 }
 
 void ToolJob::onFinished(int exitCode) {
-  ShellProcess *p = process_;
+  ToolProcess *p = process_;
   if (!p || sender() != p) return;
   take(lines_.feed(p->readAll()));
   take(lines_.finish());
@@ -61,7 +61,7 @@ void ToolJob::take(const QList<QByteArray> &lines) {
     if (line.trimmed().isEmpty()) continue;
     if (!line.startsWith('{')) {
       // The tool's lines for people repeat its records; anything else is
-      // another program's word (a shell that found no tool).
+      // another word (why the tool could not be started).
       const QString text = QString::fromUtf8(line).trimmed();
       if (!isToolMessage(text)) result_.messages << text;
       continue;
@@ -134,8 +134,8 @@ void ToolJob::abandon() {
   running_ = false;
 }
 
-CommandsJob::CommandsJob(ShellRunner &shell, QStringList commands, QObject *parent)
-    : ToolJob(shell, parent), commands_(std::move(commands)) {}
+CommandsJob::CommandsJob(ToolRunner &tools, QList<ToolCommand> commands, QObject *parent)
+    : ToolJob(tools, parent), commands_(std::move(commands)) {}
 
 CommandsJob::~CommandsJob() {
   abandon();  // before the names files go

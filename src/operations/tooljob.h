@@ -1,4 +1,4 @@
-// A job of the archive tool: one or a few runs of lha64 through the shell
+// A job of the archive tool: one or a few runs of lha64 through the tool
 // runner, driven by the Qt event loop (QProcess signals, no polling). A job
 // knows nothing of the window. It reads the tool's records (records.h) and
 // reports through signals: what the tool is doing (status, in the window's
@@ -27,7 +27,7 @@ class ToolJob : public QObject {
 public:
   static constexpr int kStopGraceMs = 3000;
 
-  explicit ToolJob(ShellRunner &shell, QObject *parent = nullptr);
+  explicit ToolJob(ToolRunner &tools, QObject *parent = nullptr);
   ~ToolJob() override;
 
   // Begins on the next turn of the event loop, never inside start(). A job
@@ -64,7 +64,7 @@ protected:
   virtual void releaseFiles() {}                     // the job has ended: its names files go
 
   // Starts one command; runEnded follows (unless the job was stopped).
-  void run(const QString &command);
+  void run(const ToolCommand &command);
   // Ends the job and emits finished() from the next turn of the event loop.
   void finish();
   // Records a failing run's status (the first one counts) and message.
@@ -75,7 +75,7 @@ protected:
   // counted so far; later lines count on from there.
   void setEntriesDone(qint64 entries);
 
-  ShellRunner &shell_;
+  ToolRunner &tools_;
   JobResult result_;
 
 private:
@@ -84,7 +84,7 @@ private:
   void take(const QList<QByteArray> &lines);
   void emitProgress();  // when the share done has changed
 
-  QPointer<ShellProcess> process_;
+  QPointer<ToolProcess> process_;
   records::LineReader lines_;
   progress::Counter counter_;
   QTimer grace_;
@@ -101,7 +101,7 @@ private:
 class CommandsJob : public ToolJob {
   Q_OBJECT
 public:
-  CommandsJob(ShellRunner &shell, QStringList commands, QObject *parent = nullptr);
+  CommandsJob(ToolRunner &tools, QList<ToolCommand> commands, QObject *parent = nullptr);
   void keep(std::unique_ptr<NamesFile> file);
   ~CommandsJob() override;
   // How many of the commands have run to their end.
@@ -113,7 +113,7 @@ protected:
   void releaseFiles() override;
 
 private:
-  QStringList commands_;
+  QList<ToolCommand> commands_;
   qsizetype next_ = 0;
   qsizetype ended_ = 0;
   std::vector<std::unique_ptr<NamesFile>> files_;

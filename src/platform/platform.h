@@ -1,46 +1,49 @@
 // Seams between the window and the desktop: dialogs, special folders, the
-// shell runner. The window is given a Platform; the application passes the Qt
-// implementations, tests pass scripted fakes and temporary folders.
+// runner of the archive tool. The window is given a Platform; the application
+// passes the Qt implementations, tests pass scripted fakes and temporary
+// folders.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-// One running shell command (`/bin/sh -c TEXT`, stdout and stderr merged).
-class ShellProcess : public QObject {
+#include "toolcommand.h"
+
+// One running program (stdout and stderr merged).
+class ToolProcess : public QObject {
   Q_OBJECT
 public:
   using QObject::QObject;
   virtual bool isRunning() const = 0;
   virtual QByteArray readAll() = 0;  // output taken in so far, then emptied
-  virtual void kill() = 0;           // stops the shell and its children at once
-  // Asks the shell and its children to end (SIGTERM), so that the tool can
-  // remove its temporary files; the caller follows with kill() if they have
-  // not ended after a short grace.
+  virtual void kill() = 0;           // stops the program and its children at once
+  // Asks the program and its children to end (SIGTERM), so that the tool
+  // can remove its temporary files; the caller follows with kill() if they
+  // have not ended after a short grace.
   virtual void terminate() { kill(); }
 signals:
   void output(const QByteArray &chunk);
   void finished(int exitCode);
 };
 
-struct ShellResult {
+struct ToolResult {
   QString output;  // standard output (with standard error when merged)
   QString errors;  // standard error, when it was read apart
   int exitCode = 0;
 };
 
-class ShellRunner {
+class ToolRunner {
 public:
-  virtual ~ShellRunner() = default;
-  // Mode 0: waits for the end and returns the whole output.
-  virtual ShellResult runSync(const QString &command) = 0;
-  // Mode 0 with standard output and standard error read apart: a listing is
-  // parsed from standard output alone, while the tool says what went wrong
-  // on standard error.
-  virtual ShellResult runSyncApart(const QString &command) = 0;
-  // Mode 1: starts the command and returns at once; the caller owns the result.
-  virtual ShellProcess *start(const QString &command, QObject *parent) = 0;
+  virtual ~ToolRunner() = default;
+  // Waits for the end and returns the whole output.
+  virtual ToolResult runSync(const ToolCommand &command) = 0;
+  // The same with standard output and standard error read apart: a listing
+  // is parsed from standard output alone, while the tool says what went
+  // wrong on standard error.
+  virtual ToolResult runSyncApart(const ToolCommand &command) = 0;
+  // Starts the program and returns at once; the caller owns the result.
+  virtual ToolProcess *start(const ToolCommand &command, QObject *parent) = 0;
 };
 
 class SpecialFolders {
@@ -100,5 +103,5 @@ public:
 struct Platform {
   Dialogs &dialogs;
   SpecialFolders &folders;
-  ShellRunner &shell;
+  ToolRunner &tools;
 };

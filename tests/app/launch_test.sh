@@ -47,9 +47,9 @@ entry() { grep -A1 "<key>$1</key>" "$settings"; }
 grep -qF "<string>C^$work/C</string>" <<<"$(entry recent0)" \
   || { echo "recent0 is not the archive without an extension:"; cat "$settings"; exit 1; }
 if grep -q notes "$settings"; then echo "the text file was opened:"; cat "$settings"; exit 1; fi
-grep -qF "<string>B&apos;s.lzh^'$work/B'\\''s.lzh'</string>" <<<"$(entry recent1)" \
-  || grep -qF "<string>B's.lzh^'$work/B'\\''s.lzh'</string>" <<<"$(entry recent1)" \
+grep -qF "<string>B&apos;s.lzh^$work/B&apos;s.lzh</string>" <<<"$(entry recent1)" \
+  || grep -qF "<string>B's.lzh^$work/B's.lzh</string>" <<<"$(entry recent1)" \
   || { echo "recent1 is not the handed-over archive:"; cat "$settings"; exit 1; }
-grep -qF "<string>A.lzh^'$work/first folder/A.lzh'</string>" <<<"$(entry recent2)" \
+grep -qF "<string>A.lzh^$work/first folder/A.lzh</string>" <<<"$(entry recent2)" \
   || { echo "recent2 is not the archive named at start:"; cat "$settings"; exit 1; }
 echo "1 passed, 0 failed"

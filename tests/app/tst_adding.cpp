@@ -18,7 +18,7 @@
 #include "fakedialogs.h"
 #include "lha64path.h"
 #include "orvomain.h"
-#include "qtshellrunner.h"
+#include "qttoolrunner.h"
 #include "startfolder.h"
 #include "tempfolderlocations.h"
 #include "windowdriving.h"
@@ -29,7 +29,7 @@ namespace {
 using windowtest::finishJob;
 using windowtest::writeFile;
 
-struct Env : WindowEnv<QtShellRunner> {
+struct Env : WindowEnv<QtToolRunner> {
   OrvoMain &restart() {
     window->close();
     window.reset();
@@ -112,7 +112,7 @@ void TestAdding::addFolderAddsEverythingBelowIt() {
   QCOMPARE(storedFiles(archive), want);
   QCOMPARE(listedFiles(w), want);
   // The picker starts next time where this folder was picked.
-  QCOMPARE(w.addpath, commands::shellPath(src));
+  QCOMPARE(w.addpath, src);
 
   // Cancelled: nothing runs, the archive stays as it was.
   const qsizetype asked = env.dialogs.asked.size();
@@ -162,14 +162,14 @@ void TestAdding::pickersStartInTheFolderUsedLast() {
   // Kept across a restart; a cancelled pick keeps it; a folder that has gone
   // gives the desktop again.
   OrvoMain &again = env.restart();
-  QCOMPARE(again.addpath, commands::shellPath(notes));
+  QCOMPARE(again.addpath, notes);
   again.documentOpened(archive);
   QTRY_VERIFY(!again.jobActive());
   env.dialogs.answerOpenFiles({});
   again.bbAdd_Pressed();
   QVERIFY(finishJob(again));
   QCOMPARE(env.dialogs.startFolders.last(), notes);
-  QCOMPARE(again.addpath, commands::shellPath(notes));
+  QCOMPARE(again.addpath, notes);
   QVERIFY(QDir(notes).removeRecursively());
   env.dialogs.answerOpenFiles({});
   again.bbAdd_Pressed();
@@ -180,30 +180,38 @@ void TestAdding::pickersStartInTheFolderUsedLast() {
 }
 
 // Every picker's start (Open, New, Add, Extract, the batch picker): the
-// remembered shell path, unquoted, while it names a folder; else the
-// fallback, also when it now names a file.
+// remembered path (plain, or quoted as earlier versions stored it) while it
+// names a folder; else the fallback, also when it now names a file.
 void TestAdding::rememberedFolderOnlyWhileItIsAFolder_data() {
   QTest::addColumn<QString>("remembered");  // below a scratch folder; "" for none
+  QTest::addColumn<bool>("quoted");         // stored as an earlier version did
   QTest::addColumn<bool>("kept");
-  QTest::newRow("a folder") << "docs" << true;
-  QTest::newRow("blanks at both ends") << " both ends " << true;
-  QTest::newRow("gone") << "gone" << false;
-  QTest::newRow("now a file") << "file.txt" << false;
-  QTest::newRow("nothing remembered") << "" << false;
+  for (bool quoted : {false, true}) {
+    const char *how = quoted ? "quoted" : "plain";
+    QTest::addRow("a folder, %s", how) << "docs" << quoted << true;
+    QTest::addRow("blanks at both ends, %s", how) << " both ends " << quoted << true;
+    QTest::addRow("a quote in the name, %s", how) << "it's" << quoted << true;
+    QTest::addRow("gone, %s", how) << "gone" << quoted << false;
+    QTest::addRow("now a file, %s", how) << "file.txt" << quoted << false;
+  }
+  QTest::newRow("nothing remembered") << "" << false << false;
 }
 
 void TestAdding::rememberedFolderOnlyWhileItIsAFolder() {
   QFETCH(QString, remembered);
+  QFETCH(bool, quoted);
   QFETCH(bool, kept);
   QTemporaryDir scratch;
   QVERIFY(scratch.isValid());
   QVERIFY(QDir(scratch.path()).mkpath(QStringLiteral("docs")));
   QVERIFY(QDir(scratch.path()).mkpath(QStringLiteral(" both ends ")));
+  QVERIFY(QDir(scratch.path()).mkpath(QStringLiteral("it's")));
   QFile file(scratch.filePath(QStringLiteral("file.txt")));
   QVERIFY(file.open(QIODevice::WriteOnly));
   file.close();
   const QString path = remembered.isEmpty() ? QString() : scratch.filePath(remembered);
-  const QString stored = path.isEmpty() ? QString() : commands::shellPath(path);
+  QString stored = path;
+  if (quoted) stored = u'\'' + QString(path).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
   const QString fallback = QStringLiteral("/fallback");
   QCOMPARE(startFolder(stored, fallback), kept ? path : fallback);
 }

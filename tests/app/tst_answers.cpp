@@ -20,13 +20,13 @@
 #include "fakedialogs.h"
 #include "lha64path.h"
 #include "orvomain.h"
-#include "qtshellrunner.h"
+#include "qttoolrunner.h"
 #include "windowdriving.h"
 #include "windowenv.h"
 
 namespace {
 
-using Env = WindowEnv<QtShellRunner>;
+using Env = WindowEnv<QtToolRunner>;
 using windowtest::finishJob;
 using windowtest::readFile;
 using windowtest::selectRows;

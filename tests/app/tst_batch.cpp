@@ -21,7 +21,7 @@
 #include "freename.h"
 #include "lha64path.h"
 #include "listing/commands.h"
-#include "qtshellrunner.h"
+#include "qttoolrunner.h"
 #include "tempfolderlocations.h"
 
 namespace {
@@ -79,9 +79,9 @@ QString makeArchive(const QString &folder, const QString &archive, const QList<Q
 }
 
 struct Runner {
-  QtShellRunner shell;
+  QtToolRunner tools;
   TempSpecialFolders folders;
-  BatchRun run{shell, commands::shellPath(orvo_test::lha64Path()), folders.temporary()};
+  BatchRun run{tools, orvo_test::lha64Path(), folders.temporary()};
   Runner() { QDir().mkpath(folders.temporary()); }
   bool wait() {
     return QTest::qWaitFor([this] { return !run.isRunning(); }, 60000);
@@ -455,13 +455,13 @@ void TestBatch::addWithFullPathStoresPathsBelowTheRoot() {
 // gives exit status 1 and writes nothing, and a failure comes back as one
 // report and exit status 1.
 void TestBatch::askingModesAndFailureReports() {
-  QtShellRunner shell;
+  QtToolRunner tools;
   TempSpecialFolders folders;
   QDir().mkpath(folders.temporary());
   FakeDialogs dialogs;
-  Platform platform{dialogs, folders, shell};
+  Platform platform{dialogs, folders, tools};
   BatchSettings settings;
-  settings.lha = commands::shellPath(orvo_test::lha64Path());
+  settings.lha = orvo_test::lha64Path();
   const QString work = folders.makeFolder("work");
   writeFile(work + "/Folder/a.txt", "a");
 
@@ -524,13 +524,13 @@ void TestBatch::addToLeavesExistingEntriesUnlessTold() {
   QFETCH(int, status);
   QFETCH(bool, replaced);
   QFETCH(bool, reported);
-  QtShellRunner shell;
+  QtToolRunner tools;
   TempSpecialFolders folders;
   QDir().mkpath(folders.temporary());
   FakeDialogs dialogs;
-  Platform platform{dialogs, folders, shell};
+  Platform platform{dialogs, folders, tools};
   BatchSettings settings;
-  settings.lha = commands::shellPath(orvo_test::lha64Path());
+  settings.lha = orvo_test::lha64Path();
   const QString work = folders.makeFolder("work");
   const QString archive = makeArchive(work, "A.lzh", {{"keep.txt", "archived keep"}, {"docs/a.txt", "archived a"}});
   const QString src = folders.makeFolder("src");

@@ -25,7 +25,7 @@
 #include "lha64path.h"
 #include "lhafiletype.h"
 #include "orvomain.h"
-#include "qtshellrunner.h"
+#include "qttoolrunner.h"
 #include "recentlist.h"
 #include "tempfolderlocations.h"
 #include "windowdriving.h"
@@ -33,7 +33,7 @@
 
 namespace {
 
-struct Env : WindowEnv<QtShellRunner> {
+struct Env : WindowEnv<QtToolRunner> {
   OrvoMain &start() {
     WindowEnv::start();
     QApplication::setActiveWindow(window.get());

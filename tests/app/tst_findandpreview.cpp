@@ -25,13 +25,13 @@
 #include "lha64path.h"
 #include "orvomain.h"
 #include "previewwindow.h"
-#include "qtshellrunner.h"
+#include "qttoolrunner.h"
 #include "windowdriving.h"
 #include "windowenv.h"
 
 namespace {
 
-using Env = WindowEnv<QtShellRunner>;
+using Env = WindowEnv<QtToolRunner>;
 using windowtest::finishJob;
 using windowtest::writeFile;
 

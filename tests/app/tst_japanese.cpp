@@ -19,7 +19,7 @@
 #include "archiveview.h"
 #include "lha64path.h"
 #include "orvomain.h"
-#include "qtshellrunner.h"
+#include "qttoolrunner.h"
 #include "toolline.h"
 #include "translations.h"
 #include "windowdriving.h"
@@ -27,7 +27,7 @@
 
 namespace {
 
-using Env = WindowEnv<QtShellRunner>;
+using Env = WindowEnv<QtToolRunner>;
 
 using windowtest::accessKey;
 

@@ -24,14 +24,14 @@
 #include "lha64path.h"
 #include "orvoabout.h"
 #include "orvomain.h"
-#include "qtshellrunner.h"
+#include "qttoolrunner.h"
 #include "tempfolderlocations.h"
 #include "windowdriving.h"
 #include "windowenv.h"
 
 namespace {
 
-struct Env : WindowEnv<QtShellRunner> {
+struct Env : WindowEnv<QtToolRunner> {
   OrvoMain &start() {
     WindowEnv::start();
     QApplication::setActiveWindow(window.get());

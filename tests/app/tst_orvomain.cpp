@@ -25,7 +25,7 @@
 #include "lha64path.h"
 #include "orvoabout.h"
 #include "orvomain.h"
-#include "qtshellrunner.h"
+#include "qttoolrunner.h"
 #include "statuslabel.h"
 #include "tempfolderlocations.h"
 #include "windowenv.h"
@@ -52,7 +52,7 @@ records::Run listingOf(std::initializer_list<std::pair<const char *, quint64>> f
   return run;
 }
 
-struct Env : WindowEnv<QtShellRunner> {
+struct Env : WindowEnv<QtToolRunner> {
   // Closes the window (writes the settings) and starts a new one on the
   // same folders.
   OrvoMain &restart() {
@@ -127,8 +127,8 @@ private slots:
     QVERIFY(w.headerlevel == HeaderLevel::level2);
     QVERIFY(!w.details && !w.fullpath);
     QVERIFY(w.archive.isEmpty());
-    // The tool beside the executable, as one shell word.
-    QCOMPARE(w.lha, commands::shellPath(env.folders.resources() + QStringLiteral("/lha64")));
+    // The tool beside the executable, by its path.
+    QCOMPARE(w.lha, env.folders.resources() + QStringLiteral("/lha64"));
     // The start-up text: version, 156 blanks, the tool that ships beside
     // the window, named and versioned as the tool itself says.
     ORVO_REQUIRE_LHA64();
@@ -168,7 +168,7 @@ private slots:
     QCOMPARE(env.dialogs.startFolders.value(0), env.folders.desktop());  // first run: the desktop
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - Data.lzh"));
     QCOMPARE(w.archive, archive);
-    QCOMPARE(w.archivepath, commands::shellPath(folder));
+    QCOMPARE(w.archivepath, folder);
     QStringList rows = names(w.lbViewer);
     rows.removeAll(QStringLiteral("docs/"));  // the folder's own entry, if the tool writes one
     rows.sort();
@@ -265,7 +265,7 @@ private slots:
     w.HeaderLevel0->trigger();
     w.SettingsShowDetails->trigger();
     w.SettingsSavefullpath->trigger();
-    w.extractpath = commands::shellPath(QStringLiteral("/some where/out"));
+    w.extractpath = QStringLiteral("/some where/out");
     w.addpath = QStringLiteral("/add/here");
 
     OrvoMain &again = env.restart();
@@ -278,11 +278,11 @@ private slots:
     QVERIFY(again.SettingsSavefullpath->isChecked());
     QCOMPARE(again.SettingsShowDetails->text(), QStringLiteral("Hide &Details"));
     QCOMPARE(headings(again.lbViewer).size(), 10);
-    QCOMPARE(again.archivepath, commands::shellPath(QFileInfo(archive).absolutePath()));
-    QCOMPARE(again.extractpath, commands::shellPath(QStringLiteral("/some where/out")));
+    QCOMPARE(again.archivepath, QFileInfo(archive).absolutePath());
+    QCOMPARE(again.extractpath, QStringLiteral("/some where/out"));
     QCOMPARE(again.addpath, QStringLiteral("/add/here"));
     QCOMPARE(recentCaptions(again), QStringList{"One's.lzh"});
-    QCOMPARE(again.recents, QStringList{QStringLiteral("One's.lzh^") + commands::shellPath(archive)});
+    QCOMPARE(again.recents, QStringList{QStringLiteral("One's.lzh^") + archive});
 
     const QString text = env.settingsText();
     for (const char *key :

@@ -10,7 +10,8 @@ private slots:
   void entryFormat() {
     QCOMPARE(recentlist::entryFor(QStringLiteral("/Users/someone/Archives/Data.lzh")),
              QStringLiteral("Data.lzh^/Users/someone/Archives/Data.lzh"));
-    QCOMPARE(recentlist::entryFor(QStringLiteral("/a b/c's.lzh")), QStringLiteral("c's.lzh^'/a b/c'\\''s.lzh'"));
+    // Written plain; no character of the path is quoted.
+    QCOMPARE(recentlist::entryFor(QStringLiteral("/a b/c's.lzh")), QStringLiteral("c's.lzh^/a b/c's.lzh"));
   }
 
   void split_data() {
@@ -20,9 +21,12 @@ private slots:
     QTest::newRow("plain") << "Data.lzh^/x/Data.lzh"
                            << "Data.lzh"
                            << "/x/Data.lzh";
-    QTest::newRow("quoted path") << "c's.lzh^'/a b/c'\\''s.lzh'"
-                                 << "c's.lzh"
-                                 << "/a b/c's.lzh";
+    QTest::newRow("plain path with blank and quote") << "c's.lzh^/a b/c's.lzh"
+                                                     << "c's.lzh"
+                                                     << "/a b/c's.lzh";
+    QTest::newRow("quoted path of an earlier version") << "c's.lzh^'/a b/c'\\''s.lzh'"
+                                                       << "c's.lzh"
+                                                       << "/a b/c's.lzh";
     QTest::newRow("surrounding blanks") << "  Data.lzh^/x/Data.lzh \n"
                                         << "Data.lzh"
                                         << "/x/Data.lzh";
@@ -38,9 +42,12 @@ private slots:
     QTest::newRow("relative path is not read") << "Data.lzh^Data.lzh"
                                                << "Data.lzh"
                                                << "";
-    QTest::newRow("shell syntax is not read") << "x^/a$(id)"
-                                              << "x"
-                                              << "";
+    QTest::newRow("shell syntax is only characters of the path") << "x^/a$(id)"
+                                                                 << "x"
+                                                                 << "/a$(id)";
+    QTest::newRow("unclosed quote of an earlier version is not read") << "x^'/a b"
+                                                                      << "x"
+                                                                      << "";
   }
   void split() {
     QFETCH(QString, entry);

@@ -9,21 +9,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 
+#include "archivefixture.h"
 #include "archiveview.h"
 #include "lha64path.h"
 #include "orvomain.h"
 #include "plist/binaryconvert.h"
 #include "plist/plistcheck.h"
 #include "plist/plistdocument.h"
-#include "qtshellrunner.h"
+#include "qttoolrunner.h"
 #include "windowenv.h"
 
 namespace {
 
-using Env = WindowEnv<QtShellRunner>;
+using Env = WindowEnv<QtToolRunner>;
 
 const QByteArray kHead =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -84,6 +86,12 @@ struct Stored {
 Stored storedKey(plist &doc, const char *key) {
   if (!doc.root->Exists(key)) return {};
   return {QString::fromStdString(doc.root->GetType(key)), QString::fromStdString(doc.root->GetValue(key))};
+}
+
+// A path the way earlier versions stored it: one POSIX shell word, in single
+// quotes with each ' written as '\''.
+QByteArray quotedTheEarlierWay(QString path) {
+  return "'" + path.replace(u'\'', QStringLiteral("'\\''")).toUtf8() + "'";
 }
 
 }  // namespace
@@ -284,6 +292,57 @@ private slots:
     QCOMPARE(again.NamesShiftJis->isChecked(), !startShiftJis);
     again.close();
     env.window.reset();
+  }
+
+  // A file written by an earlier version holds the remembered folders and
+  // the recent archive as quoted shell words: they read as the paths they
+  // stand for (the pickers start there, the recent item opens), and the
+  // next save writes them plain.
+  void quotedPathsOfAnEarlierVersionStillRead() {
+    ORVO_REQUIRE_LHA64();
+    Env env;
+    const QString archives = env.folders.makeFolder(QStringLiteral("it's a folder"));
+    const QString out = env.folders.makeFolder(QStringLiteral("out $dir"));
+    const QString add = env.folders.makeFolder(QStringLiteral("plain"));
+    const QString archive =
+        fixture::makeArchive(archives, QStringLiteral("Old's.lzh"), {{QStringLiteral("f.txt"), "x"}});
+    QVERIFY(!archive.isEmpty());
+    QVERIFY(QDir().mkpath(env.folders.preferences()));
+    const QString file = env.folders.preferences() + QStringLiteral("/org.orvo.Orvo.plist");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    // A folder with only safe characters was stored without quotes.
+    f.write(xmlWith(entry("archivepath", "<string>" + quotedTheEarlierWay(archives) + "</string>") +
+                    entry("extractpath", "<string>" + quotedTheEarlierWay(out) + "</string>") +
+                    entry("addpath", "<string>" + add.toUtf8() + "</string>") +
+                    entry("recent0", "<string>Old's.lzh^" + quotedTheEarlierWay(archive) + "</string>")));
+    f.close();
+
+    OrvoMain &w = env.start();
+    QCOMPARE(w.archivepath, archives);
+    QCOMPARE(w.extractpath, out);
+    QCOMPARE(w.addpath, add);
+    // File > Open starts in the remembered folder.
+    env.dialogs.answerOpenArchive(QString());
+    w.findChild<QAction *>(QStringLiteral("FileOpen"))->trigger();
+    QCOMPARE(env.dialogs.startFolders.value(0), archives);
+    // The recent item opens the archive.
+    auto *recent = w.findChild<QMenu *>(QStringLiteral("FileOpenRecent"));
+    QVERIFY(recent);
+    QCOMPARE(recent->actions().size(), 1);
+    QCOMPARE(recent->actions().value(0)->text(), QStringLiteral("Old's.lzh"));
+    recent->actions().value(0)->trigger();
+    QTRY_COMPARE(w.windowTitle(), QStringLiteral("Orvo - Old's.lzh"));
+    w.close();
+    env.window.reset();
+    {
+      plist doc(fsPath(file));
+      QCOMPARE(storedKey(doc, "archivepath").value, archives);
+      QCOMPARE(storedKey(doc, "extractpath").value, out);
+      QCOMPARE(storedKey(doc, "addpath").value, add);
+      QCOMPARE(storedKey(doc, "recent0").value, QStringLiteral("Old's.lzh^") + archive);
+      doc.Cleanup();
+    }
   }
 
   // With "9" stored for the method, New makes an lh7 archive (it once made

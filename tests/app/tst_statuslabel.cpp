@@ -7,13 +7,13 @@
 #include <QTest>
 
 #include "orvomain.h"
-#include "qtshellrunner.h"
+#include "qttoolrunner.h"
 #include "statuslabel.h"
 #include "windowenv.h"
 
 namespace {
 
-using Env = WindowEnv<QtShellRunner>;
+using Env = WindowEnv<QtToolRunner>;
 
 // The first and last pixel columns of the label that hold ink, drawn on
 // white.

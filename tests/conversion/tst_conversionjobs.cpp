@@ -1,5 +1,5 @@
 // The two conversion jobs on their own, without a window: the real lha64
-// through the real shell, the worker steps on their thread. What they leave
+// through the real tool runner, the worker steps on their thread. What they leave
 // behind when stopped in the middle of a worker step, and what they do when
 // the temporary folder's disk fills up while a ZIP is unpacked (played
 // through the job's free-space probe).
@@ -7,7 +7,7 @@
 #include "conversion/lhatozipjob.h"
 #include "conversion/zipfolder.h"
 #include "conversion/ziptolhajob.h"
-#include "fakeshell.h"
+#include "faketools.h"
 #include "lha64path.h"
 
 #include <QCoreApplication>
@@ -102,9 +102,9 @@ class TstConversionJobs : public QObject {
 
   std::unique_ptr<QTemporaryDir> dir;
   QString work, temp;
-  RecordingShellRunner shell;
+  RecordingToolRunner tools;
 
-  QString lha() const { return commands::shellPath(orvo_test::lha64Path()); }
+  QString lha() const { return orvo_test::lha64Path(); }
 
   // A folder of three files of `each` bytes, for the fixtures.
   QString makeSource(int each) {
@@ -145,7 +145,7 @@ private slots:
     QVERIFY(QDir().mkpath(work));
     // Orvo's private folder exists (mkdtemp made it, mode 0700) before any job.
     QVERIFY(QDir().mkdir(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    shell.started.clear();
+    tools.started.clear();
   }
 
   void cleanup() { dir.reset(); }
@@ -166,9 +166,9 @@ private slots:
     const QStringList before = entriesIn(work);
     std::unique_ptr<conversion::ConversionJob> job;
     if (toZip)
-      job = std::make_unique<conversion::LhaToZipJob>(shell, lha(), source,
+      job = std::make_unique<conversion::LhaToZipJob>(tools, lha(), source,
                                                       QStringList{"part0.bin", "part1.bin", "part2.bin"}, temp);
-    else job = std::make_unique<conversion::ZipToLhaJob>(shell, lha(), source, temp);
+    else job = std::make_unique<conversion::ZipToLhaJob>(tools, lha(), source, temp);
     QSignalSpy finished(job.get(), &ToolJob::finished);
     QSignalSpy converted(job.get(), &conversion::ConversionJob::converted);
     bool stoppedThere = false;
@@ -208,7 +208,7 @@ private slots:
     rows << folders.join(u'/') + QStringLiteral("/leaf.txt");
     const QString archive = work + "/Deep.lzh";
     writeFile(archive, bytes);
-    conversion::LhaToZipJob job(shell, lha(), archive, rows, temp);
+    conversion::LhaToZipJob job(tools, lha(), archive, rows, temp);
     QSignalSpy finished(&job, &ToolJob::finished);
     QVERIFY(job.start());
     QVERIFY(finished.wait(120000));
@@ -261,7 +261,7 @@ private slots:
                             entries);
     QVERIFY(py.waitForFinished(60000));
     QCOMPARE(py.exitCode(), 0);
-    conversion::ZipToLhaJob job(shell, lha(), zip, temp);
+    conversion::ZipToLhaJob job(tools, lha(), zip, temp);
     QSignalSpy finished(&job, &ToolJob::finished);
     QVERIFY(job.start());
     QVERIFY(finished.wait(60000));
@@ -269,7 +269,7 @@ private slots:
     QVERIFY(!r.succeeded());
     QVERIFY2(job.failure().contains(said) && job.failure().endsWith("nothing was converted"),
              qPrintable(job.failure()));
-    QCOMPARE(shell.started, QStringList());
+    QCOMPARE(tools.started, QStringList());
     QCOMPARE(entriesIn(work), QStringList{"Data.zip"});
     QCOMPARE(entriesIn(temp), QStringList());
   }
@@ -287,9 +287,9 @@ private slots:
     const QString source = toZip ? makeLha(4 << 20) : makeZip(4 << 20);
     std::unique_ptr<conversion::ConversionJob> job;
     if (toZip)
-      job = std::make_unique<conversion::LhaToZipJob>(shell, lha(), source,
+      job = std::make_unique<conversion::LhaToZipJob>(tools, lha(), source,
                                                       QStringList{"part0.bin", "part1.bin", "part2.bin"}, temp);
-    else job = std::make_unique<conversion::ZipToLhaJob>(shell, lha(), source, temp);
+    else job = std::make_unique<conversion::ZipToLhaJob>(tools, lha(), source, temp);
     QStringList noted;
     auto readNotes = [&] {
       for (const QString &note : QDir(temp).entryList({"outside-*"}, QDir::Files | QDir::Hidden)) {
@@ -317,7 +317,7 @@ private slots:
   // the tool never runs, and the job fails saying so.
   void diskThatFillsWhileUnpackingStopsCleanly() {
     const QString zip = makeZip(6 << 20);
-    conversion::ZipToLhaJob job(shell, lha(), zip, temp);
+    conversion::ZipToLhaJob job(tools, lha(), zip, temp);
     std::atomic<int> asked{0};
     QStringList unpackedWhenFull;
     job.setFreeSpaceProbe([&](const QString &folder) -> std::uint64_t {
@@ -334,7 +334,7 @@ private slots:
     QVERIFY(!r.stopped);
     QVERIFY2(job.failure().contains("became full") && job.failure().contains("removed"), qPrintable(job.failure()));
     QVERIFY2(!unpackedWhenFull.isEmpty(), "the disk filled before anything was unpacked");
-    QCOMPARE(shell.started, QStringList());
+    QCOMPARE(tools.started, QStringList());
     QCOMPARE(entriesIn(work), QStringList{"Data.zip"});
     QCOMPARE(entriesIn(temp), QStringList());
   }

@@ -9,7 +9,7 @@
 #include "commands.h"
 #include "conversion/zipfolder.h"
 #include "fakedialogs.h"
-#include "fakeshell.h"
+#include "faketools.h"
 #include "lha64path.h"
 #include "tempfolderlocations.h"
 
@@ -119,7 +119,7 @@ class TstConversionWindow : public QObject {
 
   std::unique_ptr<TempSpecialFolders> folders;
   std::unique_ptr<FakeDialogs> dialogs;
-  std::unique_ptr<RecordingShellRunner> shell;  // the real /bin/sh, recorded
+  std::unique_ptr<RecordingToolRunner> tools;  // the real /bin/sh, recorded
   std::unique_ptr<Platform> platform;
   std::unique_ptr<OrvoMain> w;
   QString work;          // the test's own folder (archives and ZIPs live here)
@@ -174,8 +174,8 @@ private slots:
   void init() {
     folders = std::make_unique<TempSpecialFolders>();
     dialogs = std::make_unique<FakeDialogs>();
-    shell = std::make_unique<RecordingShellRunner>();
-    platform = std::make_unique<Platform>(Platform{*dialogs, *folders, *shell});
+    tools = std::make_unique<RecordingToolRunner>();
+    platform = std::make_unique<Platform>(Platform{*dialogs, *folders, *tools});
     w = std::make_unique<OrvoMain>(*platform);
     work = folders->makeFolder("work");
     statSeen.clear();
@@ -189,11 +189,11 @@ private slots:
     watcher.stop();
     watcher.disconnect(this);
     QVERIFY2(dialogs->failures.isEmpty(), qPrintable(dialogs->failures.join('\n')));
-    QCOMPARE(shell->overlaps, 0);  // the tool never ran twice at once
+    QCOMPARE(tools->overlaps, 0);  // the tool never ran twice at once
     QCOMPARE(dialogs->pending(), 0);
     w.reset();
     platform.reset();
-    shell.reset();
+    tools.reset();
     dialogs.reset();
     folders.reset();
   }
@@ -219,20 +219,20 @@ private slots:
       if (!w->lbViewer->cellTextAt(row, 0).trimmed().startsWith("three/inner"))
         names << w->lbViewer->cellTextAt(row, 0).trimmed();
     QByteArray namesSent;
-    QTRY_VERIFY_WITH_TIMEOUT(!shell->started.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!tools->started.isEmpty(), 10000);
     // The private folder the run extracts into.
-    const QString tmp = shell->started.at(0).section(" -w=", 1).section(' ', 0, 0);
-    QVERIFY2(tmp.startsWith(folders->temporary() + "/Data-"), qPrintable(shell->started.at(0)));
+    const QString tmp = tools->started.at(0).section(" -w=", 1).section(' ', 0, 0);
+    QVERIFY2(tmp.startsWith(folders->temporary() + "/Data-"), qPrintable(tools->started.at(0)));
     {
-      const QString cmd = shell->started.at(0);
+      const QString cmd = tools->started.at(0);
       const QString file = cmd.section(" --names-from=", 1).section(' ', 0, 0);
       QFile f(file);
       if (f.open(QIODevice::ReadOnly)) namesSent = f.readAll();
     }
     QVERIFY(waitIdle());
-    QCOMPARE(shell->started.size(), 1);
-    QVERIFY(shell->started.at(0).startsWith(w->lha + " --json -x -w=" + commands::shellPath(tmp) + " --names-from="));
-    QVERIFY(shell->started.at(0).endsWith(" " + commands::shellPath(data)));
+    QCOMPARE(tools->started.size(), 1);
+    QVERIFY(tools->started.at(0).startsWith(w->lha + " --json -x -w=" + tmp + " --names-from="));
+    QVERIFY(tools->started.at(0).endsWith(" " + data));
     // The names file is read by the tool while it runs; if the run was over
     // before the test could look, the file is already gone.
     if (!namesSent.isEmpty()) QCOMPARE(namesSent, (names.join(QChar(0)) + QChar(0)).toUtf8());
@@ -362,8 +362,8 @@ private slots:
     QCOMPARE(w->archive, lhaPath);
     // One add command, run in the private folder on a names file, writing a
     // new file beside the target: lh7 and level 2 whatever the settings say.
-    QCOMPARE(shell->started.size(), 1);
-    const QString add = shell->started.first();
+    QCOMPARE(tools->started.size(), 1);
+    const QString add = tools->started.first();
     QVERIFY2(add.startsWith("cd " + folders->temporary() + "/Photos-"), qPrintable(add));
     QVERIFY2(add.contains(" -a -o7 -2 --names-from="), qPrintable(add));
     QVERIFY2(add.endsWith(" " + work + "/.Photos.lha.part-" + add.section(".part-", 1)), qPrintable(add));
@@ -572,7 +572,7 @@ private slots:
     QCOMPARE(dialogs->reports, QStringList());
 
     if (converted.isEmpty()) {  // Cancel: nothing ran, nothing changed
-      QCOMPARE(shell->started, QStringList());
+      QCOMPARE(tools->started, QStringList());
       QCOMPARE(entriesIn(work), everythingBefore);
     } else {
       QStringList expected = everythingBefore;
@@ -632,7 +632,7 @@ private slots:
     const QString status = w->lbStatus->text();
     QVERIFY2(status.contains("Huge.zip unpacks to") && status.contains("nothing was converted"), qPrintable(status));
     QCOMPARE(dialogs->reports.size(), 1);
-    QCOMPARE(shell->started, QStringList());
+    QCOMPARE(tools->started, QStringList());
     QCOMPARE(entriesIn(work), QStringList{"Huge.zip"});
     QCOMPARE(entriesIn(folders->temporary()), QStringList());
   }

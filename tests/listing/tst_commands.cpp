@@ -1,25 +1,24 @@
-// Command texts: the exact shapes, and for hostile paths the proof that
-// matters: run through a real /bin/sh, every path reaches the program as the
-// same bytes, and nothing else runs. Entry names never appear in a command:
-// they go in names files.
+// The runs of the tool: their exact shapes, and for hostile paths the proof
+// that matters: run by the real tool runner, every path reaches the program
+// as the same bytes, and nothing else runs. Entry names never appear in a
+// command: they go in names files.
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "commands.h"
+#include "qttoolrunner.h"
+
+Q_DECLARE_METATYPE(ToolCommand)
 
 namespace {
 
-// Runs `text` with /bin/sh -c, with `argsTool` standing in for lha64: a
-// script that prints each argument it gets on a line of its own, NUL-safe
-// enough for these names (no newlines in them).
-QString runShell(const QString &text) {
-  QProcess p;
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), text});
-  if (!p.waitForFinished(10000)) return QStringLiteral("<timeout>");
-  return QString::fromUtf8(p.readAll());
+// Runs `command` (in `folder` unless it names its own) through the real tool
+// runner, with a script standing in for lha64 that prints each argument it
+// gets on a line of its own and then its working folder.
+QString runIn(const QString &folder, ToolCommand command) {
+  if (command.folder.isEmpty()) command.folder = folder;
+  return QtToolRunner().runSync(command).output;
 }
 
 const char *const kHostile[] = {
@@ -70,7 +69,7 @@ private slots:
   }
 
   void shapesOfOrdinaryCommands_data() {
-    QTest::addColumn<QString>("built");
+    QTest::addColumn<ToolCommand>("built");
     QTest::addColumn<QString>("expected");
     const QString lha = QStringLiteral("/opt/Orvo/lha64");
     QTest::newRow("list") << commands::list(lha, QStringLiteral("/Users/u/a.lha"))
@@ -111,46 +110,15 @@ private slots:
     QTest::newRow("delete by names file")
         << commands::removeNamesFrom(lha, QStringLiteral("/a.lzh"), QStringLiteral("/t/n"))
         << QStringLiteral("/opt/Orvo/lha64 --json -d --names-from=/t/n /a.lzh");
-    QTest::newRow("quoted tool and paths")
-        << commands::list(commands::shellPath(QStringLiteral("/my apps/lha64")), QStringLiteral("/it's here.lzh"))
-        << QStringLiteral("'/my apps/lha64' --json -vv '/it'\\''s here.lzh'");
+    // Paths are arguments of their own: nothing is quoted.
+    QTest::newRow("tool and paths with blanks and quotes")
+        << commands::list(QStringLiteral("/my apps/lha64"), QStringLiteral("/it's here.lzh"))
+        << QStringLiteral("/my apps/lha64 --json -vv /it's here.lzh");
   }
   void shapesOfOrdinaryCommands() {
-    QFETCH(QString, built);
+    QFETCH(ToolCommand, built);
     QFETCH(QString, expected);
-    QCOMPARE(built, expected);
-  }
-
-  void shellPathRoundTrip_data() {
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("word");
-    QTest::newRow("safe stays") << QStringLiteral("/home/u/a-b_c.d+e,f:g@h%i=j")
-                                << QStringLiteral("/home/u/a-b_c.d+e,f:g@h%i=j");
-    QTest::newRow("blank") << QStringLiteral("/a b") << QStringLiteral("'/a b'");
-    QTest::newRow("quote") << QStringLiteral("/it's") << QStringLiteral("'/it'\\''s'");
-    QTest::newRow("two quotes") << QStringLiteral("/''") << QStringLiteral("'/'\\'''\\'''");
-    QTest::newRow("dollar") << QStringLiteral("/$x") << QStringLiteral("'/$x'");
-    QTest::newRow("non-ascii") << QStringLiteral("/日本") << QStringLiteral("'/日本'");
-    QTest::newRow("empty") << QString() << QStringLiteral("''");
-  }
-  void shellPathRoundTrip() {
-    QFETCH(QString, path);
-    QFETCH(QString, word);
-    QCOMPARE(commands::shellPath(path), word);
-    if (!path.isEmpty()) QCOMPARE(commands::fromShellPath(word), path);
-  }
-
-  void fromShellPathRefusesWhatShellPathNeverWrites_data() {
-    QTest::addColumn<QString>("word");
-    QTest::newRow("unclosed") << QStringLiteral("'/a b");
-    QTest::newRow("bare blank") << QStringLiteral("/a b");
-    QTest::newRow("command substitution") << QStringLiteral("/a$(id)");
-    QTest::newRow("text after quote") << QStringLiteral("'/a'b c");
-    QTest::newRow("double quotes") << QStringLiteral("\"/a b\"");
-  }
-  void fromShellPathRefusesWhatShellPathNeverWrites() {
-    QFETCH(QString, word);
-    QCOMPARE(commands::fromShellPath(word), QString());
+    QCOMPARE(built.text(), expected);
   }
 
   // Every builder, every hostile name in every slot: the fake tool must print
@@ -167,10 +135,8 @@ private slots:
     const QString sub = work.filePath(QStringLiteral("sub ") + name);  // item's folder
     QVERIFY(QDir().mkpath(sub));
     const QString archive = work.filePath(name + QStringLiteral(".lzh"));
-    const QString lha = commands::shellPath(tool_);
-    auto out = [&](const QString &cmd) {
-      return runShell(QStringLiteral("cd ") + commands::shellPath(work.path()) + QStringLiteral("; ") + cmd);
-    };
+    const QString &lha = tool_;
+    auto out = [&](const ToolCommand &cmd) { return runIn(work.path(), cmd); };
     auto args = [](const QStringList &l) {
       QString s;
       for (const QString &a : l) s += u'<' + a + QStringLiteral(">\n");
@@ -194,7 +160,7 @@ private slots:
     QCOMPARE(out(commands::extractHere(lha, folder, archive, names, true)),
              args({json, QStringLiteral("-xf"), QStringLiteral("-i"), QStringLiteral("-w=") + folder, from, archive}) +
                  work.path() + u'\n');
-    // The add command changes into the items' folder first.
+    // The add runs in the items' folder.
     QCOMPARE(
         out(commands::addNamesFrom(lha, CompressionMethod::lh7, HeaderLevel::level2, NameEncoding::utf8, archive, sub,
                                    names)),

@@ -1,13 +1,13 @@
 // A look at the window while the add job packs a large file: started under
 // Xvfb by progress_screenshot.sh. It opens the real window with the real
-// shell and lha64, adds the file given on the command line (the file dialog
+// tool runner and lha64, adds the file given on the command line (the file dialog
 // answered by script), saves a screenshot once the status line shows a
 // progress line, and reports how long the event loop was ever kept waiting
 // while the tool worked (a frozen window would show seconds here).
 #include "archiveview.h"
 #include "fakedialogs.h"
 #include "orvomain.h"
-#include "qtshellrunner.h"
+#include "qttoolrunner.h"
 #include "tempfolderlocations.h"
 
 #include <QApplication>
@@ -30,8 +30,8 @@ int main(int argc, char **argv) {
 
   FakeDialogs dialogs;
   TempSpecialFolders folders;
-  QtShellRunner shell;
-  Platform platform{dialogs, folders, shell};
+  QtToolRunner tools;
+  Platform platform{dialogs, folders, tools};
   OrvoMain w(platform);
   w.show();
 

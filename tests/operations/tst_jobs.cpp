@@ -1,9 +1,9 @@
-// The jobs against a scripted shell that plays lha64's records: commands in
+// The jobs against a scripted tool runner that plays lha64's records: commands in
 // order, the status text, the overwrite questions of a batch (including a
 // skip reported just before the tool ends), the names file, the result,
 // progress, and Stop.
 #include "extractjob.h"
-#include "fakeshell.h"
+#include "faketools.h"
 #include "namesfile.h"
 #include "tooljob.h"
 
@@ -21,6 +21,10 @@
 #include <unistd.h>
 
 namespace {
+
+// A run of a program without arguments, and one of echo with one.
+ToolCommand program(const char *name) { return ToolCommand{QString::fromLatin1(name), {}, {}}; }
+ToolCommand echo(const char *word) { return ToolCommand{QStringLiteral("echo"), {QString::fromLatin1(word)}, {}}; }
 
 const QString kLha = QStringLiteral("/opt/orvo/lha64");
 
@@ -172,15 +176,15 @@ void TestJobs::namesFileRefusesAFolderThatIsNotPrivate() {
 }
 
 void TestJobs::commandsRunInOrderWithoutOverlap() {
-  FakeShellRunner shell;
-  for (const char *c : {"A", "B", "C"}) shell.script(QString::fromLatin1(c), {QByteArray(c) + "\n"});
-  CommandsJob job(shell, {QStringLiteral("echo A"), QStringLiteral("echo B"), QStringLiteral("echo C")});
+  FakeToolRunner tools;
+  for (const char *c : {"A", "B", "C"}) tools.script(QString::fromLatin1(c), {QByteArray(c) + "\n"});
+  CommandsJob job(tools, {echo("A"), echo("B"), echo("C")});
   QSignalSpy finished(&job, &ToolJob::finished);
   QVERIFY(job.start());
-  QVERIFY(shell.started.isEmpty());  // nothing runs inside start()
+  QVERIFY(tools.started.isEmpty());  // nothing runs inside start()
   QVERIFY(finished.wait(5000));
-  QCOMPARE(shell.started, (QStringList{"echo A", "echo B", "echo C"}));
-  QCOMPARE(shell.overlaps, 0);
+  QCOMPARE(tools.started, (QStringList{"echo A", "echo B", "echo C"}));
+  QCOMPARE(tools.overlaps, 0);
   QVERIFY(job.result().succeeded());
   QVERIFY(!job.isRunning());
 }
@@ -188,13 +192,14 @@ void TestJobs::commandsRunInOrderWithoutOverlap() {
 // The status says what the latest complete record says, in the window's
 // words; the tool's lines for people change nothing.
 void TestJobs::statusFollowsLatestRecord() {
-  FakeShellRunner shell;
-  CommandsJob job(shell, {QStringLiteral("cd /x; lha -a big")});
+  FakeToolRunner tools;
+  CommandsJob job(
+      tools, {ToolCommand{QStringLiteral("lha"), {QStringLiteral("-a"), QStringLiteral("big")}, QStringLiteral("/x")}});
   QString stat;
   connect(&job, &ToolJob::status, this, [&](const QString &s) { stat = s; });
   job.start();
-  QTRY_COMPARE(shell.processes.size(), 1);
-  FakeShellProcess *p = shell.processes[0];
+  QTRY_COMPARE(tools.processes.size(), 1);
+  FakeToolProcess *p = tools.processes[0];
   const QByteArray added = done(QStringLiteral("add"), QStringLiteral("a : Warning: skip to extract b"));
   p->send(added.left(20));
   QCOMPARE(stat, QString());
@@ -210,22 +215,22 @@ void TestJobs::statusFollowsLatestRecord() {
 }
 
 void TestJobs::refusesASecondStart() {
-  FakeShellRunner shell;
-  ExtractJob job(shell, kLha, QStringLiteral("/a.lha"), QStringLiteral("/out"), {"a"}, tmp_.path());
+  FakeToolRunner tools;
+  ExtractJob job(tools, kLha, QStringLiteral("/a.lha"), QStringLiteral("/out"), {"a"}, tmp_.path());
   QVERIFY(job.start());
   QVERIFY(!job.start());
-  QTRY_COMPARE(shell.processes.size(), 1);
+  QTRY_COMPARE(tools.processes.size(), 1);
   QVERIFY(!job.start());
   QSignalSpy finished(&job, &ToolJob::finished);
-  shell.processes[0]->finish(0);
+  tools.processes[0]->finish(0);
   QVERIFY(finished.wait(5000));
-  QCOMPARE(shell.started.size(), 1);
+  QCOMPARE(tools.started.size(), 1);
 }
 
 void TestJobs::toolThatPrintsNothing() {
-  FakeShellRunner shell;
-  shell.script(QStringLiteral("quiet"), {});
-  CommandsJob job(shell, {QStringLiteral("quiet")});
+  FakeToolRunner tools;
+  tools.script(QStringLiteral("quiet"), {});
+  CommandsJob job(tools, {program("quiet")});
   QSignalSpy status(&job, &ToolJob::status);
   QSignalSpy finished(&job, &ToolJob::finished);
   job.start();
@@ -237,22 +242,22 @@ void TestJobs::toolThatPrintsNothing() {
 // The result carries the first failing exit status and the tool's messages;
 // the runs after a failing one still run.
 void TestJobs::failingRunsGiveTheResult() {
-  FakeShellRunner shell;
-  shell.script(QStringLiteral("first"), {"/bin/sh: 1: lha64: not found\n"}, 127);
-  shell.script(QStringLiteral("second"),
+  FakeToolRunner tools;
+  tools.script(QStringLiteral("first"), {"/bin/sh: 1: lha64: not found\n"}, 127);
+  tools.script(QStringLiteral("second"),
                {done(QStringLiteral("add"), QStringLiteral("x")) + "lha64: y: cannot open: Permission denied\n" +
                 failed(QStringLiteral("y"), QStringLiteral("permission_denied"),
                        QStringLiteral("y: cannot open: Permission denied"))},
                1);
-  CommandsJob job(shell, {QStringLiteral("first"), QStringLiteral("second")});
+  CommandsJob job(tools, {program("first"), program("second")});
   QSignalSpy finished(&job, &ToolJob::finished);
   job.start();
   QVERIFY(finished.wait(5000));
-  QCOMPARE(shell.started.size(), 2);
+  QCOMPARE(tools.started.size(), 2);
   const JobResult r = finished.at(0).at(0).value<JobResult>();
   QCOMPARE(r.exitStatus, 127);
   QVERIFY(!r.stopped);
-  // The shell's own words, then the record's in the window's words (the
+  // Words from outside the records, then the record's in the window's words (the
   // tool's line for people says the same and is not repeated).
   QCOMPARE(r.messages,
            (QStringList{QStringLiteral("/bin/sh: 1: lha64: not found"), QStringLiteral("y: permission denied.")}));
@@ -302,16 +307,16 @@ void TestJobs::overwriteQuestions() {
   QFETCH(QStringList, asked);
   QFETCH(QStringList, forced);
 
-  FakeShellRunner shell;
+  FakeToolRunner tools;
   QByteArray forcedNames = "<none>";
-  shell.script(QStringLiteral(" -xf "), {done(QStringLiteral("extract"), QStringLiteral("forced"))});
-  shell.script(QStringLiteral(" -x "), chunks);
-  ExtractJob job(shell, kLha, QStringLiteral("/a.lha"), QStringLiteral("/out"),
+  tools.script(QStringLiteral(" -xf "), {done(QStringLiteral("extract"), QStringLiteral("forced"))});
+  tools.script(QStringLiteral(" -x "), chunks);
+  ExtractJob job(tools, kLha, QStringLiteral("/a.lha"), QStringLiteral("/out"),
                  {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, tmp_.path());
   // The names file of the -f run, read while that run is going on.
   connect(&job, &ToolJob::status, this, [&](const QString &line) {
     if (line == QLatin1String("Extracted forced")) {
-      QFile f(namesFileOf(shell.started.last()));
+      QFile f(namesFileOf(tools.started.last()));
       if (f.open(QIODevice::ReadOnly)) forcedNames = f.readAll();
     }
   });
@@ -320,12 +325,12 @@ void TestJobs::overwriteQuestions() {
   job.start();
   QVERIFY(finished.wait(5000));
   QCOMPARE(window.asked, asked);
-  QCOMPARE(shell.overlaps, 0);
-  QCOMPARE(shell.started.size(), forced.isEmpty() ? 1 : 2);
-  QVERIFY(shell.started[0].startsWith(kLha + QStringLiteral(" --json -x -w=/out --names-from=")));
-  QVERIFY(shell.started[0].endsWith(QStringLiteral(" /a.lha")));
+  QCOMPARE(tools.overlaps, 0);
+  QCOMPARE(tools.started.size(), forced.isEmpty() ? 1 : 2);
+  QVERIFY(tools.started[0].startsWith(kLha + QStringLiteral(" --json -x -w=/out --names-from=")));
+  QVERIFY(tools.started[0].endsWith(QStringLiteral(" /a.lha")));
   if (!forced.isEmpty()) {
-    QVERIFY(shell.started[1].startsWith(kLha + QStringLiteral(" --json -xf -w=/out --names-from=")));
+    QVERIFY(tools.started[1].startsWith(kLha + QStringLiteral(" --json -xf -w=/out --names-from=")));
     QByteArray want;
     for (const QString &n : forced) want += n.toUtf8() + '\0';
     QCOMPARE(forcedNames, want);
@@ -338,14 +343,14 @@ void TestJobs::overwriteQuestions() {
 void TestJobs::warningPrintedJustBeforeTheEnd() {
   // The tool reports a skip and ends in the same turn of the event loop,
   // without a line end: the job must still ask.
-  FakeShellRunner shell;
-  ExtractJob job(shell, kLha, QStringLiteral("/a.lha"), QStringLiteral("/out"), {"a"}, tmp_.path());
+  FakeToolRunner tools;
+  ExtractJob job(tools, kLha, QStringLiteral("/a.lha"), QStringLiteral("/out"), {"a"}, tmp_.path());
   QStringList statuses;
   connect(&job, &ToolJob::status, this, [&](const QString &s) { statuses << s; });
   QSignalSpy question(&job, &ToolJob::question);
   job.start();
-  QTRY_COMPARE(shell.processes.size(), 1);
-  FakeShellProcess *p = shell.processes[0];
+  QTRY_COMPARE(tools.processes.size(), 1);
+  FakeToolProcess *p = tools.processes[0];
   const QByteArray skip = skippedExists(QStringLiteral("a")).chopped(1);
   p->send(skip.left(25));
   p->send(skip.mid(25));
@@ -357,19 +362,19 @@ void TestJobs::warningPrintedJustBeforeTheEnd() {
   job.answer(OverwriteAnswer::Overwrite);
   // Answered: the status says what happens now, not "Overwrite?".
   QCOMPARE(statuses.last(), QStringLiteral("Overwriting a"));
-  QTRY_COMPARE(shell.started.size(), 2);
-  QVERIFY(shell.started[1].startsWith(kLha + " --json -xf -w="));
+  QTRY_COMPARE(tools.started.size(), 2);
+  QVERIFY(tools.started[1].startsWith(kLha + " --json -xf -w="));
 }
 
 void TestJobs::progressCountsEntriesAndTheFileInWork() {
-  FakeShellRunner shell;
-  CommandsJob job(shell, {QStringLiteral("add")});
+  FakeToolRunner tools;
+  CommandsJob job(tools, {program("add")});
   job.setExpectedEntries(4);
   QList<int> seen;
   connect(&job, &ToolJob::progress, this, [&](int p) { seen << p; });
   job.start();
-  QTRY_COMPARE(shell.processes.size(), 1);
-  FakeShellProcess *p = shell.processes[0];
+  QTRY_COMPARE(tools.processes.size(), 1);
+  FakeToolProcess *p = tools.processes[0];
   p->send(done(QStringLiteral("add"), QStringLiteral("a")));
   QCOMPARE(seen.last(), 250);
   p->send(progressOf(QStringLiteral("big.bin"), 50, 100));
@@ -392,14 +397,14 @@ void TestJobs::stopTerminatesThenKills_data() {
 
 void TestJobs::stopTerminatesThenKills() {
   QFETCH(bool, endsOnTerminate);
-  FakeShellRunner shell;
-  CommandsJob job(shell, {QStringLiteral("slow"), QStringLiteral("never")});
+  FakeToolRunner tools;
+  CommandsJob job(tools, {program("slow"), program("never")});
   job.start();
-  QTRY_COMPARE(shell.processes.size(), 1);
-  QPointer<FakeShellProcess> p = shell.processes[0];
+  QTRY_COMPARE(tools.processes.size(), 1);
+  QPointer<FakeToolProcess> p = tools.processes[0];
   p->endsOnTerminate = endsOnTerminate;
   int exitCode = 0;  // 143: ended by SIGTERM; -1: killed
-  connect(p, &ShellProcess::finished, this, [&exitCode](int code) { exitCode = code; });
+  connect(p, &ToolProcess::finished, this, [&exitCode](int code) { exitCode = code; });
   QSignalSpy finished(&job, &ToolJob::finished);
   job.stop();
   QVERIFY(p->terminated);
@@ -408,13 +413,13 @@ void TestJobs::stopTerminatesThenKills() {
   const JobResult r = finished.at(0).at(0).value<JobResult>();
   QVERIFY(r.stopped);
   QVERIFY(!r.succeeded());
-  QCOMPARE(shell.started.size(), 1);  // no run after a stop
+  QCOMPARE(tools.started.size(), 1);  // no run after a stop
 }
 
 void TestJobs::stopWhileAQuestionIsOpen() {
-  FakeShellRunner shell;
-  shell.script(QStringLiteral(" -x "), {skippedExists(QStringLiteral("a"))});
-  ExtractJob job(shell, kLha, QStringLiteral("/a.lha"), QStringLiteral("/out"), {"a"}, tmp_.path());
+  FakeToolRunner tools;
+  tools.script(QStringLiteral(" -x "), {skippedExists(QStringLiteral("a"))});
+  ExtractJob job(tools, kLha, QStringLiteral("/a.lha"), QStringLiteral("/out"), {"a"}, tmp_.path());
   QSignalSpy question(&job, &ToolJob::question);
   QSignalSpy finished(&job, &ToolJob::finished);
   job.start();
@@ -423,7 +428,7 @@ void TestJobs::stopWhileAQuestionIsOpen() {
   QVERIFY(finished.wait(5000));
   job.answer(OverwriteAnswer::Overwrite);  // too late: nothing runs
   QCoreApplication::processEvents();       // whatever the answer had queued
-  QCOMPARE(shell.started.size(), 1);
+  QCOMPARE(tools.started.size(), 1);
   QVERIFY(finished.at(0).at(0).value<JobResult>().stopped);
 }
 
@@ -449,7 +454,7 @@ void TestJobs::failureDetailsAreTheToolsWordsWithinBounds() {
   QCOMPARE(resultOfRun(2, QByteArray()).details(), QStringLiteral("lha64 ended with status 2."));
   QCOMPARE(resultOfRun(2, failed(QStringLiteral("n"), QStringLiteral("new_code"), QStringLiteral("n: why"))).details(),
            QStringLiteral("n: why"));
-  // Standard error read apart: the shell's words count, the tool's lines for
+  // Standard error read apart: words from outside the records count, the tool's lines for
   // people repeat its records; damage is said in the window's words.
   const JobResult apart =
       resultOfRun(127, record({{"type", "damage"}, {"code", "damaged"}, {"offset", 2048}, {"message", "m"}}),

@@ -1,5 +1,5 @@
 // Names exactly as stored, through the real window (offscreen, dialogs
-// answered by script, the real lha64 through the real shell): names with
+// answered by script, the real lha64 through the real tool runner): names with
 // blanks at either end, names that differ only by a blank, and names holding
 // control characters, which lha64 lists escaped (\n, \t, \xHH, \\) and takes
 // back in that form. Also: extracting a folder row with the rows below it,
@@ -7,7 +7,7 @@
 // chosen under Settings.
 #include "archiveview.h"
 #include "fakedialogs.h"
-#include "fakeshell.h"
+#include "faketools.h"
 #include "lha64path.h"
 #include "orvomain.h"
 #include "rowselection.h"
@@ -33,7 +33,7 @@ using windowtest::readFile;
 using windowtest::selectRows;
 using windowtest::writeFile;
 
-struct Env : WindowEnv<RecordingShellRunner> {
+struct Env : WindowEnv<RecordingToolRunner> {
   // Starts the window and makes ARCHIVE from ITEMS through New.
   bool newArchive(const QString &archive, const QStringList &items) {
     dialogs.answerSaveArchive(archive);
@@ -277,7 +277,7 @@ void TestNamesWindow::folderRowWithItsRowsAsksOnlyAboutFilesThatWereThere() {
   QCOMPARE(w.lbViewer->selectedRowCount(), w.lbViewer->rowCount());
   env.dialogs.answerChooseFolder(out);
   for (int i = 0; i < present.size(); ++i) env.dialogs.answerOverwrite(OverwriteAnswer::Overwrite);
-  const int before = int(env.shell.started.size());
+  const int before = int(env.tools.started.size());
   w.bbExtract_Pressed();
   QVERIFY(finishJob(w));
   QCOMPARE(env.dialogs.count(FakeDialogs::Kind::AskOverwrite), int(present.size()));
@@ -285,7 +285,7 @@ void TestNamesWindow::folderRowWithItsRowsAsksOnlyAboutFilesThatWereThere() {
   QCOMPARE(env.dialogs.reports, QStringList());
   QCOMPARE(tree(out), files);
   // One run, and a forced one only for the file the user chose.
-  QCOMPARE(int(env.shell.started.size()) - before, present.isEmpty() ? 1 : 2);
+  QCOMPARE(int(env.tools.started.size()) - before, present.isEmpty() ? 1 : 2);
 }
 
 // Double-click of "My Folder/top.txt" with a top.txt already on the Desktop:
@@ -378,7 +378,7 @@ void TestNamesWindow::namesOfNewEntriesInTheChosenEncoding() {
   QVERIFY(finishJob(w));
 
   QStringList adds;
-  for (const QString &c : env.shell.started)
+  for (const QString &c : env.tools.started)
     if (c.contains(QStringLiteral(" -a "))) adds << c;
   QCOMPARE(adds.size(), 3);
   for (const QString &c : adds) QCOMPARE(c.contains(QStringLiteral(" --names=sjis ")), shiftJis);

@@ -1,10 +1,10 @@
 // The window's archive operations end to end: offscreen, dialogs answered by
 // script, special folders in a temporary folder, the real lha64 through the
-// real shell, and lhasa as an independent reader of what was written.
+// real tool runner, and lhasa as an independent reader of what was written.
 #include "archiveview.h"
 #include "busyindicator.h"
 #include "fakedialogs.h"
-#include "fakeshell.h"
+#include "faketools.h"
 #include "lha64path.h"
 #include "orvomain.h"
 #include "tempfolderlocations.h"
@@ -42,7 +42,7 @@ using windowtest::readFile;
 using windowtest::selectRows;
 using windowtest::writeFile;
 
-// Names that a careless command text would turn into shell syntax. The
+// Names that a careless shell command would read as syntax. The
 // "$(touch PWNED)" forms would leave a file named PWNED behind.
 const QStringList kAwkward = {
     QStringLiteral("plain.txt"),           QStringLiteral("with blanks  inside.txt"), QStringLiteral("q\"uote.txt"),
@@ -80,7 +80,7 @@ QMap<QString, QByteArray> tree(const QString &folder) {
   return out;
 }
 
-struct Env : WindowEnv<RecordingShellRunner> {
+struct Env : WindowEnv<RecordingToolRunner> {
   // Starts the window and makes ARCHIVE from FILES through New, as a user
   // would; false when the add job and its listing did not finish.
   bool newArchive(const QString &archive, const QStringList &files) {
@@ -178,9 +178,9 @@ void TestOperationsWindow::newArchiveWithThreeFiles() {
   QCOMPARE(env.dialogs.startFolders.value(1), env.folders.desktop());
   QCOMPARE(names(w), (QStringList{"file0.txt", "file1.txt", "file2.txt"}));
   // Three files of one folder: one run of the tool.
-  QCOMPARE(env.shell.started.size(), 1);
-  QVERIFY(env.shell.started[0].contains(QStringLiteral(" --names-from=")));
-  QCOMPARE(env.shell.overlaps, 0);
+  QCOMPARE(env.tools.started.size(), 1);
+  QVERIFY(env.tools.started[0].contains(QStringLiteral(" --names-from=")));
+  QCOMPARE(env.tools.overlaps, 0);
   const QString out = env.folders.makeFolder(QStringLiteral("lhasa"));
   QVERIFY(lhasaExtract(archive, out));
   QCOMPARE(tree(out), want);
@@ -216,24 +216,24 @@ void TestOperationsWindow::addAndDropFolderRecursively() {
   const QString out = env.folders.makeFolder(QStringLiteral("lhasa"));
   QVERIFY(lhasaExtract(archive, out));
   QCOMPARE(tree(out), want);
-  QCOMPARE(env.shell.overlaps, 0);
+  QCOMPARE(env.tools.overlaps, 0);
 
   // A cancelled Add runs nothing, yet the job ends and the archive is listed
   // again.
-  const qsizetype listings = env.shell.syncRuns.size();
+  const qsizetype listings = env.tools.syncRuns.size();
   env.dialogs.answerOpenFiles({});
   w.bbAdd_Pressed();
   QVERIFY(finishJob(w));
-  QCOMPARE(env.shell.syncRuns.size(), listings + 1);
-  QVERIFY(env.shell.syncRuns.last().contains(QStringLiteral(" -vv ")));
+  QCOMPARE(env.tools.syncRuns.size(), listings + 1);
+  QVERIFY(env.tools.syncRuns.last().contains(QStringLiteral(" -vv ")));
 
   // A drop while rows are dragged out adds nothing.
-  const int before = int(env.shell.started.size());
+  const int before = int(env.tools.started.size());
   w.dragblock = 1;
   dropFiles(w, {src + QStringLiteral("/top.txt")});
   w.dragblock = 0;
   QVERIFY(finishJob(w));
-  QCOMPARE(env.shell.started.size(), before);
+  QCOMPARE(env.tools.started.size(), before);
 }
 
 void TestOperationsWindow::deleteRowsTwoAndThreeOfTen() {
@@ -256,14 +256,14 @@ void TestOperationsWindow::deleteRowsTwoAndThreeOfTen() {
   QCOMPARE(w.lbViewer->rowCount(), 10);
 
   env.dialogs.answerConfirmDelete(true);
-  const int syncBefore = int(env.shell.syncRuns.size());
-  const int startedBefore = int(env.shell.started.size());
+  const int syncBefore = int(env.tools.syncRuns.size());
+  const int startedBefore = int(env.tools.started.size());
   w.bbDelete_Pressed();
   QVERIFY(finishJob(w));
-  QCOMPARE(env.shell.started.size() - startedBefore, 1);  // one delete for both rows
-  QVERIFY(env.shell.started.last().contains(QStringLiteral(" -d --names-from=")));
+  QCOMPARE(env.tools.started.size() - startedBefore, 1);  // one delete for both rows
+  QVERIFY(env.tools.started.last().contains(QStringLiteral(" -d --names-from=")));
   // The rows the tool reported deleted leave the list: no new listing.
-  QCOMPARE(env.shell.syncRuns.size() - syncBefore, 0);
+  QCOMPARE(env.tools.syncRuns.size() - syncBefore, 0);
   QCOMPARE(names(w), (QStringList{"e0.txt", "e1.txt", "e4.txt", "e5.txt", "e6.txt", "e7.txt", "e8.txt", "e9.txt"}));
   QCOMPARE(w.lbViewer->selectedRowCount(), 1);
   QVERIFY(w.lbViewer->rowSelectedAt(3));
@@ -297,17 +297,17 @@ void TestOperationsWindow::extractRowsZeroTwoFive() {
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
   selectRows(w, {0, 2, 5});
   env.dialogs.answerChooseFolder(out);
-  const int before = int(env.shell.started.size());
+  const int before = int(env.tools.started.size());
   w.bbExtract_Pressed();
   QVERIFY(w.pw1->isVisible());
   QVERIFY(finishJob(w));
-  const QStringList ran = env.shell.started.mid(before);
+  const QStringList ran = env.tools.started.mid(before);
   QCOMPARE(ran.size(), 1);  // one run for the three rows
   QVERIFY(ran[0].contains(QStringLiteral(" -x -w=") + out + QStringLiteral(" --names-from=")));
   QMap<QString, QByteArray> want;
   for (int i : {0, 2, 5}) want.insert(QStringLiteral("x%1.txt").arg(i), readFile(files[i]));
   QCOMPARE(tree(out), want);
-  QCOMPARE(w.extractpath, out);  // a plain path is its own shell form
+  QCOMPARE(w.extractpath, out);  // remembered as the plain path
   // The next dialog starts in the remembered folder (the listing after the
   // job replaced the selection, so select again).
   selectRows(w, {1});
@@ -351,7 +351,7 @@ void TestOperationsWindow::overwriteQuestions() {
   QCOMPARE(env.dialogs.pending(), 0);
   QCOMPARE(readFile(out + "/one.txt"), replaced[0] ? readFile(files[0]) : old);
   QCOMPARE(readFile(out + "/two.txt"), replaced[1] ? readFile(files[1]) : old);
-  QCOMPARE(env.shell.overlaps, 0);
+  QCOMPARE(env.tools.overlaps, 0);
   QCOMPARE(w.owresp, 0);
 
   // "Overwrite all" lasts for one job: the next extraction asks again.
@@ -618,12 +618,12 @@ void TestOperationsWindow::awkwardNamesPassThroughEveryOperation() {
 void TestOperationsWindow::commandsWaitWhileAJobRuns() {
   FakeDialogs dialogs;
   TempSpecialFolders folders;
-  FakeShellRunner shell;
-  Platform platform{dialogs, folders, shell};
+  FakeToolRunner tools;
+  Platform platform{dialogs, folders, tools};
   const QString archive = folders.root() + QStringLiteral("/Busy.lha");
   QVERIFY(writeFile(archive, "placeholder; the fake tool never reads it"));
   QVERIFY(writeFile(folders.root() + "/f.txt", "f"));
-  shell.scriptSync(
+  tools.scriptSync(
       QStringLiteral(" -vv "),
       QStringLiteral("{\"type\":\"lha64\",\"version\":\"1.0.0\",\"format\":1}\n"
                      "{\"type\":\"entry\",\"name\":\"f.txt\",\"kind\":\"file\",\"size\":1,\"packed\":1,"
@@ -641,8 +641,8 @@ void TestOperationsWindow::commandsWaitWhileAJobRuns() {
   // From the start of the job, not only from the next tick on.
   QVERIFY(!w.bbOpen->isEnabled());
   QVERIFY(!w.FileOpen->isEnabled());
-  QTRY_COMPARE(shell.started.size(), 1);
-  FakeShellProcess *tool = shell.processes[0];
+  QTRY_COMPARE(tools.started.size(), 1);
+  FakeToolProcess *tool = tools.processes[0];
   QVERIFY(w.jobActive());
   // Nothing written yet: the toolbar is held back all the same.
   w.tmUIupdate_Action();
@@ -668,16 +668,16 @@ void TestOperationsWindow::commandsWaitWhileAJobRuns() {
   QVERIFY(!std::unique_ptr<QMimeData>(w.dragOutData()));
   w.lbViewer_DoublePressed();
   // A second job is refused while one runs.
-  QVERIFY(!w.runJob(new CommandsJob(shell, {QStringLiteral("second")}), QString()));
+  QVERIFY(!w.runJob(new CommandsJob(tools, {ToolCommand{QStringLiteral("second"), {}, {}}}), QString()));
   QCoreApplication::processEvents();
-  QCOMPARE(shell.started.size(), 1);
-  QCOMPARE(shell.syncRuns.size(), 1);  // only the first listing
+  QCOMPARE(tools.started.size(), 1);
+  QCOMPARE(tools.syncRuns.size(), 1);  // only the first listing
   QCOMPARE(dialogs.failures, QStringList());
 
   tool->finish(0);
   QVERIFY(finishJob(w, 10000));
-  QCOMPARE(shell.overlaps, 0);
-  QCOMPARE(shell.syncRuns.size(), 2);  // the listing after the job
+  QCOMPARE(tools.overlaps, 0);
+  QCOMPARE(tools.syncRuns.size(), 2);  // the listing after the job
   QVERIFY(w.bbAdd->isEnabled());
   QVERIFY(w.FileOpen->isEnabled());
   QVERIFY(!w.pw1->isVisible());
@@ -688,34 +688,34 @@ void TestOperationsWindow::commandsWaitWhileAJobRuns() {
 void TestOperationsWindow::dragSizeLimit() {
   FakeDialogs dialogs;
   TempSpecialFolders folders;
-  FakeShellRunner shell;
-  Platform platform{dialogs, folders, shell};
+  FakeToolRunner tools;
+  Platform platform{dialogs, folders, tools};
   const QString archive = folders.root() + QStringLiteral("/Big.lha");
   QVERIFY(writeFile(archive, "placeholder"));
   const QString entry = QStringLiteral(
       "{\"type\":\"entry\",\"name\":\"%1\",\"kind\":\"file\",\"size\":%2,\"packed\":100,\"method\":\"-lh5-\","
       "\"crc\":0,\"mtime\":1767225600,\"permissions\":\"-rw-r--r--\",\"mode\":33188,\"uid\":0,\"gid\":0,\"level\":2,"
       "\"os_id\":85,\"encoding\":\"utf8\"}\n");
-  shell.scriptSync(QStringLiteral(" -vv "), entry.arg(QStringLiteral("limit.bin")).arg(50000000) +
+  tools.scriptSync(QStringLiteral(" -vv "), entry.arg(QStringLiteral("limit.bin")).arg(50000000) +
                                                 entry.arg(QStringLiteral("over.bin")).arg(50000001));
   OrvoMain w(platform);
   w.archive = archive;
   w.listArchive();
   QCOMPARE(names(w), (QStringList{"limit.bin", "over.bin"}));
-  const qsizetype before = shell.syncRuns.size();
+  const qsizetype before = tools.syncRuns.size();
   w.rrow = 1;
   QVERIFY(!std::unique_ptr<QMimeData>(w.dragOutData()));
-  QCOMPARE(shell.syncRuns.size(), before);
+  QCOMPARE(tools.syncRuns.size(), before);
   // Nothing is dragged, and the status line says why.
   QVERIFY2(w.lbStatus->text().startsWith(QStringLiteral("over.bin is too large to drag out")),
            qPrintable(w.lbStatus->text()));
   w.rrow = 0;
   QVERIFY(!std::unique_ptr<QMimeData>(w.dragOutData()));  // the fake tool writes nothing
-  QCOMPARE(shell.syncRuns.size(), before + 1);
-  QVERIFY(shell.syncRuns.last().contains(QStringLiteral(" --json -x -i -w=")));
+  QCOMPARE(tools.syncRuns.size(), before + 1);
+  QVERIFY(tools.syncRuns.last().contains(QStringLiteral(" --json -x -i -w=")));
   // The name goes in a names file, never in the command.
-  QVERIFY(shell.syncRuns.last().contains(QStringLiteral(" --names-from=")));
-  QVERIFY(!shell.syncRuns.last().contains(QStringLiteral("limit.bin")));
+  QVERIFY(tools.syncRuns.last().contains(QStringLiteral(" --names-from=")));
+  QVERIFY(!tools.syncRuns.last().contains(QStringLiteral("limit.bin")));
 }
 
 // Closing the window while the tool runs stops the tool and everything it
@@ -724,9 +724,12 @@ void TestOperationsWindow::closingStopsTheRunningTool() {
   Env env;
   OrvoMain &w = env.start();
   const QString pidFile = env.folders.root() + QStringLiteral("/child.pid");
-  QVERIFY(w.runJob(
-      new CommandsJob(env.shell, {QStringLiteral("sleep 30 & echo $! > ") + pidFile + QStringLiteral("; wait")}),
-      QString()));
+  QVERIFY(
+      w.runJob(new CommandsJob(env.tools, {ToolCommand{QStringLiteral("/bin/sh"),
+                                                       {QStringLiteral("-c"), QStringLiteral("sleep 30 & echo $! > ") +
+                                                                                  pidFile + QStringLiteral("; wait")},
+                                                       {}}}),
+               QString()));
   QTRY_VERIFY_WITH_TIMEOUT(readFile(pidFile).trimmed().toInt() > 0, 10000);
   const pid_t child = pid_t(readFile(pidFile).trimmed().toInt());
   QCOMPARE(::kill(child, 0), 0);
@@ -799,7 +802,7 @@ QByteArray storedMember(const QByteArray &name, const QByteArray &data) {
   return member + h + data;
 }
 
-// Lets children of this process (the shell, lha64) obey the permission bits
+// Lets children of this process (lha64) obey the permission bits
 // even when the test runs as root, so that a read-only folder stays
 // read-only to the tool; false when that cannot be arranged.
 bool childrenObeyPermissions() { return ::geteuid() != 0 || ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0; }
@@ -1145,10 +1148,10 @@ void TestOperationsWindow::deleteLeavesTheListAsANewListingWould() {
   QCOMPARE(rows.size(), chosen.isEmpty() ? 56 : chosen.size());
   selectRows(w, rows);
   env.dialogs.answerConfirmDelete(true);
-  const auto syncBefore = env.shell.syncRuns.size();
+  const auto syncBefore = env.tools.syncRuns.size();
   w.bbDelete_Pressed();
   QVERIFY(finishJob(w));
-  QCOMPARE(env.shell.syncRuns.size() > syncBefore, listedAgain);
+  QCOMPARE(env.tools.syncRuns.size() > syncBefore, listedAgain);
   const QStringList afterDelete = shownList(w);
   QVERIFY(w.lbViewer->rowCount() < 56);
 

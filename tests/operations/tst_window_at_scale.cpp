@@ -1,12 +1,12 @@
 // The window at scale, offscreen with the real lha64: every operation on
-// 2,000 rows is one run of the tool (counted through the recording shell
+// 2,000 rows is one run of the tool (counted through the recording tool
 // runner), a batch of overwrite questions comes once per existing file in
 // archive order, Stop leaves the archive and the target as they were, a file
 // handed over during a job waits for its end, and quitting during a job asks
 // first and leaves no temporary file of the tool.
 #include "archiveview.h"
 #include "fakedialogs.h"
-#include "fakeshell.h"
+#include "faketools.h"
 #include "lha64path.h"
 #include "orvomain.h"
 #include "singleinstance.h"
@@ -94,7 +94,7 @@ bool writeRandomFile(const QString &path, qint64 bytes) {
   return true;
 }
 
-using Env = WindowEnv<RecordingShellRunner>;
+using Env = WindowEnv<RecordingToolRunner>;
 
 // Makes NAME in the special folders' root with lha64 from COUNT small files
 // in "src" (their names in NAMES), then opens it in a freshly started window.
@@ -192,10 +192,10 @@ void TestWindowAtScale::everyOperationOnTwoThousandRowsIsOneRun() {
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
   selectAll(w);
   env.dialogs.answerChooseFolder(out);
-  qsizetype runs = env.shell.started.size();
+  qsizetype runs = env.tools.started.size();
   w.bbExtract_Pressed();
   QVERIFY(finishJob(w));
-  QCOMPARE(env.shell.started.size() - runs, 1);
+  QCOMPARE(env.tools.started.size() - runs, 1);
   QCOMPARE(filesBelow(out).size(), 2000);
   QCOMPARE(readFile(out + QStringLiteral("/f1234.txt")), contentFor(1234));
 
@@ -204,10 +204,10 @@ void TestWindowAtScale::everyOperationOnTwoThousandRowsIsOneRun() {
   for (int r = 1; r < 2000; r += 2) odd << r;
   selectRows(w, odd);
   env.dialogs.answerConfirmDelete(true);
-  runs = env.shell.started.size();
+  runs = env.tools.started.size();
   w.bbDelete_Pressed();
   QVERIFY(finishJob(w));
-  QCOMPARE(env.shell.started.size() - runs, 1);
+  QCOMPARE(env.tools.started.size() - runs, 1);
   QCOMPARE(w.lbViewer->rowCount(), 1000);
   QCOMPARE(w.lbViewer->cellTextAt(1, 0), QStringLiteral("f0002.txt"));
 
@@ -216,19 +216,19 @@ void TestWindowAtScale::everyOperationOnTwoThousandRowsIsOneRun() {
   QStringList dropped;
   for (const QString &n : makeFiles(more, 2000)) dropped << more + QLatin1Char('/') + QStringLiteral("new-") + n;
   for (int i = 0; i < 2000; ++i) QVERIFY(QFile::rename(more + QLatin1Char('/') + names[i], dropped[i]));
-  runs = env.shell.started.size();
+  runs = env.tools.started.size();
   dropFiles(w, dropped);
   QVERIFY(finishJob(w));
-  QCOMPARE(env.shell.started.size() - runs, 1);
+  QCOMPARE(env.tools.started.size() - runs, 1);
   QCOMPARE(w.lbViewer->rowCount(), 3000);
 
   // LHA to ZIP of all 3,000 rows: one run of the tool.
-  runs = env.shell.started.size();
+  runs = env.tools.started.size();
   QVERIFY(w.ToolsConverttoZip());
   QTRY_VERIFY_WITH_TIMEOUT(finishJob(w) && w.zippit == 0, 120000);
-  QCOMPARE(env.shell.started.size() - runs, 1);
+  QCOMPARE(env.tools.started.size() - runs, 1);
   QVERIFY(QFileInfo(env.folders.root() + QStringLiteral("/Big.zip")).size() > 0);
-  QCOMPARE(env.shell.overlaps, 0);
+  QCOMPARE(env.tools.overlaps, 0);
   // No names file is left in the private temporary folder.
   QCOMPARE(filesBelow(env.folders.temporary()), QStringList());
 }
@@ -267,7 +267,7 @@ void TestWindowAtScale::batchOverwriteAsksOncePerExistingFile() {
   selectAll(w);
   env.dialogs.answerChooseFolder(out);
   for (int a : answers) env.dialogs.answerOverwrite(OverwriteAnswer(a));
-  const qsizetype runs = env.shell.started.size();
+  const qsizetype runs = env.tools.started.size();
   w.bbExtract_Pressed();
   QVERIFY(finishJob(w));
   QCOMPARE(env.dialogs.count(FakeDialogs::Kind::AskOverwrite), asked.size());
@@ -275,14 +275,14 @@ void TestWindowAtScale::batchOverwriteAsksOncePerExistingFile() {
   QCOMPARE(env.dialogs.failures, QStringList());
   for (const QString &text : askedAbout) QCOMPARE(text, QStringLiteral("Overwrite?"));
   // One run, and one more with -f only when something is to be overwritten.
-  QCOMPARE(env.shell.started.size() - runs, replaced.isEmpty() ? 1 : 2);
+  QCOMPARE(env.tools.started.size() - runs, replaced.isEmpty() ? 1 : 2);
   for (int i = 0; i < 10; ++i) {
     const QString n = names[i];
     const bool wasThere = QStringList{"f0001.txt", "f0003.txt", "f0004.txt", "f0008.txt"}.contains(n);
     const QByteArray want = !wasThere || replaced.contains(n) ? contentFor(i) : old;
     QCOMPARE(readFile(out + QLatin1Char('/') + n), want);
   }
-  QCOMPARE(env.shell.overlaps, 0);
+  QCOMPARE(env.tools.overlaps, 0);
 }
 
 void TestWindowAtScale::stopDuringALargeAddLeavesTheArchiveAsItWas() {
@@ -493,11 +493,11 @@ void TestWindowAtScale::testArchiveShowsTheResult() {
   Env env;
   QVERIFY(!openNewArchive(env, QStringLiteral("T.lzh"), 3).isEmpty());
   OrvoMain &w = *env.window;
-  const qsizetype runs = env.shell.started.size();
+  const qsizetype runs = env.tools.started.size();
   w.ArchiveTest->trigger();
   QVERIFY(finishJob(w));
-  QCOMPARE(env.shell.started.size() - runs, 1);
-  QVERIFY(env.shell.started.last().contains(QStringLiteral(" -t ")));
+  QCOMPARE(env.tools.started.size() - runs, 1);
+  QVERIFY(env.tools.started.last().contains(QStringLiteral(" -t ")));
   w.tmUIupdate_Action();
   QCOMPARE(w.lbStatus->text(), QStringLiteral("All entries tested OK"));
 }

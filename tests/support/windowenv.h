@@ -1,5 +1,5 @@
 // A window test's world: scripted dialogs, special folders in a temporary
-// folder, a shell runner of the test's choice, and the window on top of them.
+// folder, a tool runner of the test's choice, and the window on top of them.
 // Header only: the support library itself does not link the window.
 #pragma once
 
@@ -10,12 +10,12 @@
 #include "platform.h"
 #include "tempfolderlocations.h"
 
-template <class ShellRunner>
+template <class Runner>
 struct WindowEnv {
   FakeDialogs dialogs;
   TempSpecialFolders folders;
-  ShellRunner shell;
-  Platform platform{dialogs, folders, shell};
+  Runner tools;
+  Platform platform{dialogs, folders, tools};
   std::unique_ptr<OrvoMain> window;
 
   OrvoMain &start() {

@@ -1,11 +1,13 @@
-// Shell runners for tests.
-//  - FakeShellRunner: scripted. A command that matches a script plays its
-//    output chunks from the event loop, one per turn, then finishes with the
-//    script's exit code; an unscripted command stays running until the test
-//    drives its FakeShellProcess by hand. Every command text is recorded.
-//  - RecordingShellRunner: runs the real /bin/sh through QtShellRunner and
-//    records every command; it also counts overlaps (a command started while
-//    another one still runs), which must never happen on one archive.
+// Tool runners for tests.
+//  - FakeToolRunner: scripted. A command whose text (ToolCommand::text())
+//    matches a script plays its output chunks from the event loop, one per
+//    turn, then finishes with the script's exit code; an unscripted command
+//    stays running until the test drives its FakeToolProcess by hand. Every
+//    command's text is recorded.
+//  - RecordingToolRunner: runs the real programs through QtToolRunner and
+//    records every command's text; it also counts overlaps (a command
+//    started while another one still runs), which must never happen on one
+//    archive.
 #pragma once
 
 #include "platform.h"
@@ -15,11 +17,11 @@
 #include <functional>
 #include <vector>
 
-class FakeShellProcess final : public ShellProcess {
+class FakeToolProcess final : public ToolProcess {
   Q_OBJECT
 public:
-  explicit FakeShellProcess(const QString &command, QObject *parent = nullptr);
-  ~FakeShellProcess() override;
+  explicit FakeToolProcess(const QString &command, QObject *parent = nullptr);
+  ~FakeToolProcess() override;
 
   bool isRunning() const override { return running_; }
   QByteArray readAll() override;
@@ -41,13 +43,13 @@ private:
   bool running_ = true;
 };
 
-struct ShellScript {
+struct ToolScript {
   std::function<bool(const QString &)> matches;
   QList<QByteArray> chunks;
   int exitCode = 0;
 };
 
-class FakeShellRunner final : public ShellRunner {
+class FakeToolRunner final : public ToolRunner {
 public:
   // Commands that contain `part` print `chunks` one per event-loop turn.
   void script(const QString &part, const QList<QByteArray> &chunks, int exitCode = 0);
@@ -55,26 +57,26 @@ public:
   // `output` as standard output and `errors` as standard error).
   void scriptSync(const QString &part, const QString &output, int exitCode = 0, const QString &errors = {});
 
-  ShellResult runSync(const QString &command) override;
-  ShellResult runSyncApart(const QString &command) override;
-  ShellProcess *start(const QString &command, QObject *parent) override;
+  ToolResult runSync(const ToolCommand &command) override;
+  ToolResult runSyncApart(const ToolCommand &command) override;
+  ToolProcess *start(const ToolCommand &command, QObject *parent) override;
 
   QStringList started;   // texts given to start(), in order
   QStringList syncRuns;  // texts given to runSync(), in order
-  QList<QPointer<FakeShellProcess>> processes;
+  QList<QPointer<FakeToolProcess>> processes;
   int running() const;
   int overlaps = 0;  // a command begun while another was running
 
 private:
-  std::vector<ShellScript> scripts_;
-  std::vector<std::pair<QString, ShellResult>> syncScripts_;
+  std::vector<ToolScript> scripts_;
+  std::vector<std::pair<QString, ToolResult>> syncScripts_;
 };
 
-class RecordingShellRunner final : public ShellRunner {
+class RecordingToolRunner final : public ToolRunner {
 public:
-  ShellResult runSync(const QString &command) override;
-  ShellResult runSyncApart(const QString &command) override;
-  ShellProcess *start(const QString &command, QObject *parent) override;
+  ToolResult runSync(const ToolCommand &command) override;
+  ToolResult runSyncApart(const ToolCommand &command) override;
+  ToolProcess *start(const ToolCommand &command, QObject *parent) override;
 
   QStringList started;
   QStringList syncRuns;  // both kinds of runs to the end, in order
@@ -82,5 +84,5 @@ public:
   int running() const;
 
 private:
-  QList<QPointer<ShellProcess>> live_;
+  QList<QPointer<ToolProcess>> live_;
 };

@@ -1,0 +1,29 @@
+// Pieces of the member walk that the plain scan (archive_scan.cpp) and the
+// recovering walk (archive_recover.cpp) share. Internal to the library.
+#pragma once
+
+#include "lzh/header.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace lzh::scan {
+
+constexpr std::size_t kLevelOffset = 20;  // level byte, the same at every level
+constexpr std::size_t kProbe = kLevelOffset + 1;
+
+// Header bytes that candidates may make one search read before the search
+// changes course. A real stub holds a few decoys of a few hundred bytes; a
+// file packed with look-alikes whose extended headers overlap (every
+// candidate walking the same long chain) would otherwise cost time quadratic
+// in its size.
+constexpr std::uint64_t kSearchBudget = 32u << 20;
+
+// True when every byte from offset to the end is 0x00 or 0x1A.
+bool paddingOnly(RandomReader &in, std::uint64_t offset);
+
+// True when the bytes at offset were a header before damage hit them (see
+// archive_scan.cpp), as against trailing data that never was one.
+bool headerShapedAt(RandomReader &in, std::uint64_t offset);
+
+}  // namespace lzh::scan
