@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 
 #include "archiveview.h"
@@ -52,7 +53,7 @@ FindAndPreview::FindAndPreview(QWidget *window, ArchiveView *list, QLabel *statu
   });
   connect(bar_, &FindBar::toList, this, [this] {
     list_->setFocus();
-    if (!list_->currentIndex().isValid() && list_->rowCount() > 0) list_->setSelectedRow(0);
+    selectCurrentIfNone();
   });
   connect(preview_, &PreviewWindow::closeRequested, this, &FindAndPreview::closePreview);
 
@@ -131,6 +132,13 @@ void FindAndPreview::rowsChanged() {
 
 void FindAndPreview::showStatus() { status_->setText(isFiltering() ? list_->proxy()->shownText() : hooks_.totals()); }
 
+void FindAndPreview::selectCurrentIfNone() {
+  if (list_->rowCount() == 0 || list_->selectedRowCount() > 0) return;
+  // The row the keyboard is on (the first match after typing), else the first.
+  const QModelIndex current = list_->currentIndex();
+  list_->setSelectedRow(current.isValid() ? current.row() : 0);
+}
+
 void FindAndPreview::togglePreview() {
   if (isPreviewOpen()) {
     closePreview();
@@ -139,10 +147,14 @@ void FindAndPreview::togglePreview() {
   if (!previewAction_->isEnabled()) return;
   previewCurrent();
   if (preview_->entryName().isEmpty()) return;
-  // Beside the window, over its right half, the first time.
+  // The first time: right of the window when the screen has room for it
+  // there, else over the window's right part, leaving the names in view.
   if (!preview_->property("placed").toBool()) {
     const QRect w = window_->frameGeometry();
-    preview_->move(w.x() + w.width() / 3, w.y() + 40);
+    const QRect screen = window_->screen() ? window_->screen()->availableGeometry() : QRect();
+    const int beside = w.right() + 8;
+    const bool fits = screen.isValid() && beside + preview_->width() <= screen.right();
+    preview_->move(fits ? beside : w.x() + w.width() / 3, w.y() + 40);
     preview_->setProperty("placed", true);
   }
   preview_->show();
@@ -181,9 +193,12 @@ bool FindAndPreview::eventFilter(QObject *watched, QEvent *event) {
     if (plain && key->key() == Qt::Key_Escape && escape()) return true;
     // Space that reached the list itself (the preview window had become the
     // active one, so the shortcut was not the list's).
-    if (plain && key->key() == Qt::Key_Space && (isPreviewOpen() || previewAction_->isEnabled())) {
-      togglePreview();
-      return true;
+    if (plain && key->key() == Qt::Key_Space) {
+      selectCurrentIfNone();
+      if (isPreviewOpen() || previewAction_->isEnabled()) {
+        togglePreview();
+        return true;
+      }
     }
   }
   return QObject::eventFilter(watched, event);

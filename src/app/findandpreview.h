@@ -71,6 +71,9 @@ private:
   void rowsChanged();
   void showStatus();
   void previewCurrent();
+  // Nothing selected: selects the current row, so that the keyboard acts on
+  // the row it is on.
+  void selectCurrentIfNone();
 
   QWidget *window_;
   ArchiveView *list_;

@@ -99,6 +99,7 @@ private slots:
   void escapeStopsJobBeforeClearingFilter();
   void convertAndDragTakeRowsShown();
   void previewFollowsTheList();
+  void downFromFindThenSpacePreviewsFirstMatch();
   void previewShowsKinds_data();
   void previewShowsKinds();
 
@@ -346,6 +347,29 @@ void TestFindAndPreview::previewFollowsTheList() {
   QCOMPARE(allBelow(env.folders.desktop()), desktopBefore);
   QCOMPARE(allBelow(env.folders.temporary()), tempBefore);
   QCOMPARE(env.dialogs.failures, QStringList());
+}
+
+// Typed into the search field, Down goes to the list with the first match
+// selected, and Space there previews it.
+void TestFindAndPreview::downFromFindThenSpacePreviewsFirstMatch() {
+  Env env;
+  OrvoMain &w = env.start();
+  QVERIFY(w.openArchiveAt(small_));
+  w.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  action(w, "EditFind")->trigger();
+  QLineEdit *field = w.findChild<QLineEdit *>("findField");
+  QTest::keyClicks(field, "SJIS");
+  QCOMPARE(w.lbViewer->rowCount(), 1);
+  QTest::keyClick(field, Qt::Key_Down);
+  QVERIFY(w.lbViewer->hasFocus());
+  QCOMPARE(w.lbViewer->selectedRowCount(), 1);
+  QTest::keyClick(w.lbViewer, Qt::Key_Space);
+  PreviewWindow *p = look(w).previewWindow();
+  QVERIFY(p->isVisible());
+  QCOMPARE(p->entryName(), QStringLiteral("notes/b-sjis.txt"));
+  QVERIFY(previewShown(p));
+  QCOMPARE(p->text(), QStringLiteral("日本語のテキスト\n"));
 }
 
 void TestFindAndPreview::previewShowsKinds_data() {
