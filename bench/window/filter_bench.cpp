@@ -15,12 +15,14 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "archiveview.h"
 #include "orvomain.h"
+#include "previewwindow.h"
 #include "qttoolrunner.h"
 
 namespace {
@@ -184,6 +186,53 @@ int main(int argc, char **argv) {
                                  {"  sorted by size", bySize}})
     std::printf("%-26s %10.1f %10s %8.3f  (max %.1f ms of %zu keys; mean / open)\n", label, k.mean(), "",
                 k.mean() / open, k.max(), k.ms.size());
+
+  // The preview of a large text.
+  const QString textSrc = root + QStringLiteral("/text");
+  QDir().mkpath(textSrc);
+  {
+    QFile f(textSrc + QStringLiteral("/big.txt"));
+    f.open(QIODevice::WriteOnly);
+    QByteArray block;
+    for (int i = 0; block.size() < 49000000; ++i)
+      block += "line " + QByteArray::number(i) + " of a long text, to see the first screen come before the rest\n";
+    block.truncate(49000000);
+    f.write(block);
+  }
+  const QString textArchive = root + QStringLiteral("/Text.lzh");
+  {
+    QProcess p;
+    p.setWorkingDirectory(textSrc);
+    p.start(lha64, {QStringLiteral("-a"), QStringLiteral("-o5"), textArchive, QStringLiteral("big.txt")});
+    p.waitForFinished(-1);
+  }
+  QDir(textSrc).removeRecursively();
+  w.findChild<QLineEdit *>(QStringLiteral("findField"))->clear();
+  w.openArchiveAt(textArchive);
+  w.lbViewer->setSelectedRow(0);
+  auto *previewWindow = w.findChild<PreviewWindow *>(QStringLiteral("previewWindow"));
+  QElapsedTimer t;
+  double firstScreen = -1, lastTick = 0, longestPause = 0;
+  QTimer ticker;
+  ticker.setInterval(5);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    const double now = msSince(t);
+    longestPause = std::max(longestPause, now - lastTick);
+    lastTick = now;
+  });
+  QObject::connect(previewWindow, &PreviewWindow::pageShown, [&](PreviewWindow::Page) {
+    if (firstScreen < 0) firstScreen = msSince(t);
+  });
+  t.start();
+  ticker.start();
+  w.findChild<QAction *>(QStringLiteral("FilePreview"))->trigger();
+  while (previewWindow->isLoading() || previewWindow->page() == PreviewWindow::Page::Loading)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  const double whole = msSince(t);
+  ticker.stop();
+  std::printf("%-26s %10.1f  first screen; whole text after %.1f ms; the window answered within %.1f ms throughout%s\n",
+              "preview of 49 MB of text", firstScreen, whole, longestPause,
+              previewWindow->text().size() == 49000000 ? "" : " (text incomplete!)");
   w.close();
   return 0;
 }
