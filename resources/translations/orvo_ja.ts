@@ -980,6 +980,14 @@ Icons and artwork made for Orvo.</source>
         <translation>%1 は大きすぎてプレビューできません（%2 バイト超）。展開を使ってください。</translation>
     </message>
     <message>
+        <source>%1 is a folder: there is nothing to preview.</source>
+        <translation>%1 はフォルダです。プレビューするものはありません。</translation>
+    </message>
+    <message>
+        <source>%1 is a link: there is nothing to preview.</source>
+        <translation>%1 はリンクです。プレビューするものはありません。</translation>
+    </message>
+    <message>
         <source>%1 could not be read.</source>
         <translation>%1 を読み込めませんでした。</translation>
     </message>

@@ -151,6 +151,16 @@ void PreviewWindow::showEntry(const QString &tool, const QString &archive, const
   clear();
   entry_ = entry;
   setWindowTitle(preview::titleText(entry.name, entry.size, entry.method));
+  // A folder's name would select everything below it, and a link has no
+  // bytes of its own: neither is read.
+  if (entry.name.endsWith(u'/')) {
+    showMessage(tr("%1 is a folder: there is nothing to preview.").arg(preview::shownName(entry.name)));
+    return;
+  }
+  if (entry.method == QLatin1String("-lhd-")) {
+    showMessage(tr("%1 is a link: there is nothing to preview.").arg(preview::shownName(entry.name)));
+    return;
+  }
   if (entry.size > preview::kPreviewLimit) {
     // Not read at all: the size the listing gives is enough to know.
     showMessage(tr("%1 is too large to preview (over %2 bytes): use Extract.")
@@ -244,6 +254,11 @@ void PreviewWindow::finished() {
   if (outcome == EntryReader::Outcome::Failed) {
     showMessage(tr("%1 could not be read.").arg(preview::shownName(entry_.name)) + QStringLiteral("\n\n") +
                 reader_->message());
+    return;
+  }
+  if (outcome == EntryReader::Outcome::Read && reader_->bytes().isEmpty() && !reader_->message().isEmpty()) {
+    // Nothing printed, with a warning: the tool skipped the entry.
+    showMessage(reader_->message());
     return;
   }
   if (outcome == EntryReader::Outcome::Damaged) {

@@ -68,6 +68,7 @@ private slots:
   void showsDamagedEntryWithCrcLine();
   void saysWhyAMissingEntryCannotBeRead();
   void refusesEntryOverLimitWithoutReading();
+  void showsNoFolderOrLink();
   void showsLargeTextWhileItComes();
   void spaceAndEscapeAskToClose();
 
@@ -202,6 +203,21 @@ void TestPreviewWindow::refusesEntryOverLimitWithoutReading() {
   QVERIFY(w.isLoading());
   QVERIFY(waitShown(w));
   QVERIFY2(w.message().startsWith("big.iso could not be read."), qPrintable(w.message()));
+}
+
+// A folder row would print every file below it, and a link has no bytes:
+// both say so, without reading.
+void TestPreviewWindow::showsNoFolderOrLink() {
+  PreviewWindow w;
+  w.show();
+  const QString missing = dir_.filePath("missing.lzh");
+  w.showEntry(orvo_test::lha64Path(), missing, {"notes/", 0, "-lhd-"});
+  QCOMPARE(w.page(), PreviewWindow::Page::Message);
+  QCOMPARE(w.message(), QStringLiteral("notes/ is a folder: there is nothing to preview."));
+  w.showEntry(orvo_test::lha64Path(), missing, {"docs/latest", 0, "-lhd-"});
+  QCOMPARE(w.page(), PreviewWindow::Page::Message);
+  QCOMPARE(w.message(), QStringLiteral("docs/latest is a link: there is nothing to preview."));
+  QVERIFY(!w.isLoading());
 }
 
 // The first part of a large text shows while the rest is still being added,
