@@ -130,7 +130,11 @@ void FindAndPreview::rowsChanged() {
   });
 }
 
-void FindAndPreview::showStatus() { status_->setText(isFiltering() ? list_->proxy()->shownText() : hooks_.totals()); }
+void FindAndPreview::showStatus() {
+  // The totals of an empty list are the window's to word: its text stays.
+  const QString text = isFiltering() ? list_->proxy()->shownText() : hooks_.totals();
+  if (!text.isEmpty()) status_->setText(text);
+}
 
 void FindAndPreview::selectCurrentIfNone() {
   if (list_->rowCount() == 0 || list_->selectedRowCount() > 0) return;
