@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "archivesession.h"
 #include "archiveview.h"
 #include "orvomain.h"
 #include "previewwindow.h"
@@ -58,6 +59,13 @@ public:
 private:
   QString root_, resources_;
 };
+
+// The window lists in the background: until its rows are in.
+void waitListed(OrvoMain &w) {
+  const auto *session = w.findChild<ArchiveSession *>();
+  while (session && session->isListing()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QCoreApplication::processEvents();
+}
 
 double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
@@ -153,7 +161,7 @@ int main(int argc, char **argv) {
     tool = std::min(tool, msSince(t));
     t.restart();
     w.openArchiveAt(archive);
-    QCoreApplication::processEvents();
+    waitListed(w);
     w.lbViewer->viewport()->repaint();
     open = std::min(open, msSince(t));
   }
@@ -209,6 +217,7 @@ int main(int argc, char **argv) {
   QDir(textSrc).removeRecursively();
   w.findChild<QLineEdit *>(QStringLiteral("findField"))->clear();
   w.openArchiveAt(textArchive);
+  waitListed(w);
   w.lbViewer->setSelectedRow(0);
   auto *previewWindow = w.findChild<PreviewWindow *>(QStringLiteral("previewWindow"));
   QElapsedTimer t;

@@ -28,10 +28,13 @@ bool OrvoMain::conversionRefused() {
 
 void OrvoMain::conversionFailed(const QString &message) {
   // A listing still owed to the job would overwrite the message at the next
-  // tick: list now, then show the message.
+  // tick: list now, and show the message once the rows are in.
   if (threadhasended) {
     threadhasended = false;
-    listArchive();
+    if (listArchive()) {
+      sayAfterListing(message);
+      return;
+    }
   }
   lbStatus->setText(message);
 }

@@ -17,6 +17,7 @@
 #include "lha64/matching.h"
 #include "lha64/output.h"
 #include "lha64/safe_output.h"
+#include "lha64/stream_walk.h"
 #include "lha64/temp_cleanup.h"
 #include "lzh/temp_file.h"
 
@@ -135,7 +136,8 @@ struct DirFix {
 
 class Extractor {
 public:
-  Extractor(const Options &o, OpenedArchive &a) : opt_(o), a_(a) {}
+  // in: the archive, a file or standard input (members then in order).
+  Extractor(const Options &o, lzh::RandomReader &in) : opt_(o), in_(in) {}
 
   bool start() {
     std::string error;
@@ -328,7 +330,7 @@ private:
     }
     Progress progress("Extracting", m.display, h.originalSize);
     FdSink sink(fd, [&](std::uint64_t n) { progress.advance(n); });
-    lzh::RangeSource src(a_.reader, m.dataOffset, h.packedSize);
+    lzh::RangeSource src(in_, m.dataOffset, h.packedSize);
     lzh::DecodeResult r = decoder_.decode(method, src, h.packedSize, h.originalSize, sink);
     std::string why;
     const char *code = "io";
@@ -419,7 +421,7 @@ private:
   }
 
   const Options &opt_;
-  OpenedArchive &a_;
+  lzh::RandomReader &in_;
   SafeTree tree_;
   // One decoder for the whole run: its window and tables are large, and
   // setting them up afresh for each of many small files cost more than the
@@ -432,9 +434,66 @@ private:
   bool failed_ = false;
 };
 
+// Tests one member's data; false when it failed.
+bool testMember(lzh::RandomReader &in, const lzh::ArchiveMember &m, lzh::Decoder &decoder) {
+  if (m.path.directory || m.path.symlink) return true;
+  lzh::Method method;
+  if (!lzh::parseMethod(m.header.method, method)) {
+    entryFailed("test", m.display, "unsupported_method",
+                m.display + ": unsupported method " + lzh::replaceControls(m.header.method));
+    RunMeter::instance().finishEntry(m.header.originalSize);
+    return false;
+  }
+  Progress progress("Testing", m.display, m.header.originalSize);
+  NullSink sink(progress);
+  lzh::RangeSource src(in, m.dataOffset, m.header.packedSize);
+  lzh::DecodeResult r = decoder.decode(method, src, m.header.packedSize, m.header.originalSize, sink);
+  std::string why;
+  const char *code = "io";
+  if (decodeOk(r, m.header, why, code)) {
+    printLine("OK " + m.display);
+    emitDone("test", m.display);
+    return true;
+  }
+  entryFailed("test", m.display, code, m.display + ": " + why);
+  return false;
+}
+
+// -x and -t on standard input: each selected member as it streams past.
+int runOnStream(const Options &opt, bool extract) {
+  lzh::StreamReader in(STDIN_FILENO);
+  lzh::ArchiveScan scan;
+  StreamSelection selection(opt.names);
+  Extractor x(opt, in);
+  if (extract && !x.start()) return 1;
+  lzh::Decoder decoder;
+  bool failed = false;
+  RunMeter::instance().start(0);  // the total is not known before the end
+  walkStream(in, scan, [&](const lzh::ArchiveMember &m) {
+    if (!selection.selects(m)) return;
+    if (extract) x.extract(m);
+    else if (!testMember(in, m, decoder)) failed = true;
+  });
+  if (extract) x.finish();
+  if (!scan.ok) {
+    fail("not_an_archive", std::string(kStdinName) + ": " + scan.error);
+    return 1;
+  }
+  const std::vector<std::string> unmatched = selection.unmatched();
+  for (const std::string &n : unmatched) fail("no_entry", "no entry \"" + n + "\" in " + kStdinName, n);
+  failed = failed || x.failed() || !unmatched.empty();
+  if (reportDamage(
+          kStdinName, scan,
+          extract ? "the entries from there on are not extracted" : "the entries from there on are not tested"))
+    failed = true;
+  if (!extract && !failed) printLine("All entries tested OK");
+  return failed ? 1 : 0;
+}
+
 }  // namespace
 
 int runExtract(const Options &opt) {
+  if (readsStdin(opt.archive)) return runOnStream(opt, true);
   bool missing = false;
   auto a = openArchive(opt.archive, false, missing, opt.recover);
   if (!a) return 1;
@@ -447,7 +506,7 @@ int runExtract(const Options &opt) {
     return 1;
   }
   RunMeter::instance().start(selectedBytes(a->scan.members, sel));
-  Extractor x(opt, *a);
+  Extractor x(opt, a->reader);
   if (!x.start()) return 1;
   sweepArchiveFolder(opt.archive);
   for (std::size_t i = 0; i < sel.size(); ++i)
@@ -458,6 +517,7 @@ int runExtract(const Options &opt) {
 }
 
 int runTest(const Options &opt) {
+  if (readsStdin(opt.archive)) return runOnStream(opt, false);
   bool missing = false;
   auto a = openArchive(opt.archive, false, missing, opt.recover);
   if (!a) return 1;
@@ -467,32 +527,8 @@ int runTest(const Options &opt) {
   RunMeter::instance().start(selectedBytes(a->scan.members, sel));
   bool failed = !unmatched.empty();
   lzh::Decoder decoder;  // reused: see Extractor::decoder_
-  for (std::size_t i = 0; i < sel.size(); ++i) {
-    if (!sel[i]) continue;
-    const lzh::ArchiveMember &m = a->scan.members[i];
-    if (m.path.directory || m.path.symlink) continue;
-    lzh::Method method;
-    if (!lzh::parseMethod(m.header.method, method)) {
-      entryFailed("test", m.display, "unsupported_method",
-                  m.display + ": unsupported method " + lzh::replaceControls(m.header.method));
-      RunMeter::instance().finishEntry(m.header.originalSize);
-      failed = true;
-      continue;
-    }
-    Progress progress("Testing", m.display, m.header.originalSize);
-    NullSink sink(progress);
-    lzh::RangeSource src(a->reader, m.dataOffset, m.header.packedSize);
-    lzh::DecodeResult r = decoder.decode(method, src, m.header.packedSize, m.header.originalSize, sink);
-    std::string why;
-    const char *code = "io";
-    if (decodeOk(r, m.header, why, code)) {
-      printLine("OK " + m.display);
-      emitDone("test", m.display);
-    } else {
-      entryFailed("test", m.display, code, m.display + ": " + why);
-      failed = true;
-    }
-  }
+  for (std::size_t i = 0; i < sel.size(); ++i)
+    if (sel[i] && !testMember(a->reader, a->scan.members[i], decoder)) failed = true;
   if (reportDamage(opt.archive, a->scan, "the entries from there on are not tested")) failed = true;
   if (!failed) printLine("All entries tested OK");
   return failed ? 1 : 0;

@@ -9,8 +9,10 @@
 #include "lha64/commands.h"
 #include "lha64/json_records.h"
 #include "lha64/output.h"
+#include "lha64/stream_walk.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -92,16 +94,12 @@ std::string attributeLine(const lzh::MemberHeader &h) {
   return buf;
 }
 
-}  // namespace
-
-int runList(const Options &opt) {
-  bool missing = false;
-  auto a = openArchive(opt.archive, false, missing, opt.recover);
-  if (!a) return 1;
-  const auto &members = a->scan.members;
+// Lists the members of a scan; name is what messages call the archive.
+int listScan(const Options &opt, const std::string &name, const lzh::ArchiveScan &scan) {
+  const auto &members = scan.members;
   if (jsonMode()) {
     for (const auto &m : members) emitEntry(m, permission(m.header), method(m.header));
-    return reportDamage(opt.archive, a->scan, "the entries from there on are not listed") ? 1 : 0;
+    return reportDamage(name, scan, "the entries from there on are not listed") ? 1 : 0;
   }
 
   std::string out;
@@ -143,7 +141,7 @@ int runList(const Options &opt) {
       out.clear();
     }
   }
-  if (count == 0) {
+  if (count == 0 && !readsStdin(opt.archive)) {
     struct stat st {};
     if (::stat(opt.archive.c_str(), &st) == 0) newest = st.st_mtime;
   }
@@ -157,7 +155,28 @@ int runList(const Options &opt) {
   out += '\n';
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);
-  return reportDamage(opt.archive, a->scan, "the entries from there on are not listed") ? 1 : 0;
+  return reportDamage(name, scan, "the entries from there on are not listed") ? 1 : 0;
+}
+
+}  // namespace
+
+int runList(const Options &opt) {
+  if (readsStdin(opt.archive)) {
+    // The headers are collected as the data streams past; the listing is
+    // printed at the end, with its totals, as for a file.
+    lzh::StreamReader in(STDIN_FILENO);
+    lzh::ArchiveScan scan;
+    walkStream(in, scan, [](const lzh::ArchiveMember &) {});
+    if (!scan.ok) {
+      fail("not_an_archive", std::string(kStdinName) + ": " + scan.error);
+      return 1;
+    }
+    return listScan(opt, kStdinName, scan);
+  }
+  bool missing = false;
+  auto a = openArchive(opt.archive, false, missing, opt.recover);
+  if (!a) return 1;
+  return listScan(opt, opt.archive, a->scan);
 }
 
 }  // namespace lha64

@@ -225,6 +225,22 @@ bool parseOptions(int argc, char **argv, Options &o, std::string &error) {
     error = "--names-from works with -x, -p, -t, -d and -a only";
     return false;
   }
+  if (o.archive == "-") {
+    // Standard input is an archive to read, once, from start to end.
+    if (o.command == Command::add || o.command == Command::remove) {
+      error = std::string(o.command == Command::add ? "-a" : "-d") +
+              " writes an archive file: it cannot write to standard output or change standard input (name a file)";
+      return false;
+    }
+    if (o.recover) {
+      error = "--recover searches an archive file: save standard input to a file first";
+      return false;
+    }
+    if (o.namesFrom == "-") {
+      error = "--names-from=- and the archive - cannot both come from standard input";
+      return false;
+    }
+  }
   if (o.command == Command::copyTo && !o.names.empty()) {
     error = "--copy-to takes no names: every entry that tests good is copied";
     return false;
@@ -306,6 +322,11 @@ Options:
                still go to standard error. lha64(1) describes the records
   --help       this text
   --version    the version
+
+The archive "-" is read from standard input (a pipe), in one pass, by -vv,
+-l, -t, -x and -p; a self-extracting archive cannot be read that way. From
+standard input a name selects the entry it names and everything below it.
+-a and -d need an archive file.
 
 Names are matched exactly as -vv lists them (no wildcards); a folder's name
 also matches everything below it. Every argument after the archive is a name,

@@ -137,7 +137,7 @@ public:
 
 class Walk {
 public:
-  explicit Walk(RandomReader &in) : in_(in), decodeBudget_(2 * in.size() + (256u << 20)) {}
+  explicit Walk(RandomReader &in) : in_(in), decodeBudget_(16 * in.size() + (256u << 20)) {}
 
   // The offset of the first candidate header at or after from, or nothing.
   std::optional<std::uint64_t> search(std::uint64_t from) {
@@ -159,9 +159,11 @@ public:
     return std::nullopt;
   }
 
-  // True when the member's data decodes to its size with its CRC. Past the
-  // decoding budget a member counts as damaged: the search then looks
-  // inside its data, which costs time in proportion to it and loses nothing.
+  // True when the member's data decodes to its size with its CRC. The bytes
+  // decoded for these checks are held to 16 times the file and 256 MiB, more
+  // than real archives unpack to; past that (headers made to claim huge
+  // sizes) a member counts as damaged: the search then looks inside its
+  // data, which costs time in proportion to it and loses no entry.
   bool intact(const ArchiveMember &m) {
     Method method;
     if (!parseMethod(m.header.method, method)) return false;

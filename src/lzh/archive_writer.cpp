@@ -183,8 +183,10 @@ bool ArchiveWriter::commit(std::string &error, bool replace) {
       if (rc == 0) ::unlink(temp_.c_str());
     }
     if (rc != 0) {
-      error = "cannot create " + target_ + ": " + std::strerror(errno);
+      const int e = errno;
+      error = "cannot create " + target_ + ": " + std::strerror(e);
       abort();
+      errno = e;  // the caller tells a name taken meanwhile from other failures
       return false;
     }
   } else if (::rename(temp_.c_str(), target_.c_str()) != 0) {

@@ -157,6 +157,7 @@ void TestFindAndPreview::filtersLargeArchiveAndExtractsRowsShown() {
   Env env;
   OrvoMain &w = env.start();
   QVERIFY(w.openArchiveAt(big_));
+  QVERIFY(windowtest::waitListed(w));
   QCOMPARE(w.lbViewer->rowCount(), kEntries);
   QAction *find = action(w, "EditFind");
   QVERIFY(find && find->isEnabled());
@@ -214,6 +215,7 @@ void TestFindAndPreview::deleteOfFilteredRowsAsksWithTheirCount() {
   const QString copy = env.folders.root() + "/Copy.lzh";
   QVERIFY(QFile::copy(big_, copy));
   QVERIFY(w.openArchiveAt(copy));
+  QVERIFY(windowtest::waitListed(w));
   action(w, "EditFind")->trigger();
   QTest::keyClicks(w.findChild<QLineEdit *>("findField"), "file0000?");
   QCOMPARE(w.lbViewer->rowCount(), 10);
@@ -237,6 +239,7 @@ void TestFindAndPreview::escapeStopsJobBeforeClearingFilter() {
   Env env;
   OrvoMain &w = env.start();
   QVERIFY(w.openArchiveAt(big_));
+  QVERIFY(windowtest::waitListed(w));
   action(w, "EditFind")->trigger();
   QLineEdit *field = w.findChild<QLineEdit *>("findField");
   QTest::keyClicks(field, "d1");
@@ -268,6 +271,7 @@ void TestFindAndPreview::convertAndDragTakeRowsShown() {
   const QString copy = env.folders.root() + "/Look.lzh";
   QVERIFY(QFile::copy(small_, copy));
   QVERIFY(w.openArchiveAt(copy));
+  QVERIFY(windowtest::waitListed(w));
   action(w, "EditFind")->trigger();
   QTest::keyClicks(w.findChild<QLineEdit *>("findField"), "notes/");
   QCOMPARE(w.lbViewer->rowCount(), 2);
@@ -297,6 +301,7 @@ void TestFindAndPreview::previewFollowsTheList() {
   Env env;
   OrvoMain &w = env.start();
   QVERIFY(w.openArchiveAt(small_));
+  QVERIFY(windowtest::waitListed(w));
   const QStringList desktopBefore = allBelow(env.folders.desktop());
   const QStringList tempBefore = allBelow(env.folders.temporary());
   QAction *preview = action(w, "FilePreview");
@@ -355,6 +360,7 @@ void TestFindAndPreview::downFromFindThenSpacePreviewsFirstMatch() {
   Env env;
   OrvoMain &w = env.start();
   QVERIFY(w.openArchiveAt(small_));
+  QVERIFY(windowtest::waitListed(w));
   w.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&w));
   action(w, "EditFind")->trigger();
@@ -391,6 +397,7 @@ void TestFindAndPreview::previewShowsKinds() {
   Env env;
   OrvoMain &w = env.start();
   QVERIFY(w.openArchiveAt(small_));
+  QVERIFY(windowtest::waitListed(w));
   const QStringList desktopBefore = allBelow(env.folders.desktop());
   const QStringList tempBefore = allBelow(env.folders.temporary());
   const QStringList tmpdirBefore = allBelow(tmp_.path());  // the window's folders are in there too

@@ -156,6 +156,11 @@ TEST_P(MacBinaryEntry, ExtractsTheDataForkOnlyFromAValidMacEntry) {
     EXPECT_EQ(fs::last_write_time(d / "out/._Read.txt"), fs::last_write_time(d / "out/Read.txt"));
   }
 
+  // -p prints what -x writes as the file.
+  r = lha(d.str(), {"-p", "mac.lzh"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, c.expectedFile);
+
   // -t checks the stored CRC of the whole member; the listing shows its size.
   r = lha(d.str(), {"-t", "mac.lzh"});
   EXPECT_EQ(r.status, 0) << r.all();

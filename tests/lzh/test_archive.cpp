@@ -201,6 +201,38 @@ TEST(Scan, HeaderLookAlikesBeforeAPayloadDoNotHideIt) {
   EXPECT_EQ(s.prefixLength, 2 + 300 * 28 + 4u);
 }
 
+// The recovering walk crosses a region of look-alikes that spends the header
+// budget many times over (each of the first candidates walks up to 64 KiB of
+// chain): past the budget only short headers are read, and the entry behind
+// the region is still found, whose header is short.
+TEST(Recover, LookAlikesPastTheHeaderBudgetAreCrossed) {
+  const Bytes first = member("first.txt", "before the look-alikes");
+  const Bytes region = lookAlikes(4000, 2 + 4000 * 28 + 4);
+  const Bytes a = cat({first, region, member("last.txt", "after them"), {0}});
+  lzh::MemoryReader r(a.data(), a.size());
+  lzh::ArchiveScan s = lzh::recoverArchive(r);
+  ASSERT_TRUE(s.ok) << s.error;
+  EXPECT_EQ(names(s), (std::vector<std::string>{"first.txt", "last.txt"}));
+  ASSERT_EQ(s.regions.size(), 1u);
+  EXPECT_EQ(s.regions[0].from, first.size());
+  EXPECT_EQ(s.regions[0].to, first.size() + region.size());
+  EXPECT_TRUE(s.regions[0].entries.empty());
+}
+
+// A member whose data runs past the end still names itself in the damage.
+TEST(Recover, AMemberCutShortIsNamedInItsRegion) {
+  Bytes a = cat({member("a.txt", "complete"), member("b.txt", std::string(300, 'b'))});
+  a.resize(a.size() - 100);
+  lzh::MemoryReader r(a.data(), a.size());
+  lzh::ArchiveScan s = lzh::recoverArchive(r);
+  ASSERT_TRUE(s.ok) << s.error;
+  EXPECT_EQ(names(s), std::vector<std::string>{"a.txt"});
+  ASSERT_EQ(s.regions.size(), 1u);
+  EXPECT_EQ(s.regions[0].from, member("a.txt", "complete").size());
+  EXPECT_EQ(s.regions[0].to, a.size());
+  EXPECT_EQ(s.regions[0].entries, std::vector<std::string>{"b.txt"});
+}
+
 TEST(Scan, ManyMembersListQuickly) {
   Bytes a;
   for (int i = 0; i < 20000; ++i) {
