@@ -1,9 +1,9 @@
 // The archive list lbViewer: a QTreeView over the rows of ArchiveListModel,
 // sorted through a proxy by the numeric keys of the size columns and
-// filtered by it while the user searches. It offers
-// the few list operations the handlers use, in view order (the order the user
-// sees after sorting), and reports presses, row drags and file drops to the
-// window instead of acting on them itself.
+// filtered by it while the user searches. It offers the few list operations
+// the handlers use, in view order (the order the user sees after sorting and
+// filtering), and reports presses, row drags and file drops to the window
+// instead of acting on them itself.
 #pragma once
 
 #include <QList>
