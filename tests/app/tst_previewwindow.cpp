@@ -4,18 +4,21 @@
 // damaged entry (what decoded, and the CRC line), a missing entry (the
 // tool's words), an entry over the limit (a message, nothing read), a large
 // text shown in part while the rest comes in, Space and Escape asking to
-// close. Nothing is written to the temporary folder.
+// close; the reader stops a tool that prints more than its limit. Nothing is
+// written to the temporary folder.
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 
 #include "archivefixture.h"
+#include "entryreader.h"
 #include "lha64path.h"
 #include "previewwindow.h"
 
@@ -69,6 +72,7 @@ private slots:
   void saysWhyAMissingEntryCannotBeRead();
   void refusesEntryOverLimitWithoutReading();
   void showsNoFolderOrLink();
+  void readerStopsAtItsLimit();
   void showsLargeTextWhileItComes();
   void spaceAndEscapeAskToClose();
 
@@ -218,6 +222,24 @@ void TestPreviewWindow::showsNoFolderOrLink() {
   QCOMPARE(w.page(), PreviewWindow::Page::Message);
   QCOMPARE(w.message(), QStringLiteral("docs/latest is a link: there is nothing to preview."));
   QVERIFY(!w.isLoading());
+}
+
+// A tool that prints more than the reader takes (a listing that understated
+// the size) is stopped: memory stays bounded by the limit.
+void TestPreviewWindow::readerStopsAtItsLimit() {
+  EntryReader reader(orvo_test::lha64Path(), archive_, "large.txt", 1000);
+  QSignalSpy finished(&reader, &EntryReader::finished);
+  reader.start();
+  QVERIFY(finished.wait(20000));
+  QCOMPARE(reader.outcome(), EntryReader::Outcome::TooLarge);
+  QCOMPARE(reader.bytes(), files_.value("large.txt").first(1000));
+  // Within the limit the whole entry comes, checked.
+  EntryReader whole(orvo_test::lha64Path(), archive_, "notes/sjis.txt", 1000);
+  QSignalSpy done(&whole, &EntryReader::finished);
+  whole.start();
+  QVERIFY(done.wait(20000));
+  QCOMPARE(whole.outcome(), EntryReader::Outcome::Read);
+  QCOMPARE(whole.bytes(), kShiftJis);
 }
 
 // The first part of a large text shows while the rest is still being added,
