@@ -14,6 +14,9 @@
 #include "entryfilter.h"
 
 class ArchiveListModel;
+namespace records {
+struct Entry;
+}
 
 class ArchiveView : public QTreeView {
   Q_OBJECT
@@ -21,6 +24,11 @@ public:
   ArchiveView(ArchiveListModel *model, QWidget *parent = nullptr);
 
   ArchiveListModel *sourceModel() const { return model_; }
+  // The entry shown in `row` of the view (as sorted and filtered); null
+  // when there is no such row.
+  const records::Entry *entryAt(int row) const;
+  // Its name exactly as the tool listed it; empty when there is no such row.
+  QString nameAt(int row) const;
   // Sorts the rows and, while a filter text is set, shows the matching ones
   // only: every row index of this view counts the rows shown.
   EntryFilter *proxy() const { return proxy_; }

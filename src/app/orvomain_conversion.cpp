@@ -78,7 +78,7 @@ void OrvoMain::convert2zip() {
 
 void OrvoMain::thZippit_Run() {
   QStringList names;
-  for (int row = 0; row < lbViewer->rowCount(); ++row) names << lbViewer->cellTextAt(row, 0);
+  for (int row = 0; row < lbViewer->rowCount(); ++row) names << lbViewer->nameAt(row);
   auto *job = new conversion::LhaToZipJob(platform.tools, lha, archive, names, platform.folders.temporary());
   job->setExpectedEntries(lbViewer->rowCount());
   zippit = 1;

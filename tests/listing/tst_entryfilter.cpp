@@ -15,7 +15,9 @@ std::vector<listing::Row> rowsNamed(const QStringList &names) {
   int i = 0;
   for (const QString &n : names) {
     const QString size = QString::number(1000 - 10 * i++);
-    rows.push_back({{n, size, size, "100.0%", "-lh0-", "0000", "2024-01-01"}, n});
+    records::Entry e;
+    e.name = n;
+    rows.push_back({{n, size, size, "100.0%", "-lh0-", "0000", "2024-01-01"}, n, e});
   }
   return rows;
 }
@@ -158,7 +160,11 @@ private slots:
     plain.setSourceModel(&model);
     auto rows = [](const QList<QStringList> &cells) {
       std::vector<listing::Row> out;
-      for (const QStringList &c : cells) out.push_back({c, c.value(0)});
+      for (const QStringList &c : cells) {
+        records::Entry e;
+        e.name = c.value(0);
+        out.push_back({c, c.value(0), e});
+      }
       return out;
     };
     auto order = [](const QAbstractItemModel &m) {
