@@ -77,6 +77,16 @@ QString ArchiveView::cellTextAt(int row, int column) const {
   return i.isValid() ? i.data(Qt::DisplayRole).toString() : QString();
 }
 
+const records::Entry *ArchiveView::entryAt(int row) const {
+  const QModelIndex i = proxy_->index(row, 0);
+  return i.isValid() ? model_->entryAt(proxy_->mapToSource(i).row()) : nullptr;
+}
+
+QString ArchiveView::nameAt(int row) const {
+  const records::Entry *e = entryAt(row);
+  return e ? e->name : QString();
+}
+
 bool ArchiveView::rowSelectedAt(int row) const {
   if (row < 0 || row >= rowCount()) return false;
   return selectionModel()->isRowSelected(row, QModelIndex());

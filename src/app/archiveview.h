@@ -9,6 +9,9 @@
 #include <QTreeView>
 
 class ArchiveListModel;
+namespace records {
+struct Entry;
+}
 class QSortFilterProxyModel;
 #include <QMimeData>
 
@@ -18,6 +21,11 @@ public:
   ArchiveView(ArchiveListModel *model, QWidget *parent = nullptr);
 
   ArchiveListModel *sourceModel() const { return model_; }
+  // The entry shown in `row` of the view (as sorted); null when there is
+  // no such row.
+  const records::Entry *entryAt(int row) const;
+  // Its name exactly as the tool listed it; empty when there is no such row.
+  QString nameAt(int row) const;
   QSortFilterProxyModel *proxy() const { return proxy_; }
 
   // Rows in view order; -1 where a row index is asked for and there is none.

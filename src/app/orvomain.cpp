@@ -2,6 +2,9 @@
 // every control, menu item and timer to its handler.
 #include "orvomain.h"
 
+#include "archivesession.h"
+#include "toolline.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -75,6 +78,8 @@ OrvoMain::OrvoMain(Platform &p, QWidget *parent)
   setWindowTitle(QStringLiteral("Orvo"));
   // The installed theme icon when there is one, else the built-in picture.
   setWindowIcon(QIcon::fromTheme(QStringLiteral("org.orvo.Orvo"), pictures::icon(QStringLiteral("archive_lha_48x48"))));
+  session_ = new ArchiveSession(platform.tools, this);
+  session_->setObjectName(QStringLiteral("session"));
   buildControls();
   buildMenuBar();
   // The pane opens at its designed 750 x 440, below the menu bar.
@@ -278,6 +283,26 @@ void OrvoMain::buildMenuBar() {
 }
 
 void OrvoMain::connectHandlers() {
+  // The session: what the running job says, its question, the listings.
+  connect(session_, &ArchiveSession::status, this, [this](const QString &line) {
+    stat = toolline::shown(line);
+    lastToolLine_ = stat;
+  });
+  connect(session_, &ArchiveSession::progress, this, [this](int permille) {
+    progress = permille;
+    showProgress();
+  });
+  progressLog_ = qEnvironmentVariable("ORVO_PROGRESS_LOG");
+  connect(session_, &ArchiveSession::overwriteQuestion, this, [this](const QString &name, bool more) {
+    overwriteName_ = name;
+    overwriteMore_ = more;
+    // Order matters to the timer: the answer is cleared before the flag is raised.
+    owresp = 0;
+    owflag = 1;
+    // Asked at once rather than at the next tick: a batch may ask many times.
+    QTimer::singleShot(0, this, &OrvoMain::tmUIupdate_Action);
+  });
+  connect(session_, &ArchiveSession::listed, this, &OrvoMain::onListed);
   // The list.
   connect(lbViewer, &ArchiveView::pressedAt, this, [this](int x, int y) { lbViewer_MouseDown(x, y); });
   connect(lbViewer, &ArchiveView::dragRequested, this, [this](int row) { lbViewer_DragRow(row); });
@@ -373,7 +398,7 @@ void OrvoMain::connectHandlers() {
 }
 
 void OrvoMain::closeEvent(QCloseEvent *event) {
-  if (job_ && !closed_) {
+  if (session_->job() && !closed_) {
     // Quitting in the middle of a job: ask first, then stop it cleanly so the
     // tool removes its temporary files and the archive stays as it was.
     if (!quitWithoutAsking_ && !platform.dialogs.confirmStopAndQuit()) {

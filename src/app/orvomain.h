@@ -33,6 +33,7 @@ class ArchiveListModel;
 class BusyIndicator;
 class QProgressBar;
 class ToolJob;
+class ArchiveSession;
 namespace conversion {
 class ConversionJob;
 }
@@ -144,12 +145,12 @@ public:
   void documentOpened(const QString &path);        // a file handed over by the desktop
   void documentsOpened(const QStringList &paths);  // several at once: archives first
   void bbOpen_Pressed();
-  // lha --json -vv archive → parseList (its records); the result says
-  // whether the tool could read the archive to its end (a damaged one lists
-  // up to the damage and says so on standard error).
-  JobResult listArchive();
-  // Lists a newly opened archive, names it in the title and says when it is
-  // damaged.
+  // Lists the open archive again in the background (lha --json -vv); the
+  // rows follow when the session has the entries. False when nothing is open
+  // or a job runs.
+  bool listArchive();
+  // Opens the archive in the session, which lists it in the background,
+  // names it in the title; a damaged one is said when its listing has ended.
   void listOpenedArchive();
 
   // ---- Archive view (src/listing/orvomain_listing.cpp) -------------------
@@ -191,7 +192,7 @@ public:
   // was not stopped) the user is told, under failureHeading, in the tool's
   // words; an empty heading leaves the telling to `done`.
   bool runJob(ToolJob *job, const QString &failureHeading, std::function<void(const JobResult &)> done = {});
-  ToolJob *runningJob() const { return job_; }
+  ToolJob *runningJob() const;
   // Shows `text` in the status line once the list is up to date after the
   // running job (or at the next tick when none runs): an action's outcome
   // replaces the totals the listing shows.
@@ -237,7 +238,20 @@ private:
   // opened once the job has ended and no dialog is open.
   void openHandedOverWhenIdle();
   bool readyToOpenHandedOver() const;
-  ToolJob *job_ = nullptr;
+  // The open archive's session: the one job slot, and the listings, which
+  // run in the background.
+  ArchiveSession *session_ = nullptr;
+  void onListed(const JobResult &result, bool whole);
+  bool openingListing_ = false;  // the running listing is that of a newly opened archive
+  bool overwriteMore_ = true;    // the job's last question may be followed by others
+  // Shows the running job's progress beside the status line (hidden while
+  // unknown or when no job runs), as soon as the job reports it.
+  void showProgress();
+  // With ORVO_PROGRESS_LOG set, each state the bar is put in ("shown VALUE"
+  // or "hidden") is added to that file: a test outside the process reads
+  // what the bar showed without looking at pixels.
+  QString progressLog_;
+  QString lastProgressState_ = QStringLiteral("hidden");
   QString failureHeading_;
   bool lastListingWhole_ = true;  // the last listing gave entries, or ended well
   bool commandsAllowed_ = true;   // no job holds the commands back

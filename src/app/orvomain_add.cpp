@@ -46,7 +46,7 @@ static QStringList entryNames(OrvoMain &w, bool listShowsArchive) {
   if (listShowsArchive) {
     const int last = w.lbViewer->lastRowIndex();
     names.reserve(last + 1);
-    for (int row = 0; row <= last; ++row) names << w.lbViewer->cellTextAt(row, 0);
+    for (int row = 0; row <= last; ++row) names << w.lbViewer->nameAt(row);
     return names;
   }
   if (!QFileInfo(w.archive).isFile()) return names;

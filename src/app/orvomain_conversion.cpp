@@ -28,10 +28,13 @@ bool OrvoMain::conversionRefused() {
 
 void OrvoMain::conversionFailed(const QString &message) {
   // A listing still owed to the job would overwrite the message at the next
-  // tick: list now, then show the message.
+  // tick: list now, and show the message once the rows are in.
   if (threadhasended) {
     threadhasended = false;
-    listArchive();
+    if (listArchive()) {
+      sayAfterListing(message);
+      return;
+    }
   }
   lbStatus->setText(message);
 }
@@ -75,7 +78,7 @@ void OrvoMain::convert2zip() {
 
 void OrvoMain::thZippit_Run() {
   QStringList names;
-  for (int row = 0; row < lbViewer->rowCount(); ++row) names << lbViewer->cellTextAt(row, 0);
+  for (int row = 0; row < lbViewer->rowCount(); ++row) names << lbViewer->nameAt(row);
   auto *job = new conversion::LhaToZipJob(platform.tools, lha, archive, names, platform.folders.temporary());
   job->setExpectedEntries(lbViewer->rowCount());
   zippit = 1;

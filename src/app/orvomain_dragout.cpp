@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr qint64 kDragLimit = 50000000;  // bytes, as the Size cell shows them
+constexpr qint64 kDragLimit = 50000000;  // bytes of the entry
 
 // The part of an entry's name after its last "/"; empty when that cannot
 // name a file of its own (a folder row ends with "/"). Blanks are kept: they
@@ -58,10 +58,10 @@ OrvoMain::OneEntryRun OrvoMain::extractOneHere(const QString &folder, const QStr
 
 std::unique_ptr<QMimeData> OrvoMain::dragOutData() {
   if (jobActive() || archive.isEmpty() || rrow < 0 || rrow > lbViewer->lastRowIndex()) return nullptr;
-  bool ok = false;
-  const qint64 size = lbViewer->cellTextAt(rrow, 1).trimmed().toLongLong(&ok);
-  const QString entry = lbViewer->cellTextAt(rrow, 0);
-  if (ok && size > kDragLimit) {
+  const records::Entry *shown = lbViewer->entryAt(rrow);
+  if (!shown) return nullptr;
+  const QString entry = shown->name;
+  if (shown->size > quint64(kDragLimit)) {
     lbStatus->setText(tr("%1 is too large to drag out (over %2 bytes): use Extract").arg(entry).arg(kDragLimit));
     return nullptr;
   }
@@ -112,7 +112,7 @@ bool OrvoMain::lbViewer_DragRow(int) {
 void OrvoMain::lbViewer_DoublePressed() {
   if (jobActive() || archive.isEmpty() || !QFileInfo::exists(archive)) return;
   if (lbViewer->selectedRowCount() == 0 || rrow < 0 || rrow > lbViewer->lastRowIndex()) return;
-  const QString entry = lbViewer->cellTextAt(rrow, 0);
+  const QString entry = lbViewer->nameAt(rrow);
   const QString leaf = leafName(entry);
   const QString desktop = platform.folders.desktop();
   if (leaf.isEmpty() || desktop.isEmpty()) return;

@@ -5,6 +5,7 @@
 #include "orvomain.h"
 
 #include "archivelistmodel.h"
+#include "archivesession.h"
 #include "archiveview.h"
 #include "busyindicator.h"
 #include "counttext.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -25,46 +27,28 @@
 #include <QTimer>
 #include <QToolButton>
 
-bool OrvoMain::jobActive() const { return job_ != nullptr || !stat.trimmed().isEmpty(); }
+bool OrvoMain::jobActive() const { return session_->isBusy() || !stat.trimmed().isEmpty(); }
+
+ToolJob *OrvoMain::runningJob() const { return session_->job(); }
 
 bool OrvoMain::runJob(ToolJob *job, const QString &failureHeading, std::function<void(const JobResult &)> done) {
-  if (job_) {
+  if (session_->isBusy()) {
     delete job;
     return false;
   }
-  job->setParent(this);
-  job_ = job;
   failureHeading_ = failureHeading;
   threadhasended = false;
   owflag = 0;
   owresp = 0;
   progress = -1;
   lastToolLine_.clear();
-  connect(job, &ToolJob::status, this, [this](const QString &line) {
-    stat = toolline::shown(line);
-    lastToolLine_ = stat;
-  });
-  connect(job, &ToolJob::progress, this, [this](int permille) { progress = permille; });
-  connect(job, &ToolJob::question, this, [this](const QString &name) {
-    overwriteName_ = name;
-    // Order matters to the timer: the answer is cleared before the flag is raised.
-    owresp = 0;
-    owflag = 1;
-    // Asked at once rather than at the next tick: a batch may ask many times.
-    QTimer::singleShot(0, this, &OrvoMain::tmUIupdate_Action);
-  });
-  connect(job, &ToolJob::finished, this,
-          [this, job, done = std::move(done)](const JobResult &r) { jobEnded(job, r, done); });
-  job->start();
+  session_->run(job, [this, job, done = std::move(done)](const JobResult &r) { jobEnded(job, r, done); });
   pw1->setVisible(true);
   tmUIupdate_Action();  // hold the commands back now, not at the next tick
   return true;
 }
 
 void OrvoMain::jobEnded(ToolJob *job, const JobResult &result, const std::function<void(const JobResult &)> &done) {
-  if (job != job_) return;
-  job_ = nullptr;
-  job->deleteLater();
   lastResult_ = result;
   owflag = 0;
   owresp = 0;
@@ -83,7 +67,10 @@ void OrvoMain::tmUIupdate_Action() {
   // firing; those ticks must not ask a second time or list the archive.
   if (inTick_) return;
   inTick_ = true;
-  const bool running = job_ != nullptr;
+  // A listing holds the commands back as a job does: the tool never runs
+  // twice on one archive.
+  const bool running = session_->isBusy();
+  ToolJob *job = session_->job();
   const TickPlan plan = planTick(*this, running);
 
   pw1->setVisible(plan.showWheel);
@@ -93,9 +80,30 @@ void OrvoMain::tmUIupdate_Action() {
   }
   commandsAllowed_ = plan.enableCommands;
   updateCommands();
-  bbStop->setVisible(job_ != nullptr);
-  if (ArchiveStop) ArchiveStop->setEnabled(job_ != nullptr && !job_->isStopping());
-  const bool showBar = job_ != nullptr && progress >= 0;
+  bbStop->setVisible(job != nullptr);
+  if (ArchiveStop) ArchiveStop->setEnabled(job != nullptr && !job->isStopping());
+  showProgress();
+
+  if (plan.clearEnded) threadhasended = false;
+  if (plan.list) listArchive();  // in the background: the session is busy again until the rows are in
+  if (!afterListing_.isEmpty() && !session_->isBusy() && !plan.busy && !threadhasended) {
+    lbStatus->setText(afterListing_);
+    afterListing_.clear();
+  }
+  if (plan.clearOwresp) owresp = 0;
+
+  if (plan.ask && job && job->isWaitingForAnswer()) {
+    const OverwriteAnswer answer = platform.dialogs.askOverwrite(overwriteName_, overwriteMore_);
+    owresp = int(answer);
+    owflag = 0;
+    session_->answer(answer);
+  }
+  inTick_ = false;
+  openHandedOverWhenIdle();
+}
+
+void OrvoMain::showProgress() {
+  const bool showBar = session_->job() != nullptr && progress >= 0;
   if (progress >= 0) pbProgress->setValue(progress);
   if (pbProgress->isVisible() != showBar) {
     pbProgress->setVisible(showBar);
@@ -103,25 +111,12 @@ void OrvoMain::tmUIupdate_Action() {
     QResizeEvent relayout(centralWidget()->size(), centralWidget()->size());
     QCoreApplication::sendEvent(centralWidget(), &relayout);
   }
-
-  if (plan.list) listArchive();
-  if (plan.clearEnded) threadhasended = false;
-  if (!afterListing_.isEmpty() && !running && !plan.busy && !threadhasended) {
-    lbStatus->setText(afterListing_);
-    afterListing_.clear();
-  }
-  if (plan.clearOwresp) owresp = 0;
-
-  if (plan.ask && job_ && job_->isWaitingForAnswer()) {
-    const auto *extraction = qobject_cast<const ExtractJob *>(job_);
-    const OverwriteAnswer answer =
-        platform.dialogs.askOverwrite(overwriteName_, !extraction || extraction->asksAboutMany());
-    owresp = int(answer);
-    owflag = 0;
-    if (job_) job_->answer(answer);
-  }
-  inTick_ = false;
-  openHandedOverWhenIdle();
+  if (progressLog_.isEmpty()) return;
+  const QString state = showBar ? QStringLiteral("shown %1").arg(pbProgress->value()) : QStringLiteral("hidden");
+  if (state == lastProgressState_) return;
+  lastProgressState_ = state;
+  QFile log(progressLog_);
+  if (log.open(QIODevice::Append)) log.write(state.toUtf8() + '\n');
 }
 
 QString OrvoMain::stoppedText(const ToolJob *job) const {
@@ -155,6 +150,7 @@ void OrvoMain::updateCommands() {
 
 void OrvoMain::showNothingOpen() {
   archive.clear();
+  session_->close();
   listModel->clear();
   setWindowTitle(QStringLiteral("Orvo"));
   lbStatus->setText(tr("No archive is open."));
@@ -175,19 +171,21 @@ void OrvoMain::openHandedOverWhenIdle() {
 }
 
 void OrvoMain::bbStop_Pressed() {
-  if (!job_ || job_->isStopping()) return;
-  job_->stop();
+  ToolJob *job = session_->job();
+  if (!job || job->isStopping()) return;
+  job->stop();
   stat = tr("Stopping...");
   tmUIupdate_Action();
 }
 
 void OrvoMain::stopJobAndWait() {
-  if (!job_) return;
+  ToolJob *job = session_->job();
+  if (!job) return;
   QEventLoop loop;
-  connect(job_, &ToolJob::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+  connect(session_, &ArchiveSession::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
   QTimer::singleShot(ToolJob::kStopGraceMs + 3000, &loop, &QEventLoop::quit);
-  job_->stop();
-  if (job_ && job_->isRunning()) loop.exec();
+  session_->stop();
+  if (session_->job() && session_->job()->isRunning()) loop.exec();
   stopJobs();  // whatever did not end in time goes now
 }
 
@@ -219,11 +217,4 @@ void OrvoMain::deletetemp() {
   }
 }
 
-void OrvoMain::stopJobs() {
-  if (job_) {
-    ToolJob *job = job_;
-    job_ = nullptr;
-    job->abandon();
-    delete job;
-  }
-}
+void OrvoMain::stopJobs() { session_->abandon(); }

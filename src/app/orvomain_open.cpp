@@ -9,6 +9,7 @@
 #include <QLabel>
 
 #include "archivelistmodel.h"
+#include "archivesession.h"
 #include "archiveview.h"
 #include "commands.h"
 #include "lhafiletype.h"
@@ -22,6 +23,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -139,30 +141,37 @@ void OrvoMain::documentOpened(const QString &path) {
 
 void OrvoMain::OpenRecentMenuItem_Action(const QString &path) { openArchiveAt(path); }
 
-JobResult OrvoMain::listArchive() {
-  if (archive.isEmpty()) return {};
-  // The rows come from standard output alone; a damaged archive is listed
-  // up to the damage, which the tool reports on standard error and in its
-  // exit status.
-  const ToolResult run = platform.tools.runSyncApart(commands::list(lha, archive));
-  const QByteArray output = run.output.toUtf8();
-  const records::Run listed = records::readRun(output);
-  // Entries were listed, or the tool found none and said nothing wrong:
-  // otherwise the rows and totals of the archive open before would stay.
-  lastListingWhole_ = !listed.entries.empty() || run.exitCode == 0;
-  parseList(listed, lastListingWhole_);
-  return resultOfRun(run.exitCode, output, run.errors.toUtf8());
+bool OrvoMain::listArchive() {
+  if (archive.isEmpty()) return false;
+  // New and ZIP to LHA make the window's archive: the session takes it on
+  // with its first listing.
+  if (session_->archive() != archive) return !session_->isBusy() && session_->open(archive);
+  return session_->list();
 }
 
 void OrvoMain::listOpenedArchive() {
-  const QString name = QFileInfo(archive).fileName();
   // The title names the archive now open, whatever the listing gives.
-  setWindowTitle(QStringLiteral("Orvo - ") + name);
-  const JobResult r = listArchive();
-  if (r.succeeded()) return;
-  const QString heading = tr("%1 is damaged: the list shows what could be read before the damage.").arg(name);
-  // Without a totals line of its own, the status line would keep the totals
-  // of the archive open before.
-  if (!lastListingWhole_) lbStatus->setText(heading);
-  platform.dialogs.reportFailure(heading, r.details());
+  setWindowTitle(QStringLiteral("Orvo - ") + QFileInfo(archive).fileName());
+  openingListing_ = session_->open(archive);
+}
+
+void OrvoMain::onListed(const JobResult &result, bool whole) {
+  // The rows come from the tool's entry records alone; a damaged archive is
+  // listed up to the damage, which the tool reports apart and in its exit
+  // status. Entries were listed, or the tool found none and said nothing
+  // wrong: otherwise the rows and totals of the archive open before stay.
+  lastListingWhole_ = whole;
+  records::Run run;
+  if (whole) run.entries = session_->entries();
+  parseList(run, whole);
+  const bool opening = std::exchange(openingListing_, false);
+  if (opening && !result.succeeded()) {
+    const QString heading =
+        tr("%1 is damaged: the list shows what could be read before the damage.").arg(QFileInfo(archive).fileName());
+    // Without a totals line of its own, the status line would keep the
+    // totals of the archive open before.
+    if (!whole) lbStatus->setText(heading);
+    platform.dialogs.reportFailure(heading, result.details());
+  }
+  tmUIupdate_Action();  // the commands come back, and a text owed to the end of the listing shows
 }

@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "appversion.h"
+#include "archivesession.h"
 #include "commands.h"
 #include "orvomain.h"
 #include "settings.h"
@@ -42,6 +43,7 @@ QString OrvoMain::settingsFile() const { return QDir(platform.folders.preference
 void OrvoMain::Opening() {
   // The archive tool ships beside the executable; nothing checks it here.
   lha = QDir(platform.folders.resources()).filePath(QStringLiteral("lha64"));
+  session_->setTool(lha);
   lbStatus->setText(startupStatusText());
 
   QString movedAside;

@@ -46,7 +46,7 @@ RowSelection selectedRows(const ArchiveView &view) {
   RowSelection s;
   QStringList chosen;
   for (int row : view.selectedRowIndexes()) {
-    chosen << view.cellTextAt(row, 0);
+    chosen << view.nameAt(row);
     s.lastRow = row;
   }
   s.names = uncoveredNames(chosen);
@@ -55,7 +55,7 @@ RowSelection selectedRows(const ArchiveView &view) {
   // A row counts when its name, or a folder above it, was chosen.
   const int last = view.lastRowIndex();
   for (int row = 0; row <= last; ++row) {
-    const QString name = view.cellTextAt(row, 0);
+    const QString name = view.nameAt(row);
     const QStringView key = keyOf(name);
     if (keys.contains(key) || belowOneOf(key, keys)) ++s.entries;
   }

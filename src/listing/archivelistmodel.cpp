@@ -27,9 +27,7 @@ bool ArchiveListModel::removeNames(const QStringList &names) {
   std::vector<bool> doomed(entries_.size(), false);
   qsizetype left = names.size();
   for (size_t i = 0; i < entries_.size() && left > 0; ++i) {
-    const QStringList &cells = entries_[i].row.cells;
-    if (cells.isEmpty()) continue;
-    auto it = wanted.find(cells[listing::Name]);
+    auto it = wanted.find(entries_[i].row.entry.name);
     if (it == wanted.end() || *it == 0) continue;
     --*it;
     --left;
@@ -154,4 +152,8 @@ bool ArchiveSortProxy::lessThan(const QModelIndex &left, const QModelIndex &righ
   if (auto *m = qobject_cast<const ArchiveListModel *>(sourceModel()))
     return m->lessThan(left.row(), right.row(), left.column());
   return QSortFilterProxyModel::lessThan(left, right);
+}
+
+const records::Entry *ArchiveListModel::entryAt(int row) const {
+  return row >= 0 && size_t(row) < entries_.size() ? &entries_[size_t(row)].row.entry : nullptr;
 }

@@ -44,6 +44,9 @@ public:
   static QStringList headings(bool details);
 
   QString cellText(int row, int column) const;
+  // The entry of a row (a row of this model, not of a sorting view); null
+  // for a row that is not there.
+  const records::Entry *entryAt(int row) const;
 
   // The list's order of two rows by one column: by number for Size, Packed
   // and Ratio, by text (case-sensitive) for the others. Reads the stored

@@ -19,6 +19,7 @@ Row rowOf(const records::Entry &e, bool details) {
               << (e.gid ? QString::number(*e.gid) : QStringLiteral("-"));
   }
   row.tooltip = e.name;
+  row.entry = e;
   return row;
 }
 

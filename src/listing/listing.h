@@ -23,6 +23,9 @@ struct Row {
   // it can be handed back to lha64 to name that entry.
   QStringList cells;
   QString tooltip;  // the name, shown over the Name cell
+  // The entry the row shows, as the tool listed it: what the window reads
+  // names and sizes from (the cells are for display).
+  records::Entry entry;
 };
 
 struct Listing {

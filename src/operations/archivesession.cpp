@@ -11,7 +11,14 @@ ArchiveSession::ArchiveSession(ToolRunner &tools, QObject *parent) : QObject(par
 ArchiveSession::~ArchiveSession() { abandon(); }
 
 bool ArchiveSession::open(const QString &path) {
-  if (isBusy()) return false;
+  if (job_) return false;
+  // The listing of the archive open before is of no use any more.
+  if (listing_) {
+    ListJob *old = listing_;
+    listing_ = nullptr;
+    old->abandon();
+    old->deleteLater();
+  }
   archive_ = path;
   entries_.clear();
   emit opened(archive_);
@@ -20,8 +27,15 @@ bool ArchiveSession::open(const QString &path) {
 }
 
 void ArchiveSession::close() {
+  if (listing_) {
+    ListJob *old = listing_;
+    listing_ = nullptr;
+    old->abandon();
+    old->deleteLater();
+  }
   archive_.clear();
   entries_.clear();
+  setBusy();
 }
 
 bool ArchiveSession::list() {

@@ -36,11 +36,12 @@ public:
   const QString &tool() const { return lha_; }
 
   // ---- The open archive ----------------------------------------------------
-  // Makes `path` (absolute) the open archive and lists it in the background;
-  // refused (false) while busy. opened() follows at once, listed() when the
-  // entries have arrived.
+  // Makes `path` (absolute) the open archive and lists it in the background
+  // (a listing of the archive open before is dropped); refused (false)
+  // while a job runs. opened() follows at once, listed() when the entries
+  // have arrived.
   bool open(const QString &path);
-  // Nothing is open any more (the entries go too).
+  // Nothing is open any more (the entries go too, and any listing).
   void close();
   const QString &archive() const { return archive_; }
   bool isOpen() const { return !archive_.isEmpty(); }

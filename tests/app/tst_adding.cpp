@@ -67,6 +67,7 @@ QString openArchive(Env &env, OrvoMain &w) {
                                                QStringLiteral("A.lzh"), {{QStringLiteral("first.txt"), "1"}});
   if (archive.isEmpty()) return {};
   w.documentOpened(archive);
+  if (!windowtest::waitListed(w)) return {};
   // Listed, and nothing held back any more.
   if (!QTest::qWaitFor([&w] { return w.lbViewer->rowCount() == 1 && !w.jobActive(); }, 30000)) return {};
   return archive;
@@ -164,6 +165,7 @@ void TestAdding::pickersStartInTheFolderUsedLast() {
   OrvoMain &again = env.restart();
   QCOMPARE(again.addpath, notes);
   again.documentOpened(archive);
+  QVERIFY(windowtest::waitListed(again));
   QTRY_VERIFY(!again.jobActive());
   env.dialogs.answerOpenFiles({});
   again.bbAdd_Pressed();

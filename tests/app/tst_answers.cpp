@@ -51,6 +51,7 @@ QStringList rowNames(OrvoMain &w) {
 // Opens `archive` and waits until it is listed and nothing is held back.
 bool openAndWait(OrvoMain &w, const QString &archive) {
   w.documentOpened(archive);
+  if (!windowtest::waitListed(w)) return false;
   return QTest::qWaitFor([&w] { return w.lbViewer->rowCount() > 0 && !w.jobActive(); }, 30000);
 }
 
@@ -468,12 +469,14 @@ void TestAnswers::severalArchivesAtStartOpenTheFirstAndSaySo() {
   const QString b = fixture::makeArchive(folder, QStringLiteral("b.lzh"), {{QStringLiteral("in-b.txt"), "b"}});
   const QString c = fixture::makeArchive(folder, QStringLiteral("c.lzh"), {{QStringLiteral("in-c.txt"), "c"}});
   w.documentsOpened({a, b});
+  QVERIFY(windowtest::waitListed(w));
   w.tmUIupdate_Action();
   QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - a.lzh"));
   QCOMPARE(rowNames(w), QStringList{"in-a.txt"});
   QCOMPARE(w.lbStatus->text(),
            QStringLiteral("Only a.lzh was opened (one window shows one archive): b.lzh was not opened."));
   w.documentsOpened({c, a, b});
+  QVERIFY(windowtest::waitListed(w));
   w.tmUIupdate_Action();
   QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - c.lzh"));
   QCOMPARE(w.lbStatus->text(),

@@ -167,6 +167,7 @@ void TestDesktopUse::theListHasTheFocusAndTabGoesOnToTheToolbar() {
       makeMethodArchive(env.folders.makeFolder(QStringLiteral("tab")), QStringLiteral("tab.lzh"), 5);
   QVERIFY(!archive.isEmpty());
   w.documentOpened(archive);
+  QVERIFY(windowtest::waitListed(w));
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.lbViewer));
   // A row selected, so that Extract and Delete take part too; Tab follows
   // the toolbar from the left.
@@ -192,6 +193,7 @@ void TestDesktopUse::arrowsAndShiftSelectAndReturnOpens() {
       {{QStringLiteral("one.txt"), "1\n"}, {QStringLiteral("two.txt"), "2\n"}, {QStringLiteral("three.txt"), "3\n"}});
   QVERIFY(!archive.isEmpty());
   w.documentOpened(archive);
+  QVERIFY(windowtest::waitListed(w));
   QCOMPARE(w.lbViewer->rowCount(), 3);
   QVERIFY(QTest::qWaitForWindowActive(&w));
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.lbViewer));
@@ -231,6 +233,7 @@ void TestDesktopUse::deleteKeyAsksLikeTheButton() {
                                                {{QStringLiteral("keep.txt"), "k"}, {QStringLiteral("gone.txt"), "g"}});
   QVERIFY(!archive.isEmpty());
   w.documentOpened(archive);
+  QVERIFY(windowtest::waitListed(w));
   const int row = static_cast<int>(names(w.lbViewer).indexOf(QStringLiteral("gone.txt")));
   QVERIFY(row >= 0);
   w.lbViewer->setSelectedRow(row);
@@ -303,12 +306,14 @@ void TestDesktopUse::archivesOpenWhateverTheirName() {
     QVERIFY2(!path.isEmpty(), c.name);
     w.listModel->clear();
     w.documentOpened(path);
+    QVERIFY(windowtest::waitListed(w));
     QCOMPARE(names(w.lbViewer), QStringList{QStringLiteral("numbers.txt")});
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - ") + name);
     QVERIFY(w.recents.value(0).endsWith(QLatin1Char('^') + path));
     // And through the open dialog.
     env.dialogs.answerOpenArchive(path);
     w.FileOpen->trigger();
+    QVERIFY(windowtest::waitListed(w));
     QCOMPARE(w.archive, path);
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - ") + name);
   }
@@ -323,6 +328,7 @@ void TestDesktopUse::aFileThatIsNoArchiveChangesNothing() {
   const QString good = makeMethodArchive(folder, QStringLiteral("good.lzh"), 7);
   QVERIFY(!good.isEmpty());
   w.documentOpened(good);
+  QVERIFY(windowtest::waitListed(w));
   const QString status = w.lbStatus->text();
   const QStringList rows = names(w.lbViewer);
   QCOMPARE(rows.size(), 1);
@@ -335,6 +341,7 @@ void TestDesktopUse::aFileThatIsNoArchiveChangesNothing() {
   QVERIFY(writeFile(zero, zeroThenText));
   for (const QString &bad : {text, zero}) {
     w.documentOpened(bad);
+    QVERIFY(windowtest::waitListed(w));
     QCOMPARE(w.archive, good);
     QCOMPARE(names(w.lbViewer), rows);
     QCOMPARE(w.lbStatus->text(), status);
@@ -348,6 +355,7 @@ void TestDesktopUse::aFileThatIsNoArchiveChangesNothing() {
   // Picked in the open dialog: said in words, and the archive stays open.
   env.dialogs.answerOpenArchive(text);
   w.FileOpen->trigger();
+  QVERIFY(windowtest::waitListed(w));
   QCOMPARE(w.archive, good);
   QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - good.lzh"));
   QCOMPARE(w.recents.size(), 1);
@@ -431,7 +439,10 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow() {
       break;
     case Target::None: break;
   }
-  if (previous) w.documentOpened(good);
+  if (previous) {
+    w.documentOpened(good);
+    QVERIFY(windowtest::waitListed(w));
+  }
   if (way == Way::OpenRecent)  // listed at start-up, whatever became of it since
     w.loadRecentEntries({recentlist::entryFor(path)});
   const QString title = w.windowTitle();
@@ -444,6 +455,7 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow() {
     case Way::OpenDialog:
       env.dialogs.answerOpenArchive(path);
       w.FileOpen->trigger();
+      QVERIFY(windowtest::waitListed(w));
       break;
     case Way::HandedOver: w.documentOpened(path); break;
     case Way::OpenRecent: {
@@ -457,6 +469,7 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow() {
     case Way::OpenCancelled:
       env.dialogs.answerOpenArchive(QString());
       w.FileOpen->trigger();
+      QVERIFY(windowtest::waitListed(w));
       break;
     case Way::NewCancelled:
       env.dialogs.answerSaveArchive(QString());

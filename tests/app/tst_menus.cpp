@@ -199,6 +199,7 @@ void TestMenus::editDeleteDeletesTheSelectionAsTheDeleteKeyDoes() {
       {{QStringLiteral("keep.txt"), "k"}, {QStringLiteral("gone 1.txt"), "g"}, {QStringLiteral("gone 2.txt"), "g"}});
   QVERIFY(!archive.isEmpty());
   w.documentOpened(archive);
+  QVERIFY(windowtest::waitListed(w));
   QTRY_COMPARE(w.lbViewer->rowCount(), 3);
   QList<int> rows;
   for (const QString &n : {QStringLiteral("gone 1.txt"), QStringLiteral("gone 2.txt")})
@@ -233,6 +234,7 @@ void TestMenus::convertToZipWaitsForAnArchive() {
                                                {{QStringLiteral("a.txt"), "a"}});
   QVERIFY(!archive.isEmpty());
   w.documentOpened(archive);
+  QVERIFY(windowtest::waitListed(w));
   QTRY_COMPARE(w.lbViewer->rowCount(), 1);
   w.tmUIupdate_Action();
   QVERIFY(w.ToolsConverttoZipItem->isEnabled());

@@ -28,6 +28,7 @@
 #include "qttoolrunner.h"
 #include "statuslabel.h"
 #include "tempfolderlocations.h"
+#include "windowdriving.h"
 #include "windowenv.h"
 
 namespace {
@@ -164,6 +165,7 @@ private slots:
 
     env.dialogs.answerOpenArchive(archive);
     QTest::mouseClick(w.bbOpen, Qt::LeftButton);
+    QVERIFY(windowtest::waitListed(w));
     QCOMPARE(env.dialogs.failures, QStringList());
     QCOMPARE(env.dialogs.startFolders.value(0), env.folders.desktop());  // first run: the desktop
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - Data.lzh"));
@@ -191,6 +193,7 @@ private slots:
     // nothing: the archive stays open with its rows and title.
     env.dialogs.answerOpenArchive(QString());
     QVERIFY(w.FileOpen_Action());
+    QVERIFY(windowtest::waitListed(w));
     QCOMPARE(env.dialogs.startFolders.value(1), folder);
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - Data.lzh"));
     QCOMPARE(w.archive, archive);
@@ -217,6 +220,7 @@ private slots:
     OrvoMain &w = env.start();
     const QString gone = env.folders.root() + QStringLiteral("/gone.lzh");
     w.documentOpened(gone);
+    QVERIFY(windowtest::waitListed(w));
     QVERIFY(w.recents.isEmpty());
     QVERIFY(w.archivepath.isEmpty());
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo"));
@@ -261,6 +265,7 @@ private slots:
                                                  QStringLiteral("One's.lzh"), {{QStringLiteral("f"), "x"}});
     QVERIFY(!archive.isEmpty());
     w.documentOpened(archive);
+    QVERIFY(windowtest::waitListed(w));
     w.Compressionlh5->trigger();
     w.HeaderLevel0->trigger();
     w.SettingsShowDetails->trigger();
@@ -292,6 +297,7 @@ private slots:
 
     // Choosing the restored item opens the archive.
     again.FileOpenRecent->actions().value(0)->trigger();
+    QVERIFY(windowtest::waitListed(again));
     QCOMPARE(again.windowTitle(), QStringLiteral("Orvo - One's.lzh"));
     QCOMPARE(again.lbViewer->rowCount(), 1);
   }
@@ -343,11 +349,13 @@ private slots:
       made << fixture::makeArchive(folder, QLatin1String(n), {{QStringLiteral("x"), "x"}});
       QVERIFY(!made.last().isEmpty());
       w.documentOpened(made.last());
+      QVERIFY(windowtest::waitListed(w));
     }
     QCOMPARE(recentCaptions(w), (QStringList{"f.lzh", "e.lzh", "d.lzh", "c.lzh", "b.lzh"}));
     QCOMPARE(w.recents.size(), 5);
     // Reopening one moves it to the top, once.
     w.documentOpened(made[2]);
+    QVERIFY(windowtest::waitListed(w));
     QCOMPARE(recentCaptions(w), (QStringList{"c.lzh", "f.lzh", "e.lzh", "d.lzh", "b.lzh"}));
 
     OrvoMain &again = env.restart();
@@ -363,6 +371,7 @@ private slots:
     OrvoMain &w = env.start();
     const QString folder = env.folders.makeFolder(QStringLiteral("n"));
     w.documentOpened(fixture::makeArchive(folder, QStringLiteral("old.lzh"), {{QStringLiteral("x"), "x"}}));
+    QVERIFY(windowtest::waitListed(w));
     w.recentAdd(folder + QStringLiteral("/Archive.lha"));  // what New does before the add job runs
     QCOMPARE(w.recents.size(), 2);
     QVERIFY(w.recents[0].startsWith(QStringLiteral("Archive.lha^")));
@@ -390,7 +399,9 @@ private slots:
     const QString keep = fixture::makeArchive(folder, QStringLiteral("keep.lzh"), {{QStringLiteral("x"), "x"}});
     const QString gone = fixture::makeArchive(folder, QStringLiteral("gone.lzh"), {{QStringLiteral("y"), "y"}});
     w.documentOpened(gone);
+    QVERIFY(windowtest::waitListed(w));
     w.documentOpened(keep);
+    QVERIFY(windowtest::waitListed(w));
     QVERIFY(QFile::remove(gone));
     OrvoMain &again = env.restart();
     QCOMPARE(recentCaptions(again), (QStringList{"keep.lzh", "gone.lzh"}));

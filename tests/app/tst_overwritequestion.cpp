@@ -57,6 +57,7 @@ void TestOverwriteQuestion::theQuestionNamesTheFile() {
       fixture::makeArchive(env.folders.makeFolder(QStringLiteral("a")), QStringLiteral("o.lzh"), content);
   QVERIFY(!archive.isEmpty());
   w.documentOpened(archive);
+  QVERIFY(windowtest::waitListed(w));
   QTRY_COMPARE(w.lbViewer->rowCount(), 2);
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
   const QByteArray mine = "the user's own\n";

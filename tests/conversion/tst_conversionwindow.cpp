@@ -12,6 +12,7 @@
 #include "faketools.h"
 #include "lha64path.h"
 #include "tempfolderlocations.h"
+#include "windowdriving.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -146,6 +147,7 @@ class TstConversionWindow : public QObject {
 
   void openInWindow(const QString &archive) {
     w->documentOpened(archive);
+    QVERIFY(windowtest::waitListed(*w));
     QCOMPARE(w->archive, archive);
   }
 

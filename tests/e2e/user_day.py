@@ -22,7 +22,8 @@ the way a user would:
   9. start again and reopen the first archive from File > Open Recent, with
      the settings restored;
  10. hand over an archive of a few thousand entries, select them all and
-     extract them with Ctrl+E, watching the progress display.
+     extract them with Ctrl+E; the progress bar showed (read from the log the
+     window keeps of it when ORVO_PROGRESS_LOG names one).
 
 Every step is checked on disk (lha64 -vv of the installed tool, bsdtar as an
 independent reader, the files themselves, the settings file), not only by
@@ -40,7 +41,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
@@ -55,76 +55,6 @@ DEADLINE = time.monotonic() + 420
 
 SETTINGS_NAME = "org.orvo.Orvo.plist"
 WINDOW_W, WINDOW_H = 750, 440  # the client area at its minimum size
-
-
-class ToolHolder(threading.Thread):
-    """Finds the run of lha64 that has ARG among its arguments, holds it at
-    once with SIGSTOP, and then lets it go on in steps of STEP seconds, so that
-    a test can look at the window while the tool is known to be running."""
-
-    STEP = 0.02
-
-    def __init__(self, arg):
-        super().__init__(daemon=True)
-        self.arg = arg.encode()
-        self.pid = None
-        self.found = False
-        self.ended = False
-        self.held = threading.Event()
-
-    def _find(self):
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit():
-                continue
-            try:
-                with open("/proc/%s/cmdline" % entry, "rb") as f:
-                    argv = f.read().split(b"\0")
-            except OSError:
-                continue
-            if os.path.basename(argv[0]) == b"lha64" and self.arg in argv[1:]:
-                return int(entry)
-        return None
-
-    def run(self):
-        deadline = time.monotonic() + JOB_TIMEOUT
-        while self.pid is None and time.monotonic() < deadline:
-            self.pid = self._find()
-            time.sleep(0.001)  # leaves the cores to the window and the tool
-        self.found = self.pid is not None
-        if self.found:
-            try:
-                os.kill(self.pid, signal.SIGSTOP)  # held until the test looks
-            except OSError:
-                self.ended = True
-        else:
-            self.ended = True
-        self.held.set()
-
-    def hold_next_step(self):
-        """Lets the tool run one step and holds it; False once it has ended."""
-        self.held.wait(JOB_TIMEOUT)
-        if self.ended or self.pid is None:
-            return False
-        try:
-            os.kill(self.pid, signal.SIGCONT)
-            time.sleep(self.STEP)
-            os.kill(self.pid, signal.SIGSTOP)
-            # A zombie takes signals too: the tool has ended once it is one.
-            with open("/proc/%d/stat" % self.pid) as f:
-                state = f.read().rsplit(")", 1)[1].split()[0]
-            if state in ("Z", "X"):
-                self.ended = True
-        except OSError:
-            self.ended = True
-        return not self.ended
-
-    def release(self):
-        if self.pid is not None and not self.ended:
-            try:
-                os.kill(self.pid, signal.SIGCONT)
-            except OSError:
-                pass
-        self.ended = True
 
 
 def log(message):
@@ -154,6 +84,7 @@ class Day:
         self.desktop = os.path.join(self.home, "Desktop")
         self.runtime = os.path.join(self.work, "runtime")
         self.tmp = os.path.join(self.work, "tmp")
+        self.progress_log = os.path.join(self.work, "progress.log")
         self.docs = os.path.join(self.home, "Documents")
         self.archives = os.path.join(self.home, "Archives")
         self.out = os.path.join(self.home, "Extracted")
@@ -237,6 +168,14 @@ class Day:
     def many_text(i):
         return "".join("file %d line %d: some words to pack\n" % (i, k) for k in range(40 + i % 60))
 
+    def progress_states(self):
+        """The states of the window's progress bar so far, oldest first."""
+        try:
+            with open(self.progress_log) as f:
+                return [line.strip() for line in f if line.strip()]
+        except FileNotFoundError:
+            return []
+
     def orvo_env(self):
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("QT_", "XDG_", "DESKTOP_SESSION", "GTK_", "KDE_",
@@ -252,6 +191,8 @@ class Day:
             "LANG": "C.UTF-8",
             "LC_ALL": "C.UTF-8",
             "NO_AT_BRIDGE": "1",
+            # The window writes each state of its progress bar here.
+            "ORVO_PROGRESS_LOG": self.progress_log,
         })
         return env
 
@@ -721,32 +662,24 @@ class Day:
             return subprocess.run(["import", "-window", str(win), *corner, "-depth", "8",
                                    "rgb:-"], env=env, capture_output=True, timeout=60).stdout
         idle = corner_pixels()
-        # A fast machine extracts the 3,000 entries between two ticks of the
-        # window's half-second timer, so the tool is held (SIGSTOP) in short
-        # steps while the corner is looked at: the window goes on reading what
-        # the tool has written and shows how far it is.
-        holder = ToolHolder("-x")
-        holder.start()
-        try:
-            self.x.keys("ctrl+e")
-            self.type_into_dialog("Select folder to extract to", many_out)
-            self.last_extract = many_out
-            seen = False
-            while not seen and holder.hold_next_step():
-                deadline = time.monotonic() + 1.5  # three ticks of the timer
-                while time.monotonic() < deadline:
-                    if corner_pixels() != idle:
-                        seen = True
-                        self.shot("many-progress")
-                        break
-        finally:
-            holder.release()
-        check(holder.found, "no lha64 -x run was seen for the extraction")
-        check(seen, "no progress display appeared while %d entries were extracted"
-              % self.big_count)
+        # The window writes each state of its progress bar ("shown VALUE" or
+        # "hidden") to its progress log as it sets it, from the job's own
+        # reports: what it showed is read there, however fast the machine.
+        before = self.progress_states()
+        self.x.keys("ctrl+e")
+        self.type_into_dialog("Select folder to extract to", many_out)
+        self.last_extract = many_out
         wait_until("every entry of Many.lzh on disk",
                    lambda: len(os.listdir(many_out)) == self.big_count, JOB_TIMEOUT)
+        wait_until("the progress display to go after the job",
+                   lambda: self.progress_states()[-1:] == ["hidden"], JOB_TIMEOUT)
         self.x.wait_settled(win)
+        states = self.progress_states()[len(before):]
+        shown = [int(s.split()[1]) for s in states if s.startswith("shown ")]
+        check(shown, "no progress display appeared while %d entries were extracted"
+              % self.big_count)
+        check(all(0 <= v <= 1000 for v in shown),
+              "the progress display showed a value out of range: %s" % shown[:20])
         for i in range(self.big_count):
             with open(os.path.join(many_out, "m%04d.txt" % i)) as f:
                 check(f.read() == self.many_text(i), "m%04d.txt was extracted wrongly" % i)

@@ -12,7 +12,11 @@ namespace {
 
 std::vector<listing::Row> rowsOf(const QList<QStringList> &cells) {
   std::vector<listing::Row> rows;
-  for (const QStringList &c : cells) rows.push_back({c, c.value(0)});
+  for (const QStringList &c : cells) {
+    records::Entry e;
+    e.name = c.value(0);
+    rows.push_back({c, c.value(0), e});
+  }
   return rows;
 }
 

@@ -79,7 +79,7 @@ private slots:
     QVERIFY(session.isBusy() && session.isListing());
     QCOMPARE(listed.size(), 0);
     QVERIFY(session.entries().empty());
-    QVERIFY(!session.open(archive));  // one thing at a time
+    QVERIFY(session.isListing());
     QVERIFY(listed.wait(30000));
     QVERIFY(listed.at(0).at(0).value<JobResult>().succeeded());
     QVERIFY(listed.at(0).at(1).toBool());
@@ -130,7 +130,8 @@ private slots:
     QCOMPARE(busy.size(), 2);
     QCOMPARE(busy.at(1).at(0).toBool(), false);
     QCOMPARE(tools.overlaps, 0);
-    QCOMPARE(tools.started.size(), 3);  // listing, delete, listing
+    QCOMPARE(tools.started.size(), 1);   // the delete
+    QCOMPARE(tools.syncRuns.size(), 2);  // the listings before and after it
   }
 
   // A listing that gives nothing and fails keeps the entries of the one

@@ -217,6 +217,7 @@ void TestNamesWindow::everyOperationActsOnExactlyThatEntry() {
     left.removeOne(name);
     QCOMPARE(names(w), left);
     w.listArchive();
+    QVERIFY(windowtest::waitListed(w));
     QStringList fresh = names(w);
     QCOMPARE(fresh, left);
   }

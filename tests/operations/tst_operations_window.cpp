@@ -471,6 +471,7 @@ void TestOperationsWindow::aFileEntryTakesNothingBelowItsName() {
   }
   OrvoMain &w = env.start();
   w.documentOpened(archive);
+  QVERIFY(windowtest::waitListed(w));
   const int row = int(names(w).indexOf(entry));
   QVERIFY2(row >= 0, qPrintable(names(w).join(u',')));
   QCOMPARE(names(w).size(), 5);
@@ -633,6 +634,7 @@ void TestOperationsWindow::commandsWaitWhileAJobRuns() {
   w.show();
   w.archive = archive;
   w.listArchive();
+  QVERIFY(windowtest::waitListed(w));
   QCOMPARE(w.lbViewer->rowCount(), 1);
 
   dialogs.answerOpenFiles({folders.root() + "/f.txt"});
@@ -701,6 +703,7 @@ void TestOperationsWindow::dragSizeLimit() {
   OrvoMain w(platform);
   w.archive = archive;
   w.listArchive();
+  QVERIFY(windowtest::waitListed(w));
   QCOMPARE(names(w), (QStringList{"limit.bin", "over.bin"}));
   const qsizetype before = tools.syncRuns.size();
   w.rrow = 1;
@@ -912,6 +915,7 @@ void TestOperationsWindow::failuresAreSaidInWords() {
   env.dialogs.answerOpenArchive(archive);
   OrvoMain &w = env.start();
   w.bbOpen_Pressed();
+  QVERIFY(windowtest::waitListed(w));
   const int rows = how == Failing::DamagedHeader ? 1 : 2;  // what comes before the damage
   QCOMPARE(w.lbViewer->rowCount(), rows);
   if (operation != QLatin1String("open")) env.dialogs.reports.clear();  // opening a damaged archive has its own case
@@ -1041,11 +1045,13 @@ void TestOperationsWindow::damagedArchivesShowWhatCouldBeRead() {
   env.dialogs.answerOpenArchive(other);
   OrvoMain &w = env.start();
   w.bbOpen_Pressed();
+  QVERIFY(windowtest::waitListed(w));
   const QString otherTotals = w.lbStatus->text();
   QVERIFY2(otherTotals.startsWith(QStringLiteral("1 file")), qPrintable(otherTotals));
 
   env.dialogs.answerOpenArchive(archive);
   w.bbOpen_Pressed();
+  QVERIFY(windowtest::waitListed(w));
   QCOMPARE(names(w), listed);
   QCOMPARE(w.archive, archive);
   QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - F.lzh"));
@@ -1138,6 +1144,7 @@ void TestOperationsWindow::deleteLeavesTheListAsANewListingWould() {
   OrvoMain &w = env.start();
   env.dialogs.answerOpenArchive(env.folders.root() + QStringLiteral("/Mixed.lzh"));
   w.bbOpen_Pressed();
+  QVERIFY(windowtest::waitListed(w));
   QCOMPARE(w.lbViewer->rowCount(), 56);
 
   // Sorted the other way, so view rows and model rows differ.
@@ -1156,5 +1163,6 @@ void TestOperationsWindow::deleteLeavesTheListAsANewListingWould() {
   QVERIFY(w.lbViewer->rowCount() < 56);
 
   w.listArchive();
+  QVERIFY(windowtest::waitListed(w));
   QCOMPARE(afterDelete, shownList(w));
 }

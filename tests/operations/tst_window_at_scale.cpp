@@ -2,8 +2,10 @@
 // 2,000 rows is one run of the tool (counted through the recording tool
 // runner), a batch of overwrite questions comes once per existing file in
 // archive order, Stop leaves the archive and the target as they were, a file
-// handed over during a job waits for its end, and quitting during a job asks
-// first and leaves no temporary file of the tool.
+// handed over during a job waits for its end, quitting during a job asks
+// first and leaves no temporary file of the tool, and opening an archive of
+// 20,000 entries leaves the event loop running while it is listed.
+#include "archivesession.h"
 #include "archiveview.h"
 #include "fakedialogs.h"
 #include "faketools.h"
@@ -27,6 +29,7 @@
 #include <QProgressBar>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <atomic>
@@ -107,6 +110,7 @@ QString openNewArchive(Env &env, const QString &name, int count, QStringList *na
   if (!makeArchive(archive, src, made)) return QString();
   env.dialogs.answerOpenArchive(archive);
   env.start().bbOpen_Pressed();
+  if (!windowtest::waitListed(*env.window)) return QString();
   return archive;
 }
 
@@ -125,6 +129,7 @@ TwoArchives openFirstOfTwo(Env &env) {
   two.made = makeArchive(two.first, src, names) && makeArchive(two.second, src, names.mid(0, 1));
   env.dialogs.answerOpenArchive(two.first);
   env.start().bbOpen_Pressed();
+  two.made = two.made && windowtest::waitListed(*env.window);
   return two;
 }
 
@@ -165,6 +170,8 @@ private slots:
   void quitDuringAJobAsksThenStopsCleanly_data();
   void quitDuringAJobAsksThenStopsCleanly();
   void testArchiveShowsTheResult();
+  void listingTwentyThousandEntriesLeavesTheWindowResponsive();
+  void theProgressBarStatesAreLoggedForTestsOutsideTheProcess();
 
 private:
   std::unique_ptr<QTemporaryDir> cwd_;
@@ -319,6 +326,7 @@ void TestWindowAtScale::stopDuringExtractionLeavesNoPartialFile() {
   env.dialogs.answerOpenArchive(archive);
   OrvoMain &w = env.start();
   w.bbOpen_Pressed();
+  QVERIFY(windowtest::waitListed(w));
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
   selectAll(w);
   env.dialogs.answerChooseFolder(out);
@@ -392,6 +400,7 @@ void TestWindowAtScale::fileHandedOverWhileAQuestionIsOpenWaits() {
   env.dialogs.whileOpen = [&](FakeDialogs::Kind k) {
     if (k != FakeDialogs::Kind::AskOverwrite) return;
     w.documentOpened(second);
+    QVERIFY(windowtest::waitListed(w));
     QCOMPARE(w.archive, first);
     QCOMPARE(w.lbViewer->rowCount(), 3);
   };
@@ -429,6 +438,7 @@ void TestWindowAtScale::fileHandedOverWhileADialogIsOpenWaits() {
     if (k != handOverIn || handedOver) return;
     handedOver = true;
     w.documentOpened(second);
+    QVERIFY(windowtest::waitListed(w));
     QCOMPARE(w.archive, first);
   };
   if (failure) {
@@ -500,6 +510,72 @@ void TestWindowAtScale::testArchiveShowsTheResult() {
   QVERIFY(env.tools.started.last().contains(QStringLiteral(" -t ")));
   w.tmUIupdate_Action();
   QCOMPARE(w.lbStatus->text(), QStringLiteral("All entries tested OK"));
+}
+
+// The listing runs in the background: documentOpened() returns before any
+// row is in, and a timer of the window's thread keeps firing until the rows
+// arrive.
+void TestWindowAtScale::listingTwentyThousandEntriesLeavesTheWindowResponsive() {
+  Env env;
+  const QString src = env.folders.makeFolder(QStringLiteral("many"));
+  QStringList names;
+  for (int i = 0; i < 20000; ++i) {
+    const QString name = QStringLiteral("e%1.txt").arg(i, 5, 10, QLatin1Char('0'));
+    QFile f(src + QLatin1Char('/') + name);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    names << name;
+  }
+  const QString archive = env.folders.root() + QStringLiteral("/Many.lzh");
+  QVERIFY(makeArchive(archive, src, names));
+  OrvoMain &w = env.start();
+  const auto *session = w.findChild<ArchiveSession *>();
+  QVERIFY(session);
+  int ticks = 0;
+  int ticksWhenListed = -1;
+  QTimer pulse;
+  pulse.setInterval(1);
+  connect(&pulse, &QTimer::timeout, this, [&ticks] { ++ticks; });
+  connect(session, &ArchiveSession::listed, this, [&] { ticksWhenListed = ticks; });
+  pulse.start();
+  w.documentOpened(archive);
+  QCOMPARE(ticksWhenListed, -1);  // not listed inside the call
+  QVERIFY(session->isListing());
+  QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - Many.lzh"));
+  QVERIFY(windowtest::waitListed(w, 300000));
+  QVERIFY2(ticksWhenListed > 0, "no event was processed while the archive was listed");
+  QCOMPARE(w.lbViewer->rowCount(), 20000);
+  QCOMPARE(qsizetype(session->entries().size()), qsizetype(20000));
+}
+
+// With ORVO_PROGRESS_LOG set, the window writes each state of its progress
+// bar as it sets it from the job's reports: shown with values in range while
+// an extraction of 2,000 entries runs, hidden after it.
+void TestWindowAtScale::theProgressBarStatesAreLoggedForTestsOutsideTheProcess() {
+  Env env;
+  const QString log = env.folders.root() + QStringLiteral("/progress.log");
+  qputenv("ORVO_PROGRESS_LOG", QFile::encodeName(log));
+  const QString archive = openNewArchive(env, QStringLiteral("P.lzh"), 2000);
+  qunsetenv("ORVO_PROGRESS_LOG");
+  QVERIFY(!archive.isEmpty());
+  OrvoMain &w = *env.window;
+  QFile::remove(log);  // the states of the add that made the archive
+  selectAll(w);
+  env.dialogs.answerChooseFolder(env.folders.makeFolder(QStringLiteral("out")));
+  w.bbExtract_Pressed();
+  QVERIFY(finishJob(w));
+  QFile f(log);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QStringList states = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  QVERIFY2(states.size() >= 2, qPrintable(states.join(u',')));
+  QCOMPARE(states.last(), QStringLiteral("hidden"));
+  int shown = 0;
+  for (const QString &s : states) {
+    if (!s.startsWith(QStringLiteral("shown "))) continue;
+    ++shown;
+    const int value = s.mid(6).toInt();
+    QVERIFY2(value >= 0 && value <= 1000, qPrintable(s));
+  }
+  QVERIFY(shown > 0);
 }
 
 QTEST_MAIN(TestWindowAtScale)

@@ -3,6 +3,7 @@
 #include "qttoolrunner.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 FakeToolProcess::FakeToolProcess(const QString &cmd, QObject *parent) : ToolProcess(parent), command(cmd) {}
@@ -84,6 +85,21 @@ void play(QPointer<FakeToolProcess> p, QList<QByteArray> chunks, int exitCode) {
 
 ToolProcess *FakeToolRunner::start(const ToolCommand &run, QObject *parent) {
   const QString command = run.text();
+  const bool scripted =
+      std::any_of(scripts_.begin(), scripts_.end(), [&](const ToolScript &s) { return s.matches(command); });
+  if (!scripted) {
+    for (const auto &[part, result] : syncScripts_) {
+      if (!command.contains(part)) continue;
+      if (running() > 0) ++overlaps;
+      syncRuns << command;
+      auto *p = new FakeToolProcess(command, parent);
+      QList<QByteArray> chunks;
+      if (!result.output.isEmpty()) chunks << result.output.toUtf8();
+      if (!result.errors.isEmpty()) chunks << result.errors.toUtf8();
+      play(p, chunks, result.exitCode);
+      return p;
+    }
+  }
   if (running() > 0) ++overlaps;
   started << command;
   auto *p = new FakeToolProcess(command, parent);
@@ -118,7 +134,7 @@ ToolResult RecordingToolRunner::runSyncApart(const ToolCommand &command) {
 
 ToolProcess *RecordingToolRunner::start(const ToolCommand &command, QObject *parent) {
   if (running() > 0) ++overlaps;
-  started << command.text();
+  (command.arguments.contains(QStringLiteral("-vv")) ? syncRuns : started) << command.text();
   ToolProcess *p = QtToolRunner().start(command, parent);
   live_ << p;
   return p;

@@ -4,10 +4,15 @@
 //    turn, then finishes with the script's exit code; an unscripted command
 //    stays running until the test drives its FakeToolProcess by hand. Every
 //    command's text is recorded.
+//    A command started in the background that matches no script but a
+//    scriptSync() plays that script's output and ends with its exit code; it
+//    is recorded with the runs to the end (syncRuns), as a listing was when
+//    the window waited for it.
 //  - RecordingToolRunner: runs the real programs through QtToolRunner and
 //    records every command's text; it also counts overlaps (a command
 //    started while another one still runs), which must never happen on one
-//    archive.
+//    archive. Listings (-vv) are recorded with the runs to the end
+//    (syncRuns), apart from the jobs (started), whichever way they run.
 #pragma once
 
 #include "platform.h"

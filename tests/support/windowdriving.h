@@ -16,8 +16,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 
+#include "archivesession.h"
 #include "archiveview.h"
 #include "orvomain.h"
 
@@ -52,6 +54,14 @@ inline bool finishJob(OrvoMain &w, int timeoutMs = 120000) {
     if (!w.jobActive() && !w.threadhasended) return true;
   }
   return false;
+}
+
+// Waits until the listing the window's session runs in the background (after
+// an archive was opened or changed) has ended and its rows are in; at once
+// when none runs.
+inline bool waitListed(OrvoMain &w, int timeoutMs = 60000) {
+  const auto *session = w.findChild<ArchiveSession *>();
+  return session && QTest::qWaitFor([session] { return !session->isListing(); }, timeoutMs);
 }
 
 // Drops local files on the list the way a file manager does.
