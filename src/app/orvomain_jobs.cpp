@@ -9,6 +9,7 @@
 #include "archiveview.h"
 #include "busyindicator.h"
 #include "counttext.h"
+#include "findandpreview.h"
 #include "extractjob.h"
 #include "listing/commands.h"
 #include "tickplan.h"
@@ -147,6 +148,7 @@ void OrvoMain::updateCommands() {
   if (FileOpenRecent)
     FileOpenRecent->menuAction()->setEnabled(commandsAllowed_ && !FileOpenRecent->actions().isEmpty());
   updateRecoverItems();
+  if (look) look->updateActions();
 }
 
 void OrvoMain::showNothingOpen() {

@@ -20,6 +20,7 @@
 #include "lha64/member_encoder.h"
 #include "lha64/output.h"
 #include "lha64/temp_cleanup.h"
+#include "lha64/temp_family.h"
 
 #include <condition_variable>
 #include <cstdlib>
@@ -139,7 +140,7 @@ int runAdd(const Options &opt) {
   struct stat archiveStat {};
   bool haveStat = !missing && ::fstat(a->reader.fd(), &archiveStat) == 0;
 
-  lzh::ArchiveWriter w;
+  lzh::ArchiveWriter w(kTempFamily);
   std::string error;
   {
     SignalBlock held;

@@ -11,6 +11,7 @@
 #include "lha64/json_records.h"
 #include "lha64/output.h"
 #include "lha64/temp_cleanup.h"
+#include "lha64/temp_family.h"
 
 #include <sys/stat.h>
 
@@ -112,7 +113,7 @@ int runCopyTo(const Options &opt) {
   bool missing = false;
   auto a = openArchive(opt.archive, false, missing, true);
   if (!a) return 1;
-  lzh::ArchiveWriter w;
+  lzh::ArchiveWriter w(kTempFamily);
   std::string error;
   {
     SignalBlock held;

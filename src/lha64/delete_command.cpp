@@ -8,6 +8,7 @@
 #include "lha64/matching.h"
 #include "lha64/output.h"
 #include "lha64/temp_cleanup.h"
+#include "lha64/temp_family.h"
 
 #include <cerrno>
 
@@ -26,7 +27,7 @@ int runDelete(const Options &opt) {
     fail("not_changed", opt.archive + ": not changed");
     return 1;
   }
-  lzh::ArchiveWriter w;
+  lzh::ArchiveWriter w(kTempFamily);
   std::string error;
   {
     SignalBlock held;

@@ -1,5 +1,6 @@
 #include "lha64/safe_output.h"
 
+#include "lha64/temp_family.h"
 #include "lzh/names.h"
 #include "lzh/temp_file.h"
 
@@ -128,7 +129,7 @@ bool FdSink::write(const std::uint8_t *data, std::size_t n) {
 }
 
 int createTempFile(int dirFd, const std::string &near, std::string &tempName) {
-  return lzh::createLockedTemp(dirFd, near, 0600, tempName);
+  return lzh::createLockedTemp(dirFd, near, 0600, kTempFamily, tempName);
 }
 
 bool linkTargetStaysInside(const std::string &target, std::size_t depth) {

@@ -1,5 +1,6 @@
 #include "lha64/temp_cleanup.h"
 
+#include "lha64/temp_family.h"
 #include "lzh/temp_file.h"
 
 #include <fcntl.h>
@@ -52,7 +53,7 @@ void sweepArchiveFolder(const std::string &archive) {
   const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : archive.substr(0, slash);
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  lzh::sweepStaleTemps(fd);
+  lzh::sweepStaleTemps(fd, kTempFamily);
   ::close(fd);
 }
 

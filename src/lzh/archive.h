@@ -7,6 +7,7 @@
 #include "lzh/codec.h"
 #include "lzh/header.h"
 #include "lzh/names.h"
+#include "lzh/temp_file.h"
 
 #include <cstdint>
 #include <deque>
@@ -115,10 +116,12 @@ private:
 
 // A new archive written to a temporary file in the folder of the target and
 // renamed over it by commit(). Dropping the writer without commit removes the
-// temporary file, so a failed operation leaves the original untouched.
+// temporary file, so a failed operation leaves the original untouched. The
+// temporary is of the caller's family, and begin() sweeps that family's stale
+// temporaries from the folder.
 class ArchiveWriter : public ByteSink {
 public:
-  ArchiveWriter() = default;
+  explicit ArchiveWriter(const TempFamily &temps) : temps_(temps) {}
   ArchiveWriter(const ArchiveWriter &) = delete;
   ArchiveWriter &operator=(const ArchiveWriter &) = delete;
   ~ArchiveWriter() override;
@@ -141,6 +144,7 @@ private:
   bool flush();
   void releaseLock();
   int fd_ = -1;
+  TempFamily temps_;
   int lockFd_ = -1;  // a second descriptor of the temporary, holding its lock
   std::string target_, temp_, error_;
   std::vector<std::uint8_t> buf_;

@@ -51,7 +51,7 @@ bool ArchiveWriter::begin(const std::string &target, std::string &error) {
   // O_PATH: a folder the user may write into but not list still works.
   const int dirFd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   std::string name;
-  fd_ = dirFd < 0 ? -1 : createLockedTemp(dirFd, baseOf(target_), 0600, name);
+  fd_ = dirFd < 0 ? -1 : createLockedTemp(dirFd, baseOf(target_), 0600, temps_, name);
   if (fd_ < 0) {
     error = "cannot create a temporary file in " + dir + ": " + std::strerror(errno);
     if (dirFd >= 0) ::close(dirFd);
@@ -59,7 +59,7 @@ bool ArchiveWriter::begin(const std::string &target, std::string &error) {
   }
   temp_ = dir + "/" + name;
   lockFd_ = ::dup(fd_);  // keeps the lock from the close in commit() to the rename
-  sweepStaleTemps(dirFd);
+  sweepStaleTemps(dirFd, temps_);
   ::close(dirFd);
   struct stat st {};
   mode_t mode;

@@ -15,7 +15,6 @@ namespace lzh {
 
 namespace {
 
-constexpr std::string_view kMark = ".lha64-";
 constexpr std::size_t kSuffixHex = 16;
 constexpr std::size_t kMaxStem = 64;
 
@@ -28,13 +27,13 @@ bool lowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
 
 bool sameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// The suffix that marks the file with inode number ino as a temporary of
-// lha64: a fixed 64-bit mix of the number (splitmix64's finaliser), so the
-// name holds a proof that only the file it was made for carries. A file
-// named by hand, copied, or made by another program has another inode and
-// fails it, except by a chance of 1 in 2^64.
-std::string suffixFor(ino_t ino) {
-  std::uint64_t z = static_cast<std::uint64_t>(ino) ^ 0x6c686136342d746dULL;
+// The suffix that marks the file with inode number ino as a temporary of the
+// family: a fixed 64-bit mix of the number and the family's salt
+// (splitmix64's finaliser), so the name holds a proof that only the file it
+// was made for carries. A file named by hand, copied, or made by another
+// program has another inode and fails it, except by a chance of 1 in 2^64.
+std::string suffixFor(ino_t ino, const TempFamily &family) {
+  std::uint64_t z = static_cast<std::uint64_t>(ino) ^ family.salt;
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
   z ^= z >> 31;
@@ -44,8 +43,8 @@ std::string suffixFor(ino_t ino) {
 }
 
 // The name's suffix is the mark of the file st describes.
-bool markedFor(std::string_view name, const struct stat &st) {
-  return isTempName(name) && name.substr(name.size() - kSuffixHex) == suffixFor(st.st_ino);
+bool markedFor(std::string_view name, const struct stat &st, const TempFamily &family) {
+  return isTempName(name, family) && name.substr(name.size() - kSuffixHex) == suffixFor(st.st_ino, family);
 }
 
 std::string randomSuffix() {
@@ -68,7 +67,7 @@ int openForLock(int dirFd, const char *name) {
 // Removes one stale temporary: only a regular file, the one the name still
 // leads to, and only while this process holds its lock (so no live run owns
 // it, and none can take it over before the unlink).
-bool removeIfStale(int dirFd, const std::string &name) {
+bool removeIfStale(int dirFd, const std::string &name, const TempFamily &family) {
   struct stat before {};
   if (::fstatat(dirFd, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode)) return false;
   int fd = openForLock(dirFd, name.c_str());
@@ -76,9 +75,9 @@ bool removeIfStale(int dirFd, const std::string &name) {
   bool removed = false;
   struct stat opened {
   }, now{};
-  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && sameFile(opened, before) && markedFor(name, opened) &&
-      ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dirFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-      sameFile(now, opened))
+  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && sameFile(opened, before) &&
+      markedFor(name, opened, family) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      ::fstatat(dirFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, opened))
     removed = ::unlinkat(dirFd, name.c_str(), 0) == 0;
   ::close(fd);  // releases the lock
   return removed;
@@ -86,23 +85,24 @@ bool removeIfStale(int dirFd, const std::string &name) {
 
 }  // namespace
 
-bool isTempName(std::string_view name) {
-  if (name.size() < 2 + kMark.size() + kSuffixHex || name[0] != '.') return false;
-  const std::size_t mark = name.size() - kSuffixHex - kMark.size();
-  return name.substr(mark, kMark.size()) == kMark && allOf(name.substr(name.size() - kSuffixHex), lowerHex);
+bool isTempName(std::string_view name, const TempFamily &family) {
+  const std::string_view mark = family.mark;
+  if (name.size() < 2 + mark.size() + kSuffixHex || name[0] != '.') return false;
+  const std::size_t at = name.size() - kSuffixHex - mark.size();
+  return name.substr(at, mark.size()) == mark && allOf(name.substr(name.size() - kSuffixHex), lowerHex);
 }
 
-std::string tempStem(const std::string &near) {
+std::string tempStem(const std::string &near, const TempFamily &family) {
   std::size_t n = near.size();
   if (n > kMaxStem) {
     n = kMaxStem;
     while (n > 0 && (static_cast<unsigned char>(near[n]) & 0xC0) == 0x80) --n;  // not inside a character
   }
   std::string stem;
-  stem.reserve(1 + n + kMark.size());
+  stem.reserve(1 + n + family.mark.size());
   stem += '.';
   stem.append(near, 0, n);
-  stem += kMark;
+  stem += family.mark;
   return stem;
 }
 
@@ -112,7 +112,7 @@ namespace {
 // into the folder under its marked name, so no one can find it unlocked.
 // Returns -1 with errno EOPNOTSUPP (or whatever stopped it) where the file
 // system or a missing /proc does not allow this; the caller then falls back.
-int createLockedUnnamed(int dirFd, const std::string &stem, mode_t mode, std::string &name) {
+int createLockedUnnamed(int dirFd, const std::string &stem, mode_t mode, const TempFamily &family, std::string &name) {
   int fd = ::openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
   if (fd < 0) return -1;
   int rc;
@@ -121,7 +121,7 @@ int createLockedUnnamed(int dirFd, const std::string &stem, mode_t mode, std::st
   char self[40];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
   if (::fstat(fd, &st) == 0) {
-    name = stem + suffixFor(st.st_ino);
+    name = stem + suffixFor(st.st_ino, family);
     if (::linkat(AT_FDCWD, self, dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return fd;
   }
   const int e = errno;
@@ -134,7 +134,7 @@ int createLockedUnnamed(int dirFd, const std::string &stem, mode_t mode, std::st
 // and a '~' after it), locks it, and renames it to its marked name. A run
 // killed in between leaves that unmarked file, which no sweep removes: the
 // safe side.
-int createThenLock(int dirFd, const std::string &stem, mode_t mode, std::string &name) {
+int createThenLock(int dirFd, const std::string &stem, mode_t mode, const TempFamily &family, std::string &name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string pending = stem + randomSuffix() + "~";
     int fd = ::openat(dirFd, pending.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -148,7 +148,7 @@ int createThenLock(int dirFd, const std::string &stem, mode_t mode, std::string 
     struct stat st {};
     int rc = ::fstat(fd, &st);
     if (rc == 0) {
-      name = stem + suffixFor(st.st_ino);
+      name = stem + suffixFor(st.st_ino, family);
       rc = ::renameat2(dirFd, pending.c_str(), dirFd, name.c_str(), RENAME_NOREPLACE);
       if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
         // No RENAME_NOREPLACE here: a second link, then the first one goes.
@@ -169,13 +169,13 @@ int createThenLock(int dirFd, const std::string &stem, mode_t mode, std::string 
 
 }  // namespace
 
-int createLockedTemp(int dirFd, const std::string &near, mode_t mode, std::string &name) {
-  const std::string stem = tempStem(near);
-  int fd = createLockedUnnamed(dirFd, stem, mode, name);
-  return fd >= 0 ? fd : createThenLock(dirFd, stem, mode, name);
+int createLockedTemp(int dirFd, const std::string &near, mode_t mode, const TempFamily &family, std::string &name) {
+  const std::string stem = tempStem(near, family);
+  int fd = createLockedUnnamed(dirFd, stem, mode, family, name);
+  return fd >= 0 ? fd : createThenLock(dirFd, stem, mode, family, name);
 }
 
-std::size_t sweepStaleTemps(int dirFd) {
+std::size_t sweepStaleTemps(int dirFd, const TempFamily &family) {
   int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listFd < 0) return 0;
   DIR *dir = ::fdopendir(listFd);
@@ -186,11 +186,12 @@ std::size_t sweepStaleTemps(int dirFd) {
   // Names first, removals after: the listing is not changed while it is read.
   std::vector<std::string> candidates;
   while (const struct dirent *e = ::readdir(dir))
-    if (isTempName(e->d_name) && (e->d_type == DT_REG || e->d_type == DT_UNKNOWN)) candidates.emplace_back(e->d_name);
+    if (isTempName(e->d_name, family) && (e->d_type == DT_REG || e->d_type == DT_UNKNOWN))
+      candidates.emplace_back(e->d_name);
   ::closedir(dir);
   std::size_t removed = 0;
   for (const std::string &name : candidates)
-    if (removeIfStale(dirFd, name)) ++removed;
+    if (removeIfStale(dirFd, name, family)) ++removed;
   return removed;
 }
 

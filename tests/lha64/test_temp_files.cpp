@@ -8,6 +8,7 @@
 //
 // Every run is signalled once its temporary file has appeared (watched with
 // inotify), never after a guessed delay (see WatchedRun).
+#include "lha64/temp_family.h"
 #include "lha64_test_util.h"
 #include "lzh/temp_file.h"
 
@@ -309,7 +310,7 @@ TEST_P(Sweep, OnlyLha64sOwnStaleTemporaryBesideTheArchiveGoes) {
     for (const char *name : kLookAlikes) spit(folder / name, std::string("the user's ") + name);
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     std::string name;
-    int temp = lzh::createLockedTemp(fd, "a.txt", 0600, name);
+    int temp = lzh::createLockedTemp(fd, "a.txt", 0600, lha64::kTempFamily, name);
     ASSERT_GE(temp, 0);
     ::close(temp);  // its run has ended
     ::close(fd);

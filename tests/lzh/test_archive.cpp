@@ -17,6 +17,9 @@
 
 namespace {
 
+// The writer tests name their temporaries as a tool of their own would.
+constexpr lzh::TempFamily kTemps{".test-", 0x5eed5eed5eed5eedULL};
+
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -259,7 +262,7 @@ TEST(Writer, NothingReachesTheTargetBeforeCommit) {
   { std::ofstream(target) << "original"; }
   chmod(target.c_str(), 0640);
   {
-    lzh::ArchiveWriter w;
+    lzh::ArchiveWriter w(kTemps);
     std::string err;
     ASSERT_TRUE(w.begin(target.string(), err)) << err;
     EXPECT_EQ(fs::path(w.tempPath()).parent_path(), d.path());
@@ -271,7 +274,7 @@ TEST(Writer, NothingReachesTheTargetBeforeCommit) {
   EXPECT_EQ(readFile(target), "original");
   EXPECT_EQ(entries(d.path()), 1u) << "temporary file removed";
 
-  lzh::ArchiveWriter w;
+  lzh::ArchiveWriter w(kTemps);
   std::string err;
   ASSERT_TRUE(w.begin(target.string(), err));
   Bytes data = text("0123456789");
@@ -292,7 +295,7 @@ TEST(Writer, AnArchiveBehindASymbolicLinkIsReplacedWhereItIs) {
   fs::create_directories(d.path() / "real");
   { std::ofstream(d.path() / "real/a.lzh") << "old"; }
   fs::create_symlink("real/a.lzh", d.path() / "link.lzh");
-  lzh::ArchiveWriter w;
+  lzh::ArchiveWriter w(kTemps);
   std::string err;
   ASSERT_TRUE(w.begin((d.path() / "link.lzh").string(), err)) << err;
   EXPECT_EQ(fs::path(w.tempPath()).parent_path(), d.path() / "real");
@@ -305,7 +308,7 @@ TEST(Writer, AnArchiveBehindASymbolicLinkIsReplacedWhereItIs) {
 
 TEST(Writer, TwoWritersNeverShareATemporaryFile) {
   TempDir d;
-  lzh::ArchiveWriter a, b;
+  lzh::ArchiveWriter a(kTemps), b(kTemps);
   std::string err;
   ASSERT_TRUE(a.begin((d.path() / "x.lzh").string(), err));
   ASSERT_TRUE(b.begin((d.path() / "x.lzh").string(), err));
@@ -314,7 +317,7 @@ TEST(Writer, TwoWritersNeverShareATemporaryFile) {
 
 TEST(Writer, LargeWritesAndPatchesAcrossTheBuffer) {
   TempDir d;
-  lzh::ArchiveWriter w;
+  lzh::ArchiveWriter w(kTemps);
   std::string err;
   ASSERT_TRUE(w.begin((d.path() / "big.lzh").string(), err));
   Bytes chunk(100000);
@@ -335,7 +338,7 @@ TEST(Writer, AFolderThatCannotBeWrittenIsAClearError) {
   TempDir d;
   fs::create_directories(d.path() / "ro");
   chmod((d.path() / "ro").c_str(), 0555);
-  lzh::ArchiveWriter w;
+  lzh::ArchiveWriter w(kTemps);
   std::string err;
   EXPECT_FALSE(w.begin((d.path() / "ro/a.lzh").string(), err));
   EXPECT_NE(err.find("temporary"), std::string::npos);

@@ -1,7 +1,8 @@
 // The sweep of stale temporaries removes exactly the unlocked regular files
-// that lha64 made as temporaries (the name's digits the mark of the file's
-// inode): never a locked one, never through a link, never another kind of
-// entry, never a file that only has such a name.
+// that a program made as temporaries of its family (the name's digits the
+// mark of the file's inode): never a locked one, never through a link, never
+// another kind of entry, never a file that only has such a name, never
+// another family's.
 #include "lzh/temp_file.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr lzh::TempFamily kTool{".tool-", 0x0123456789abcdefULL};
+
 struct Folder {
   fs::path path;
   int fd = -1;
@@ -43,11 +46,11 @@ struct Folder {
   bool has(const std::string &name) const { return fs::exists(fs::symlink_status(path / name)); }
 };
 
-// A temporary of a run that has ended: made as lha64 makes one, then
+// A temporary of a run that has ended: made as the tool makes one, then
 // released (its descriptor closed, as the kernel does for a killed run).
 std::string staleTemp(const Folder &f, const std::string &near = "a.lzh") {
   std::string name;
-  int fd = lzh::createLockedTemp(f.fd, near, 0600, name);
+  int fd = lzh::createLockedTemp(f.fd, near, 0600, kTool, name);
   if (fd < 0) throw std::runtime_error(std::string("createLockedTemp: ") + std::strerror(errno));
   ::close(fd);
   return name;
@@ -60,20 +63,20 @@ struct NameCase {
 };
 
 // Files a user (or another program) named: whatever their form, none is a
-// temporary of lha64, and none is swept.
+// temporary of the family, and none is swept.
 const NameCase kNames[] = {
-    {"UserBackup", ".bashrc.lha64-backup", false},
-    {"UserDraftOfSixCharacters", ".thesis.lha64-draft2", false},
-    {"UserFileWithSixteenHexDigits", ".notes.lha64-0123456789abcdef", true},
-    {"ArchiveTemporaryShape", ".a.lzh.lha64-0123456789abcdef", true},
-    {"EarlierMkstempForm", ".a.lzh.lha64-Ab3xY9", false},
-    {"NameWithDots", ".my.file.txt.lha64-fedcba9876543210", true},
-    {"NoLeadingDot", "a.lzh.lha64-0123456789abcdef", false},
-    {"EmptyStem", "..lha64-0123456789abcdef", false},
-    {"UppercaseHex", ".a.lha64-0123456789ABCDEF", false},
-    {"SuffixTooShort", ".a.lha64-0123456789abcde", false},
-    {"SuffixTooLong", ".a.lha64-0123456789abcdef0", false},
-    {"OtherMark", ".a.lha65-0123456789abcdef", false},
+    {"UserBackup", ".bashrc.tool-backup", false},
+    {"UserDraftOfSixCharacters", ".thesis.tool-draft2", false},
+    {"UserFileWithSixteenHexDigits", ".notes.tool-0123456789abcdef", true},
+    {"ArchiveTemporaryShape", ".a.lzh.tool-0123456789abcdef", true},
+    {"EarlierMkstempForm", ".a.lzh.tool-Ab3xY9", false},
+    {"NameWithDots", ".my.file.txt.tool-fedcba9876543210", true},
+    {"NoLeadingDot", "a.lzh.tool-0123456789abcdef", false},
+    {"EmptyStem", "..tool-0123456789abcdef", false},
+    {"UppercaseHex", ".a.tool-0123456789ABCDEF", false},
+    {"SuffixTooShort", ".a.tool-0123456789abcde", false},
+    {"SuffixTooLong", ".a.tool-0123456789abcdef0", false},
+    {"OtherMark", ".a.tools-0123456789abcdef", false},
     {"TheArchiveItself", "a.lzh", false},
 };
 
@@ -82,9 +85,9 @@ class TempNames : public ::testing::TestWithParam<NameCase> {};
 TEST_P(TempNames, FilesNamedByOthersAreNeverSwept) {
   Folder f;
   f.file(GetParam().name);
-  EXPECT_EQ(lzh::isTempName(GetParam().name), GetParam().form);
+  EXPECT_EQ(lzh::isTempName(GetParam().name, kTool), GetParam().form);
   const std::string real = staleTemp(f);  // beside them, swept
-  EXPECT_EQ(lzh::sweepStaleTemps(f.fd), 1u);
+  EXPECT_EQ(lzh::sweepStaleTemps(f.fd, kTool), 1u);
   EXPECT_TRUE(f.has(GetParam().name));
   EXPECT_FALSE(f.has(real));
 }
@@ -100,8 +103,8 @@ TEST(TempFile, ACopyOfATemporaryUnderItsNameIsKept) {
   fs::copy_file(f.path / name, f.path / "copy");
   fs::remove(f.path / name);
   fs::rename(f.path / "copy", f.path / name);
-  EXPECT_TRUE(lzh::isTempName(name));
-  EXPECT_EQ(lzh::sweepStaleTemps(f.fd), 0u);
+  EXPECT_TRUE(lzh::isTempName(name, kTool));
+  EXPECT_EQ(lzh::sweepStaleTemps(f.fd, kTool), 0u);
   EXPECT_TRUE(f.has(name));
 }
 
@@ -110,27 +113,27 @@ TEST(TempFile, CreatedNamesMatchThePatternAndLongNamesAreCutAtACharacter) {
   const std::string longName = std::string(62, 'n') + "日本";  // the cut falls inside 日
   for (const std::string &near : {std::string("a.lzh"), longName}) {
     std::string name;
-    int fd = lzh::createLockedTemp(f.fd, near, 0600, name);
+    int fd = lzh::createLockedTemp(f.fd, near, 0600, kTool, name);
     ASSERT_GE(fd, 0) << std::strerror(errno);
-    EXPECT_TRUE(lzh::isTempName(name)) << name;
-    EXPECT_LE(name.size(), 1 + 64 + 7 + 16u);
-    EXPECT_EQ(name.rfind(".lha64-"), lzh::tempStem(near).size() - 7);
+    EXPECT_TRUE(lzh::isTempName(name, kTool)) << name;
+    EXPECT_LE(name.size(), 1 + 64 + kTool.mark.size() + 16u);
+    EXPECT_EQ(name.rfind(".tool-"), lzh::tempStem(near, kTool).size() - kTool.mark.size());
     ::close(fd);
   }
-  EXPECT_EQ(lzh::tempStem(longName), "." + std::string(62, 'n') + ".lha64-");
+  EXPECT_EQ(lzh::tempStem(longName, kTool), "." + std::string(62, 'n') + ".tool-");
 }
 
 TEST(TempFile, ALockedTemporaryIsKeptAndRemovedOnceItsHolderIsGone) {
   Folder f;
   std::string name;
-  int fd = lzh::createLockedTemp(f.fd, "a.lzh", 0600, name);
+  int fd = lzh::createLockedTemp(f.fd, "a.lzh", 0600, kTool, name);
   ASSERT_GE(fd, 0);
   int held = ::dup(fd);
   ::close(fd);  // a duplicate still holds the lock, as the writers keep one until the rename
-  EXPECT_EQ(lzh::sweepStaleTemps(f.fd), 0u);
+  EXPECT_EQ(lzh::sweepStaleTemps(f.fd, kTool), 0u);
   EXPECT_TRUE(f.has(name));
   ::close(held);
-  EXPECT_EQ(lzh::sweepStaleTemps(f.fd), 1u);
+  EXPECT_EQ(lzh::sweepStaleTemps(f.fd, kTool), 1u);
   EXPECT_FALSE(f.has(name));
 }
 
@@ -150,27 +153,47 @@ TEST(TempFile, ALockHeldByAnotherProcessKeepsTheFile) {
   char c = 0;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   ASSERT_EQ(c, 'y');
-  EXPECT_EQ(lzh::sweepStaleTemps(f.fd), 0u);
+  EXPECT_EQ(lzh::sweepStaleTemps(f.fd, kTool), 0u);
   EXPECT_TRUE(f.has(stale));
   ::kill(child, SIGKILL);  // the kernel drops the lock with the process
   ::waitpid(child, nullptr, 0);
-  EXPECT_EQ(lzh::sweepStaleTemps(f.fd), 1u);
+  EXPECT_EQ(lzh::sweepStaleTemps(f.fd, kTool), 1u);
   EXPECT_FALSE(f.has(stale));
   ::close(ready[0]);
   ::close(ready[1]);
 }
 
+// Two programs writing temporaries in one folder never sweep each other's,
+// even when they chose the same mark: the salt is part of the inode mark.
+TEST(TempFile, AnotherFamilysStaleTemporariesAreLeftAlone) {
+  for (const lzh::TempFamily &other :
+       {lzh::TempFamily{".tool-", kTool.salt + 1}, lzh::TempFamily{".else-", kTool.salt}}) {
+    SCOPED_TRACE(std::string(other.mark));
+    Folder f;
+    const std::string mine = staleTemp(f);
+    std::string theirs;
+    int fd = lzh::createLockedTemp(f.fd, "a.lzh", 0600, other, theirs);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    ::close(fd);
+    EXPECT_EQ(lzh::sweepStaleTemps(f.fd, kTool), 1u);
+    EXPECT_FALSE(f.has(mine));
+    EXPECT_TRUE(f.has(theirs));
+    EXPECT_EQ(lzh::sweepStaleTemps(f.fd, other), 1u);
+    EXPECT_FALSE(f.has(theirs));
+  }
+}
+
 TEST(TempFile, LinksFoldersAndFifosWithTheNameAreLeftAlone) {
-  const std::string stale = ".a.lzh.lha64-0123456789abcdef";
+  const std::string stale = ".a.lzh.tool-0123456789abcdef";
   Folder outside, f;
   outside.file("victim", "keep me");
   fs::create_symlink(outside.path / "victim", f.path / stale);
-  fs::create_directory(f.path / ".dir.lha64-0123456789abcdef");
-  ASSERT_EQ(::mkfifo((f.path / ".fifo.lha64-0123456789abcdef").c_str(), 0600), 0);
-  EXPECT_EQ(lzh::sweepStaleTemps(f.fd), 0u);
+  fs::create_directory(f.path / ".dir.tool-0123456789abcdef");
+  ASSERT_EQ(::mkfifo((f.path / ".fifo.tool-0123456789abcdef").c_str(), 0600), 0);
+  EXPECT_EQ(lzh::sweepStaleTemps(f.fd, kTool), 0u);
   EXPECT_TRUE(f.has(stale));
-  EXPECT_TRUE(f.has(".dir.lha64-0123456789abcdef"));
-  EXPECT_TRUE(f.has(".fifo.lha64-0123456789abcdef"));
+  EXPECT_TRUE(f.has(".dir.tool-0123456789abcdef"));
+  EXPECT_TRUE(f.has(".fifo.tool-0123456789abcdef"));
   std::ifstream in(outside.path / "victim");
   std::string content((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(content, "keep me");
