@@ -24,7 +24,9 @@
 # Then the window at scale: builds window_bench with the GUI in
 # build-bench-gui/ (BENCH_GUI_BUILD) and prints its four ratios (extract all,
 # delete 1,000, drop 1,000, LHA to ZIP of 20,000 entries against lha64 alone;
-# WINDOW_ENTRIES changes the count; BENCH_WINDOW=0 skips it).
+# WINDOW_ENTRIES changes the count; BENCH_WINDOW=0 skips it), and
+# filter_bench: the list's filter on 100,000 entries, a key at a time,
+# beside the time to open that archive (FILTER_ENTRIES changes the count).
 # Never run by the test command.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -69,7 +71,9 @@ fi
 if [ "${BENCH_WINDOW:-1}" != 0 ]; then
   gui=${BENCH_GUI_BUILD:-$root/build-bench-gui}
   cmake -S "$root" -B "$gui" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_GUI=ON -DORVO_TESTS=OFF >/dev/null
-  cmake --build "$gui" -j2 --target window_bench lha64 >/dev/null
+  cmake --build "$gui" -j2 --target window_bench filter_bench lha64 >/dev/null
   echo
   LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen "$gui/bin/window_bench" "${WINDOW_ENTRIES:-20000}"
+  echo
+  LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen "$gui/bin/filter_bench" "${FILTER_ENTRIES:-100000}"
 fi

@@ -108,6 +108,62 @@
     </message>
 </context>
 <context>
+    <name>EntryFilter</name>
+    <message>
+        <source>%1 of %2 entries</source>
+        <translation>%2 項目中 %1 項目</translation>
+    </message>
+</context>
+<context>
+    <name>EntryReader</name>
+    <message>
+        <source>The archive tool stopped unexpectedly.</source>
+        <translation>アーカイブツールが予期せず終了しました。</translation>
+    </message>
+    <message>
+        <source>The archive tool ended with status %1.</source>
+        <translation>アーカイブツールが終了コード %1 で終了しました。</translation>
+    </message>
+    <message>
+        <source>The archive tool could not be started: %1</source>
+        <translation>アーカイブツールを起動できませんでした: %1</translation>
+    </message>
+</context>
+<context>
+    <name>FindAndPreview</name>
+    <message>
+        <source>&amp;Find…</source>
+        <translation>検索(&amp;F)…</translation>
+    </message>
+    <message>
+        <source>Pre&amp;view</source>
+        <translation>プレビュー(&amp;V)</translation>
+    </message>
+</context>
+<context>
+    <name>FindBar</name>
+    <message>
+        <source>Find:</source>
+        <translation>検索:</translation>
+    </message>
+    <message>
+        <source>Part of a name; * and ? as wildcards</source>
+        <translation>名前の一部（* と ? はワイルドカード）</translation>
+    </message>
+    <message>
+        <source>Find in the list</source>
+        <translation>一覧の中を検索</translation>
+    </message>
+    <message>
+        <source>Show all entries</source>
+        <translation>すべての項目を表示</translation>
+    </message>
+    <message>
+        <source>Close the search field</source>
+        <translation>検索欄を閉じる</translation>
+    </message>
+</context>
+<context>
     <name>NamesFile</name>
     <message>
         <source>Cannot use the temporary folder &quot;%1&quot;: %2</source>
@@ -904,6 +960,60 @@ Icons and artwork made for Orvo.</source>
     <message>
         <source>The settings file %1 is a loop of symbolic links: settings cannot be read or kept until it is removed</source>
         <translation>設定ファイル %1 はシンボリックリンクの輪になっています。取り除くまで設定を読むことも保存することもできません</translation>
+    </message>
+</context>
+<context>
+    <name>Preview</name>
+    <message>
+        <source>%1 — %2 bytes, %3</source>
+        <translation>%1 — %2 バイト、%3</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewWindow</name>
+    <message>
+        <source>Reading…</source>
+        <translation>読み込んでいます…</translation>
+    </message>
+    <message>
+        <source>%1 is too large to preview (over %2 bytes): use Extract.</source>
+        <translation>%1 は大きすぎてプレビューできません（%2 バイト超）。展開を使ってください。</translation>
+    </message>
+    <message>
+        <source>%1 is a folder: there is nothing to preview.</source>
+        <translation>%1 はフォルダです。プレビューするものはありません。</translation>
+    </message>
+    <message>
+        <source>%1 is a link: there is nothing to preview.</source>
+        <translation>%1 はリンクです。プレビューするものはありません。</translation>
+    </message>
+    <message>
+        <source>%1 could not be read.</source>
+        <translation>%1 を読み込めませんでした。</translation>
+    </message>
+    <message>
+        <source>Reading… %1%</source>
+        <translation>読み込んでいます… %1%</translation>
+    </message>
+    <message>
+        <source>Text, %1</source>
+        <translation>テキスト、%1</translation>
+    </message>
+    <message>
+        <source>(showing the first part)</source>
+        <translation>（先頭部分を表示中）</translation>
+    </message>
+    <message>
+        <source>%1 image, %2 × %3 pixels</source>
+        <translation>%1 画像、%2 × %3 ピクセル</translation>
+    </message>
+    <message>
+        <source>Binary data, in hex</source>
+        <translation>バイナリデータ（16 進表示）</translation>
+    </message>
+    <message>
+        <source>The CRC check failed: the entry is damaged; what could be decoded is shown.</source>
+        <translation>CRC チェックに失敗しました。この項目は壊れています。復元できた部分を表示しています。</translation>
     </message>
 </context>
 </TS>

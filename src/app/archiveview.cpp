@@ -14,6 +14,7 @@
 #include <QToolTip>
 
 #include "archivelistmodel.h"
+#include "entryfilter.h"
 #include "qtdialogs.h"
 
 namespace {
@@ -35,7 +36,7 @@ private:
 }  // namespace
 
 ArchiveView::ArchiveView(ArchiveListModel *model, QWidget *parent)
-    : QTreeView(parent), model_(model), proxy_(new ArchiveSortProxy(this)) {
+    : QTreeView(parent), model_(model), proxy_(new EntryFilter(this)) {
   proxy_->setSourceModel(model_);
   proxy_->setSortRole(ArchiveListModel::SortKeyRole);
   proxy_->setDynamicSortFilter(false);

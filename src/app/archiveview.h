@@ -1,19 +1,22 @@
 // The archive list lbViewer: a QTreeView over the rows of ArchiveListModel,
-// sorted through a proxy by the numeric keys of the size columns. It offers
-// the few list operations the handlers use, in view order (the order the user
-// sees after sorting), and reports presses, row drags and file drops to the
-// window instead of acting on them itself.
+// sorted through a proxy by the numeric keys of the size columns and
+// filtered by it while the user searches. It offers the few list operations
+// the handlers use, in view order (the order the user sees after sorting and
+// filtering), and reports presses, row drags and file drops to the window
+// instead of acting on them itself.
 #pragma once
 
 #include <QList>
 #include <QTreeView>
 
+#include <QMimeData>
+
+#include "entryfilter.h"
+
 class ArchiveListModel;
 namespace records {
 struct Entry;
 }
-class QSortFilterProxyModel;
-#include <QMimeData>
 
 class ArchiveView : public QTreeView {
   Q_OBJECT
@@ -21,12 +24,14 @@ public:
   ArchiveView(ArchiveListModel *model, QWidget *parent = nullptr);
 
   ArchiveListModel *sourceModel() const { return model_; }
-  // The entry shown in `row` of the view (as sorted); null when there is
-  // no such row.
+  // The entry shown in `row` of the view (as sorted and filtered); null
+  // when there is no such row.
   const records::Entry *entryAt(int row) const;
   // Its name exactly as the tool listed it; empty when there is no such row.
   QString nameAt(int row) const;
-  QSortFilterProxyModel *proxy() const { return proxy_; }
+  // Sorts the rows and, while a filter text is set, shows the matching ones
+  // only: every row index of this view counts the rows shown.
+  EntryFilter *proxy() const { return proxy_; }
 
   // Rows in view order; -1 where a row index is asked for and there is none.
   int rowCount() const;
@@ -81,7 +86,7 @@ private:
   void sectionResizedByUser(int logical, int oldSize, int newSize);
 
   ArchiveListModel *model_;
-  QSortFilterProxyModel *proxy_;
+  EntryFilter *proxy_;
   QList<double> percent_;
   bool applying_ = false;
 };

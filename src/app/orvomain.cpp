@@ -24,6 +24,8 @@
 #include "archivelistmodel.h"
 #include "archiveview.h"
 #include "busyindicator.h"
+#include "findandpreview.h"
+#include "findbar.h"
 #include "pictures.h"
 #include "settings.h"
 #include "statuslabel.h"
@@ -39,8 +41,11 @@ public:
 protected:
   void resizeEvent(QResizeEvent *) override {
     const int W = width(), H = height();
-    // Anchored left, top, right, bottom: stretches both ways.
-    w_->lbViewer->setGeometry(0, 64, W, qMax(0, H - 64 - 20));
+    // Anchored left, top, right, bottom: stretches both ways, below the
+    // search field while it shows.
+    const int find = w_->findBarHeight();
+    if (find > 0) w_->look->findBar()->setGeometry(0, 64, W, find);
+    w_->lbViewer->setGeometry(0, 64 + find, W, qMax(0, H - 64 - 20 - find));
     // Anchored top and right: keep their distance to the right edge.
     w_->cLogo1->setGeometry(W - (750 - 529), 8, 160, 52);
     w_->cLogo2->setGeometry(W - (750 - 688), 8, 52, 52);
@@ -85,6 +90,7 @@ OrvoMain::OrvoMain(Platform &p, QWidget *parent)
   // The pane opens at its designed 750 x 440, below the menu bar.
   resize(750, 440 + menuBar()->sizeHint().height());
   connectHandlers();
+  buildFindAndPreview();
   Opening();
   updateCommands();  // nothing is open yet: the archive commands wait for one
 }

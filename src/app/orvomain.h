@@ -33,6 +33,7 @@ class ArchiveListModel;
 class BusyIndicator;
 class QProgressBar;
 class ToolJob;
+class FindAndPreview;
 class ArchiveSession;
 namespace conversion {
 class ConversionJob;
@@ -100,6 +101,11 @@ public:
   QMenu *WindowMenu = nullptr;
   QMenu *HelpMenu = nullptr;
   QAction *About = nullptr;  // QAction::AboutRole
+
+  // Edit > Find and File > Preview (orvomain_look.cpp), named EditFind and
+  // FilePreview; the search field and the preview window are its.
+  FindAndPreview *look = nullptr;
+  int findBarHeight() const;  // the room the search field takes over the list
 
   // ---- Start-up, shut-down, settings (src/app) ---------------------------
   void Closing();                // write settings, deletetemp, quit
@@ -273,6 +279,7 @@ private:
   QMetaObject::Connection focusWatch_;
   void buildControls();
   void buildMenuBar();
+  void buildFindAndPreview();
   void connectHandlers();
   bool closed_ = false;
 };

@@ -9,6 +9,7 @@
 #include "archiveview.h"
 #include "busyindicator.h"
 #include "counttext.h"
+#include "findandpreview.h"
 #include "extractjob.h"
 #include "listing/commands.h"
 #include "tickplan.h"
@@ -146,6 +147,7 @@ void OrvoMain::updateCommands() {
   // An empty recent list has nothing to offer.
   if (FileOpenRecent)
     FileOpenRecent->menuAction()->setEnabled(commandsAllowed_ && !FileOpenRecent->actions().isEmpty());
+  if (look) look->updateActions();
 }
 
 void OrvoMain::showNothingOpen() {
