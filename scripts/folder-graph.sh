@@ -21,8 +21,9 @@ cmake -S "$root" -B "$build" -G Ninja -DORVO_GUI=ON -DORVO_TESTS=OFF --graphviz=
 python3 - "$build/targets.dot" "$build/folders.dot" <<'PY'
 import re, sys
 folders = {
-    "orvo_lzh": "src/lzh", "lha64": "src/lha64", "orvo_plist": "src/plist",
+    "orvo_lzh": "src/lzh", "lha64": "src/lha64", "lha64_core": "src/lha64", "orvo_plist": "src/plist",
     "orvo_plist_qt": "src/plist", "orvo_platform": "src/platform",
+    "orvo_platform_widgets": "src/platform",
     "orvo_listing": "src/listing", "orvo_operations": "src/operations",
     "orvo_conversion": "src/conversion", "orvo_conversion_support": "src/conversion",
     "orvo_window": "src/app", "orvo": "src/app",

@@ -880,6 +880,10 @@ Icons and artwork made for Orvo.</source>
         <translation>アーカイブのテストで問題が見つかりました。</translation>
     </message>
     <message>
+        <source>All entries tested OK</source>
+        <translation>すべての項目をテストしました。問題はありません</translation>
+    </message>
+    <message>
         <source>Hide &amp;Details</source>
         <translation>詳細を隠す(&amp;D)</translation>
     </message>

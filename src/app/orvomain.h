@@ -109,11 +109,11 @@ public:
   FindAndPreview *look = nullptr;
   int findBarHeight() const;  // the room the search field takes over the list
 
-  // ---- Start-up, shut-down, settings (src/app) ---------------------------
+  // ---- Start-up, shut-down, settings (orvomain.cpp, orvomain_settings.cpp)
   void Closing();                // write settings, deletetemp, quit
   static QString versionText();  // e.g. "1.0.0x64" (settings file)
 
-  // ---- Menus (src/app) ---------------------------------------------------
+  // ---- Menus (orvomain_menus.cpp) ----------------------------------------
   bool FileOpen_Action();
 
 private:
@@ -137,14 +137,14 @@ private:
   bool About_Action();
 
 public:
-  // ---- Recent archives (src/app) -----------------------------------------
+  // ---- Recent archives (orvomain_recent.cpp) -----------------------------
   void recentAdd(const QString &archivePath);
   // Takes the archive out of the recent list and its menu (it is gone).
   void recentRemove(const QString &archivePath);
   void loadRecentEntries(const QStringList &stored);  // at start-up
   void OpenRecentMenuItem_Action(const QString &archivePath);
 
-  // ---- Opening an archive (src/app) --------------------------------------
+  // ---- Opening an archive (orvomain_open.cpp) ----------------------------
   void openarchive();
   // Opens the archive at `path` (absolute). A file that is missing or no LHA
   // archive is refused with a message, and the archive open before stays
@@ -180,7 +180,7 @@ public:
   void recoveredListed(const JobResult &result);
   bool recoverListing_ = false;  // the running listing is the one past the damage
 
-  // ---- Archive view (src/listing/orvomain_listing.cpp) -------------------
+  // ---- Archive view (orvomain_listing.cpp) -------------------------------
   // Fills the list from the entry records; with `whole`, the status line
   // and title too.
   void parseList(const records::Run &run, bool whole);
@@ -189,7 +189,7 @@ public:
   bool lbViewer_RowComparison(int row1, int row2, int column, int &result);
   void lbViewer_Opening();
 
-  // ---- Operations (src/operations) ---------------------------------------
+  // ---- Operations: jobs through the session (orvomain_add/_delete/_extract/_dragout/_jobs.cpp)
   void bbNew_Pressed();
   void bbAdd_Pressed();
   void ArchiveAddFolder_Action();  // one folder, with everything below it
@@ -238,7 +238,7 @@ public:
   OneEntryRun extractOneHere(const QString &folder, const QString &entry, bool force);
   bool inTick_ = false;  // a tick is running (the question may be open)
 
-  // ---- Conversion (glue to the jobs of src/conversion) -------------------
+  // ---- Conversion: glue to the jobs of src/conversion (orvomain_conversion.cpp)
   void convert2zip();
   bool ToolsConverttoZip();
   bool ToolsConverttoLHa();

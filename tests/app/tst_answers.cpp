@@ -21,6 +21,7 @@
 #include "lha64path.h"
 #include "orvomain.h"
 #include "qttoolrunner.h"
+#include "urlcatcher.h"
 #include "windowdriving.h"
 #include "windowenv.h"
 
@@ -42,11 +43,7 @@ QByteArray entryContent(const QString &archive, const QString &name) {
 }
 
 // The rows of the list by name, in view order.
-QStringList rowNames(OrvoMain &w) {
-  QStringList out;
-  for (int r = 0; r < w.lbViewer->rowCount(); ++r) out << w.lbViewer->cellTextAt(r, 0);
-  return out;
-}
+using windowtest::rowNames;
 
 // Opens `archive` and waits until it is listed and nothing is held back.
 bool openAndWait(OrvoMain &w, const QString &archive) {
@@ -64,14 +61,6 @@ bool packFolder(const QString &folder, const QString &archive, const QStringList
   p.start(orvo_test::lha64Path(), QStringList{QStringLiteral("-a"), archive} + names);
   return p.waitForFinished(60000) && p.exitCode() == 0;
 }
-
-class UrlCatcher : public QObject {
-  Q_OBJECT
-public:
-  QList<QUrl> opened;
-public slots:
-  void open(const QUrl &url) { opened << url; }
-};
 
 enum class AddWay { Files, Folder, Drop };
 

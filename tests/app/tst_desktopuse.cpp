@@ -28,6 +28,7 @@
 #include "qttoolrunner.h"
 #include "recentlist.h"
 #include "tempfolderlocations.h"
+#include "urlcatcher.h"
 #include "windowdriving.h"
 #include "windowenv.h"
 
@@ -41,19 +42,7 @@ struct Env : WindowEnv<QtToolRunner> {
   }
 };
 
-class UrlCatcher : public QObject {
-  Q_OBJECT
-public:
-  QList<QUrl> opened;
-public slots:
-  void open(const QUrl &url) { opened << url; }
-};
-
-QStringList names(ArchiveView *v) {
-  QStringList out;
-  for (int r = 0; r < v->rowCount(); ++r) out << v->cellTextAt(r, 0);
-  return out;
-}
+using windowtest::rowNames;
 
 QList<int> selectedRows(ArchiveView *v) {
   QList<int> rows;
@@ -234,7 +223,7 @@ void TestDesktopUse::deleteKeyAsksLikeTheButton() {
   QVERIFY(!archive.isEmpty());
   w.documentOpened(archive);
   QVERIFY(windowtest::waitListed(w));
-  const int row = static_cast<int>(names(w.lbViewer).indexOf(QStringLiteral("gone.txt")));
+  const int row = static_cast<int>(rowNames(w.lbViewer).indexOf(QStringLiteral("gone.txt")));
   QVERIFY(row >= 0);
   w.lbViewer->setSelectedRow(row);
 
@@ -245,7 +234,7 @@ void TestDesktopUse::deleteKeyAsksLikeTheButton() {
 
   env.dialogs.answerConfirmDelete(true);  // "Delete"
   QTest::keyClick(w.lbViewer, Qt::Key_Delete);
-  QTRY_COMPARE_WITH_TIMEOUT(names(w.lbViewer), QStringList{QStringLiteral("keep.txt")}, 30000);
+  QTRY_COMPARE_WITH_TIMEOUT(rowNames(w.lbViewer), QStringList{QStringLiteral("keep.txt")}, 30000);
   QTRY_VERIFY_WITH_TIMEOUT(!w.jobActive(), 30000);
 
   // While the button is held back (a job runs) the key asks nothing.
@@ -307,7 +296,7 @@ void TestDesktopUse::archivesOpenWhateverTheirName() {
     w.listModel->clear();
     w.documentOpened(path);
     QVERIFY(windowtest::waitListed(w));
-    QCOMPARE(names(w.lbViewer), QStringList{QStringLiteral("numbers.txt")});
+    QCOMPARE(rowNames(w.lbViewer), QStringList{QStringLiteral("numbers.txt")});
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - ") + name);
     QVERIFY(w.recents.value(0).endsWith(QLatin1Char('^') + path));
     // And through the open dialog.
@@ -330,7 +319,7 @@ void TestDesktopUse::aFileThatIsNoArchiveChangesNothing() {
   w.documentOpened(good);
   QVERIFY(windowtest::waitListed(w));
   const QString status = w.lbStatus->text();
-  const QStringList rows = names(w.lbViewer);
+  const QStringList rows = rowNames(w.lbViewer);
   QCOMPARE(rows.size(), 1);
 
   QByteArray zeroThenText(1, '\0');
@@ -343,7 +332,7 @@ void TestDesktopUse::aFileThatIsNoArchiveChangesNothing() {
     w.documentOpened(bad);
     QVERIFY(windowtest::waitListed(w));
     QCOMPARE(w.archive, good);
-    QCOMPARE(names(w.lbViewer), rows);
+    QCOMPARE(rowNames(w.lbViewer), rows);
     QCOMPARE(w.lbStatus->text(), status);
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - good.lzh"));
     QCOMPARE(w.recents.size(), 1);
@@ -447,7 +436,7 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow() {
     w.loadRecentEntries({recentlist::entryFor(path)});
   const QString title = w.windowTitle();
   const QString status = w.lbStatus->text();
-  const QStringList rows = names(w.lbViewer);
+  const QStringList rows = rowNames(w.lbViewer);
   QCOMPARE(rows.size(), previous ? 1 : 0);
   QStringList recents = w.recents;
 
@@ -502,7 +491,7 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow() {
 
   // What was open stays open: title, rows, totals.
   QCOMPARE(w.windowTitle(), title);
-  QCOMPARE(names(w.lbViewer), rows);
+  QCOMPARE(rowNames(w.lbViewer), rows);
   QCOMPARE(w.lbStatus->text(), status);
   w.tmUIupdate_Action();
   QVERIFY(w.bbOpen->isEnabled() && w.bbNew->isEnabled());

@@ -39,11 +39,7 @@ struct Env : WindowEnv<QtToolRunner> {
   }
 };
 
-QStringList names(ArchiveView *v) {
-  QStringList out;
-  for (int r = 0; r < v->rowCount(); ++r) out << v->cellTextAt(r, 0);
-  return out;
-}
+using windowtest::rowNames;
 
 using windowtest::accessKey;
 
@@ -203,7 +199,7 @@ void TestMenus::editDeleteDeletesTheSelectionAsTheDeleteKeyDoes() {
   QTRY_COMPARE(w.lbViewer->rowCount(), 3);
   QList<int> rows;
   for (const QString &n : {QStringLiteral("gone 1.txt"), QStringLiteral("gone 2.txt")})
-    rows << static_cast<int>(names(w.lbViewer).indexOf(n));
+    rows << static_cast<int>(rowNames(w.lbViewer).indexOf(n));
   windowtest::selectRows(w, rows);
 
   // Edit's Delete item is the Delete key's action.
@@ -218,7 +214,7 @@ void TestMenus::editDeleteDeletesTheSelectionAsTheDeleteKeyDoes() {
   else QTest::keyClick(w.lbViewer, Qt::Key_Delete);
   QCOMPARE(env.dialogs.count(FakeDialogs::Kind::ConfirmDelete), 1);
   QVERIFY(windowtest::finishJob(w));
-  QCOMPARE(names(w.lbViewer), QStringList{QStringLiteral("keep.txt")});
+  QCOMPARE(rowNames(w.lbViewer), QStringList{QStringLiteral("keep.txt")});
   QCOMPARE(env.dialogs.failures, QStringList());
 }
 

@@ -95,11 +95,7 @@ QString toolVersionLine(const QString &lha64) {
   return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-QStringList names(ArchiveView *v) {
-  QStringList out;
-  for (int r = 0; r < v->rowCount(); ++r) out << v->cellTextAt(r, 0);
-  return out;
-}
+using windowtest::rowNames;
 
 }  // namespace
 
@@ -171,12 +167,12 @@ private slots:
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - Data.lzh"));
     QCOMPARE(w.archive, archive);
     QCOMPARE(w.archivepath, folder);
-    QStringList rows = names(w.lbViewer);
+    QStringList rows = rowNames(w.lbViewer);
     rows.removeAll(QStringLiteral("docs/"));  // the folder's own entry, if the tool writes one
     rows.sort();
     QCOMPARE(rows, (QStringList{"docs/read me.txt", "it's \"odd\" $HOME.txt", "pic.png"}));
     QCOMPARE(w.lbViewer->model()->columnCount(), 7);
-    const int r = int(names(w.lbViewer).indexOf(QStringLiteral("docs/read me.txt")));
+    const int r = int(rowNames(w.lbViewer).indexOf(QStringLiteral("docs/read me.txt")));
     QCOMPARE(w.lbViewer->cellTextAt(r, 1), QStringLiteral("300"));
     QCOMPARE(w.lbViewer->cellTextAt(r, 4), QStringLiteral("-lh5-"));
     QVERIFY2(w.lbStatus->text().startsWith(QStringLiteral("%1 files    Size: ").arg(w.lbViewer->rowCount())),
@@ -554,9 +550,9 @@ private slots:
     Env env;
     OrvoMain &w = env.start();
     w.parseList(listingOf({{"big", 1000}, {"small", 999}}), true);
-    QCOMPARE(names(w.lbViewer), (QStringList{"big", "small"}));  // listing order
+    QCOMPARE(rowNames(w.lbViewer), (QStringList{"big", "small"}));  // listing order
     w.lbViewer->sortByColumn(1, Qt::AscendingOrder);
-    QCOMPARE(names(w.lbViewer), (QStringList{"small", "big"}));
+    QCOMPARE(rowNames(w.lbViewer), (QStringList{"small", "big"}));
     int result = 0;
     QVERIFY(w.lbViewer_RowComparison(0, 1, 1, result));
     QCOMPARE(result, -1);

@@ -11,6 +11,7 @@
 #include "lha64path.h"
 #include "orvomain.h"
 #include "rowselection.h"
+#include "urlcatcher.h"
 #include "windowdriving.h"
 #include "windowenv.h"
 
@@ -43,13 +44,9 @@ struct Env : WindowEnv<RecordingToolRunner> {
   }
 };
 
-QStringList names(OrvoMain &w) {
-  QStringList out;
-  for (int r = 0; r <= w.lbViewer->lastRowIndex(); ++r) out << w.lbViewer->cellTextAt(r, 0);
-  return out;
-}
+using windowtest::rowNames;
 
-int rowOf(OrvoMain &w, const QString &name) { return int(names(w).indexOf(name)); }
+int rowOf(OrvoMain &w, const QString &name) { return int(rowNames(w).indexOf(name)); }
 
 // Every file below `folder` (path relative to it → bytes); names as on disk.
 QMap<QString, QByteArray> tree(const QString &folder) {
@@ -81,14 +78,6 @@ QString escaped(const QString &stored) {
 }  // namespace
 
 // Holds the file opened by the desktop ("open with default app") seam.
-class UrlCatcher : public QObject {
-  Q_OBJECT
-public:
-  QList<QUrl> opened;
-public slots:
-  void open(const QUrl &url) { opened << url; }
-};
-
 struct OpenSeam {
   UrlCatcher catcher;
   OpenSeam() { QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open"); }
@@ -165,7 +154,7 @@ void TestNamesWindow::everyOperationActsOnExactlyThatEntry() {
 
   // Listed exactly as stored, control characters escaped.
   QStringList fileRows;
-  for (const QString &n : names(w))
+  for (const QString &n : rowNames(w))
     if (!n.endsWith(u'/')) fileRows << n;
   QStringList expected = want.keys();
   fileRows.sort();
@@ -208,17 +197,17 @@ void TestNamesWindow::everyOperationActsOnExactlyThatEntry() {
   QCOMPARE(env.dialogs.reports, QStringList());
 
   // Delete each in turn: the list and a fresh listing keep all the others.
-  QStringList left = names(w);
+  QStringList left = rowNames(w);
   for (const QString &name : expected) {
     selectRows(w, {rowOf(w, name)});
     env.dialogs.answerConfirmDelete(true);
     w.bbDelete_Pressed();
     QVERIFY(finishJob(w));
     left.removeOne(name);
-    QCOMPARE(names(w), left);
+    QCOMPARE(rowNames(w), left);
     w.listArchive();
     QVERIFY(windowtest::waitListed(w));
-    QStringList fresh = names(w);
+    QStringList fresh = rowNames(w);
     QCOMPARE(fresh, left);
   }
   QCOMPARE(env.dialogs.pending(), 0);
@@ -269,8 +258,8 @@ void TestNamesWindow::folderRowWithItsRowsAsksOnlyAboutFilesThatWereThere() {
   const QString archive = env.folders.root() + QStringLiteral("/F.lzh");
   QVERIFY(env.newArchive(archive, {src + QStringLiteral("/docs"), src + QStringLiteral("/top.txt")}));
   OrvoMain &w = *env.window;
-  QVERIFY(names(w).contains(QStringLiteral("docs/")));
-  QVERIFY(names(w).contains(QStringLiteral("docs/sub/")));
+  QVERIFY(rowNames(w).contains(QStringLiteral("docs/")));
+  QVERIFY(rowNames(w).contains(QStringLiteral("docs/sub/")));
 
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
   for (const QString &p : present) QVERIFY(writeFile(out + u'/' + p, "old\n"));
@@ -385,7 +374,7 @@ void TestNamesWindow::namesOfNewEntriesInTheChosenEncoding() {
   for (const QString &c : adds) QCOMPARE(c.contains(QStringLiteral(" --names=sjis ")), shiftJis);
 
   // Listed back as written, whatever the encoding.
-  QStringList listed = names(w);
+  QStringList listed = rowNames(w);
   listed.sort();
   QStringList expected;
   for (const Name &n : japanese) expected << n.text;

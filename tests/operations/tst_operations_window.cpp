@@ -9,6 +9,7 @@
 #include "orvomain.h"
 #include "tempfolderlocations.h"
 #include "tooljob.h"
+#include "urlcatcher.h"
 #include "windowdriving.h"
 #include "windowenv.h"
 
@@ -91,21 +92,9 @@ struct Env : WindowEnv<RecordingToolRunner> {
   }
 };
 
-QStringList names(OrvoMain &w) {
-  QStringList out;
-  for (int r = 0; r <= w.lbViewer->lastRowIndex(); ++r) out << w.lbViewer->cellTextAt(r, 0);
-  return out;
-}
+using windowtest::rowNames;
 
 }  // namespace
-
-class UrlCatcher : public QObject {
-  Q_OBJECT
-public:
-  QList<QUrl> opened;
-public slots:
-  void open(const QUrl &url) { opened << url; }
-};
 
 class TestOperationsWindow : public QObject {
   Q_OBJECT
@@ -176,7 +165,7 @@ void TestOperationsWindow::newArchiveWithThreeFiles() {
   QVERIFY(finishJob(w));
   QCOMPARE(env.dialogs.pending(), 0);
   QCOMPARE(env.dialogs.startFolders.value(1), env.folders.desktop());
-  QCOMPARE(names(w), (QStringList{"file0.txt", "file1.txt", "file2.txt"}));
+  QCOMPARE(rowNames(w), (QStringList{"file0.txt", "file1.txt", "file2.txt"}));
   // Three files of one folder: one run of the tool.
   QCOMPARE(env.tools.started.size(), 1);
   QVERIFY(env.tools.started[0].contains(QStringLiteral(" --names-from=")));
@@ -211,7 +200,7 @@ void TestOperationsWindow::addAndDropFolderRecursively() {
   dropFiles(w, {src + QStringLiteral("/Dropped")});
   QVERIFY(finishJob(w));
 
-  const QStringList listed = names(w);
+  const QStringList listed = rowNames(w);
   for (const QString &f : want.keys()) QVERIFY2(listed.contains(f), qPrintable(f + " not in " + listed.join(", ")));
   const QString out = env.folders.makeFolder(QStringLiteral("lhasa"));
   QVERIFY(lhasaExtract(archive, out));
@@ -264,7 +253,7 @@ void TestOperationsWindow::deleteRowsTwoAndThreeOfTen() {
   QVERIFY(env.tools.started.last().contains(QStringLiteral(" -d --names-from=")));
   // The rows the tool reported deleted leave the list: no new listing.
   QCOMPARE(env.tools.syncRuns.size() - syncBefore, 0);
-  QCOMPARE(names(w), (QStringList{"e0.txt", "e1.txt", "e4.txt", "e5.txt", "e6.txt", "e7.txt", "e8.txt", "e9.txt"}));
+  QCOMPARE(rowNames(w), (QStringList{"e0.txt", "e1.txt", "e4.txt", "e5.txt", "e6.txt", "e7.txt", "e8.txt", "e9.txt"}));
   QCOMPARE(w.lbViewer->selectedRowCount(), 1);
   QVERIFY(w.lbViewer->rowSelectedAt(3));
   // An independent reader agrees.
@@ -401,7 +390,7 @@ void TestOperationsWindow::dragOutNamesThePrivateCopy() {
   const QString archive = env.folders.root() + QStringLiteral("/D.lha");
   QVERIFY(env.newArchive(archive, {src + "/docs", src + "/top.bin"}));
   OrvoMain &w = *env.window;
-  const int row = int(names(w).indexOf(QStringLiteral("docs/readme.txt")));
+  const int row = int(rowNames(w).indexOf(QStringLiteral("docs/readme.txt")));
   QVERIFY(row >= 0);
 
   // A stale file of the same name in the temporary folder is not what is dragged.
@@ -472,9 +461,9 @@ void TestOperationsWindow::aFileEntryTakesNothingBelowItsName() {
   OrvoMain &w = env.start();
   w.documentOpened(archive);
   QVERIFY(windowtest::waitListed(w));
-  const int row = int(names(w).indexOf(entry));
-  QVERIFY2(row >= 0, qPrintable(names(w).join(u',')));
-  QCOMPARE(names(w).size(), 5);
+  const int row = int(rowNames(w).indexOf(entry));
+  QVERIFY2(row >= 0, qPrintable(rowNames(w).join(u',')));
+  QCOMPARE(rowNames(w).size(), 5);
   const QByteArray own = readFile(files + u'/' + entry);
 
   QString folder;
@@ -508,7 +497,7 @@ void TestOperationsWindow::doubleClickOpensTheDesktopCopy() {
   const QString archive = env.folders.root() + QStringLiteral("/C.lha");
   QVERIFY(env.newArchive(archive, {src + "/docs"}));
   OrvoMain &w = *env.window;
-  const int row = int(names(w).indexOf(QStringLiteral("docs/readme.txt")));
+  const int row = int(rowNames(w).indexOf(QStringLiteral("docs/readme.txt")));
   QVERIFY(row >= 0);
 
   UrlCatcher catcher;
@@ -560,7 +549,7 @@ void TestOperationsWindow::awkwardNamesPassThroughEveryOperation() {
   const QString archive = env.folders.root() + QStringLiteral("/Odd $name `x` 'q'.lha");
   QVERIFY(env.newArchive(archive, files));
   OrvoMain &w = *env.window;
-  QStringList listed = names(w);
+  QStringList listed = rowNames(w);
   listed.sort();
   QStringList expected = kAwkward;
   expected.sort();
@@ -604,7 +593,7 @@ void TestOperationsWindow::awkwardNamesPassThroughEveryOperation() {
   env.dialogs.answerConfirmDelete(true);
   w.bbDelete_Pressed();
   QVERIFY(finishJob(w));
-  QCOMPARE(names(w), QStringList{keep});
+  QCOMPARE(rowNames(w), QStringList{keep});
 
   // No name ran a command anywhere a command ran.
   for (const QString &folder :
@@ -704,7 +693,7 @@ void TestOperationsWindow::dragSizeLimit() {
   w.archive = archive;
   w.listArchive();
   QVERIFY(windowtest::waitListed(w));
-  QCOMPARE(names(w), (QStringList{"limit.bin", "over.bin"}));
+  QCOMPARE(rowNames(w), (QStringList{"limit.bin", "over.bin"}));
   const qsizetype before = tools.syncRuns.size();
   w.rrow = 1;
   QVERIFY(!std::unique_ptr<QMimeData>(w.dragOutData()));
@@ -1054,7 +1043,7 @@ void TestOperationsWindow::damagedArchivesShowWhatCouldBeRead() {
   env.dialogs.answerOpenArchive(archive);
   w.bbOpen_Pressed();
   QVERIFY(windowtest::waitListed(w));
-  QCOMPARE(names(w), listed);
+  QCOMPARE(rowNames(w), listed);
   QCOMPARE(w.archive, archive);
   QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - F.lzh"));
   QVERIFY2(w.lbStatus->text() != otherTotals, qPrintable(w.lbStatus->text()));
@@ -1064,7 +1053,7 @@ void TestOperationsWindow::damagedArchivesShowWhatCouldBeRead() {
                                             "before the damage. | The archive is damaged at byte ")),
            qPrintable(report));
   // The damage came as a record, apart from the rows.
-  for (const QString &name : names(w)) QVERIFY2(!name.startsWith(QStringLiteral("lha64:")), qPrintable(name));
+  for (const QString &name : rowNames(w)) QVERIFY2(!name.startsWith(QStringLiteral("lha64:")), qPrintable(name));
   QCOMPARE(env.dialogs.failures, QStringList());
   // Its rows can still be extracted.
   const QString out = env.folders.makeFolder(QStringLiteral("out"));

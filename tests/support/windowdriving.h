@@ -36,6 +36,14 @@ inline QByteArray readFile(const QString &path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// The names the list shows, top to bottom, as the user reads them.
+inline QStringList rowNames(ArchiveView *v) {
+  QStringList out;
+  for (int r = 0; r < v->rowCount(); ++r) out << v->cellTextAt(r, 0);
+  return out;
+}
+inline QStringList rowNames(OrvoMain &w) { return rowNames(w.lbViewer); }
+
 inline void selectRows(OrvoMain &w, const QList<int> &rows) {
   QItemSelectionModel *sel = w.lbViewer->selectionModel();
   sel->clearSelection();
