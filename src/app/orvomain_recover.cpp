@@ -74,8 +74,7 @@ void OrvoMain::saveRepairedCopy() {
   const QFileInfo info(archive);
   const QString folder = info.absolutePath();
   // Never over an existing file: the suggestion is the first free name.
-  const QString suggested = freename::firstFree(
-      folder, tr("%1 (repaired).lzh").arg(info.completeBaseName()), false);
+  const QString suggested = freename::firstFree(folder, tr("%1 (repaired).lzh").arg(info.completeBaseName()), false);
   const QString chosen = platform.dialogs.saveArchive(folder, suggested);
   if (chosen.isEmpty()) return;
   const QString copy = QFileInfo(chosen).absoluteFilePath();

@@ -189,8 +189,7 @@ void TestRecovery::saveRepairedCopyTakesAFreeNameAndTestsClean() {
   QCOMPARE(w.lbStatus->text(), QStringLiteral("Saved a repaired copy with 2 entries: %1").arg(copy));
   QString tested;
   QCOMPARE(lha64({QStringLiteral("-t"), copy}, &tested), 0);
-  QVERIFY2(tested.contains("OK a.txt") && tested.contains("OK c.txt") && !tested.contains("b.txt"),
-           qPrintable(tested));
+  QVERIFY2(tested.contains("OK a.txt") && tested.contains("OK c.txt") && !tested.contains("b.txt"), qPrintable(tested));
   QCOMPARE(readFile(d.archive), damagedBytes);
   QCOMPARE(readFile(taken), QByteArray("mine"));
   QCOMPARE(env.dialogs.reports.size(), 1);  // the damage report at opening only
@@ -225,9 +224,10 @@ void TestRecovery::addAndDeleteAreRefusedWithTheReason() {
   QVERIFY(d.brokenAt > 0);
   const QByteArray damagedBytes = readFile(d.archive);
   QVERIFY(openDamaged(env, w, d.archive, true));
-  const QString why = QStringLiteral(" | Writing the archive anew would lose every entry after the damage. Use Archive "
-                                     "> Save Repaired Copy to make a sound copy of it, then open the copy and change "
-                                     "that.");
+  const QString why = QStringLiteral(
+      " | Writing the archive anew would lose every entry after the damage. Use Archive "
+      "> Save Repaired Copy to make a sound copy of it, then open the copy and change "
+      "that.");
   w.bbAdd_Pressed();
   QCOMPARE(env.dialogs.reports.last(), QStringLiteral("Nothing can be added to D.lzh: it is damaged.") + why);
   w.ArchiveAddFolder_Action();
