@@ -45,6 +45,10 @@ public:
   void reportFailure(const QString &heading, const QString &details) override {
     std::fprintf(stderr, "window reported: %s\n%s\n", qPrintable(heading), qPrintable(details));
   }
+  bool reportDamage(const QString &heading, const QString &details) override {
+    reportFailure(heading, details);
+    return false;
+  }
   void showAbout() override {}
 };
 
