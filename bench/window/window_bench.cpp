@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "archivesession.h"
 #include "archiveview.h"
 #include "orvomain.h"
 #include "qttoolrunner.h"
@@ -60,7 +61,11 @@ public:
 
 class BenchFolders final : public SpecialFolders {
 public:
-  explicit BenchFolders(QString root, QString resources) : root_(std::move(root)), resources_(std::move(resources)) {}
+  // The temporary folder is made private (0700), as the window requires.
+  explicit BenchFolders(QString root, QString resources) : root_(std::move(root)), resources_(std::move(resources)) {
+    QDir().mkpath(temporary());
+    QFile::setPermissions(temporary(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
   QString resources() const override { return resources_; }
   QString preferences() const override { return root_ + QStringLiteral("/config"); }
   QString desktop() const override { return root_ + QStringLiteral("/Desktop"); }
@@ -98,6 +103,12 @@ double runTimed(const QString &program, const QStringList &args, const QString &
   return s;
 }
 
+// Lets the background listing of the open archive run to its end.
+void waitListed(OrvoMain &w) {
+  const auto *session = w.findChild<ArchiveSession *>();
+  while (session && session->isListing()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // Lets the window's job run to its end and the listing after it. While the
 // job runs only the window's own 500 ms timer ticks; once it has ended the
 // tick that lists the archive is made at once rather than up to 500 ms later.
@@ -109,6 +120,7 @@ void finishJob(OrvoMain &w) {
     else QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     if (!w.runningJob()) w.tmUIupdate_Action();
   }
+  waitListed(w);
 }
 
 void removeTree(const QString &path) { QDir(path).removeRecursively(); }
@@ -159,6 +171,7 @@ int main(int argc, char **argv) {
   w.show();
   dialogs.archive = archive;
   w.bbOpen_Pressed();
+  waitListed(w);
   if (w.lbViewer->rowCount() != entries) {
     std::fprintf(stderr, "listed %d rows, expected %d\n", w.lbViewer->rowCount(), entries);
     return 1;
@@ -182,6 +195,8 @@ int main(int argc, char **argv) {
     QDir().mkpath(out2);
     dialogs.archive = archive;
     w.bbOpen_Pressed();
+  waitListed(w);
+    waitListed(w);
     w.lbViewer->selectAll();
     dialogs.folder = out2;
     t.start();
@@ -198,6 +213,8 @@ int main(int argc, char **argv) {
     QFile::copy(pristine, toolCopy);
     dialogs.archive = copy;
     w.bbOpen_Pressed();
+  waitListed(w);
+    waitListed(w);
     QStringList doomed;
     QItemSelectionModel *sel = w.lbViewer->selectionModel();
     sel->clearSelection();
@@ -218,6 +235,7 @@ int main(int argc, char **argv) {
   }
   dialogs.archive = archive;
   w.bbOpen_Pressed();
+  waitListed(w);
 
   // 3. Drop 1,000 files of one folder.
   const QString dropFolder = root + QStringLiteral("/drop");
@@ -257,6 +275,7 @@ int main(int argc, char **argv) {
   QFile::copy(pristine, copy);
   dialogs.archive = copy;
   w.bbOpen_Pressed();
+  waitListed(w);
   const QString tree = root + QStringLiteral("/zip-tree");
   const double toolX = runTimed(lha64, {QStringLiteral("-x"), QStringLiteral("-w=") + tree, copy});
   const double toolZip = runTimed(QStringLiteral("bsdtar"),
