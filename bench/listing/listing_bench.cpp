@@ -13,10 +13,10 @@
 #include <QTreeView>
 #include <cstdio>
 
-#include "archivelistmodel.h"
-#include "archiveview.h"
-#include "listing.h"
-#include "records.h"
+#include "app/archiveview.h"
+#include "listing/archivelistmodel.h"
+#include "listing/listing.h"
+#include "listing/records.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "archivesession.h"
-#include "archiveview.h"
-#include "orvomain.h"
-#include "previewwindow.h"
-#include "qttoolrunner.h"
+#include "app/archiveview.h"
+#include "app/orvomain.h"
+#include "app/previewwindow.h"
+#include "operations/archivesession.h"
+#include "platform/qttoolrunner.h"
 
 namespace {
 

@@ -24,10 +24,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "archivesession.h"
-#include "archiveview.h"
-#include "orvomain.h"
-#include "qttoolrunner.h"
+#include "app/archiveview.h"
+#include "app/orvomain.h"
+#include "operations/archivesession.h"
+#include "platform/qttoolrunner.h"
 
 namespace {
 
@@ -195,7 +195,7 @@ int main(int argc, char **argv) {
     QDir().mkpath(out2);
     dialogs.archive = archive;
     w.bbOpen_Pressed();
-  waitListed(w);
+    waitListed(w);
     waitListed(w);
     w.lbViewer->selectAll();
     dialogs.folder = out2;
@@ -213,7 +213,7 @@ int main(int argc, char **argv) {
     QFile::copy(pristine, toolCopy);
     dialogs.archive = copy;
     w.bbOpen_Pressed();
-  waitListed(w);
+    waitListed(w);
     waitListed(w);
     QStringList doomed;
     QItemSelectionModel *sel = w.lbViewer->selectionModel();

@@ -1,4 +1,4 @@
-#include "archiveview.h"
+#include "app/archiveview.h"
 
 #include <algorithm>
 
@@ -13,9 +13,9 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
-#include "archivelistmodel.h"
-#include "entryfilter.h"
-#include "qtdialogs.h"
+#include "listing/archivelistmodel.h"
+#include "listing/entryfilter.h"
+#include "platform/qtdialogs.h"
 
 namespace {
 

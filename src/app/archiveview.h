@@ -11,7 +11,7 @@
 
 #include <QMimeData>
 
-#include "entryfilter.h"
+#include "listing/entryfilter.h"
 
 class ArchiveListModel;
 namespace records {

@@ -1,4 +1,4 @@
-#include "batchcommandline.h"
+#include "app/batchcommandline.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

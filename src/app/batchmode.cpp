@@ -1,9 +1,9 @@
-#include "batchmode.h"
+#include "app/batchmode.h"
 
-#include "batchrun.h"
-#include "batchwindow.h"
-#include "freename.h"
-#include "terminationsignals.h"
+#include "app/batchrun.h"
+#include "app/batchwindow.h"
+#include "app/freename.h"
+#include "app/terminationsignals.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,9 +6,9 @@
 // user cancelled a question.
 #pragma once
 
-#include "batchcommandline.h"
+#include "app/batchcommandline.h"
 #include "listing/addoptions.h"
-#include "platform.h"
+#include "platform/platform.h"
 
 struct BatchSettings {
   QString lha;  // path of the tool beside orvo

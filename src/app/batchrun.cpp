@@ -1,16 +1,16 @@
-#include "batchrun.h"
+#include "app/batchrun.h"
 
-#include "extractjob.h"
-#include "freename.h"
-#include "listing.h"
-#include "listjob.h"
+#include "app/freename.h"
+#include "listing/listing.h"
+#include "operations/extractjob.h"
+#include "operations/listjob.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "scratchfolders.h"
+#include "platform/scratchfolders.h"
 
 #include <sys/stat.h>
 

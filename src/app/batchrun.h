@@ -14,11 +14,11 @@
 // out, and the report names the damage.
 #pragma once
 
-#include "addjob.h"
-#include "archivesession.h"
-#include "batchcommandline.h"
-#include "platform.h"
-#include "records.h"
+#include "app/batchcommandline.h"
+#include "listing/records.h"
+#include "operations/addjob.h"
+#include "operations/archivesession.h"
+#include "platform/platform.h"
 
 #include <QObject>
 #include <QPointer>

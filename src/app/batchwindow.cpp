@@ -1,7 +1,7 @@
-#include "batchwindow.h"
+#include "app/batchwindow.h"
 
-#include "batchrun.h"
-#include "toolline.h"
+#include "app/batchrun.h"
+#include "app/toolline.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

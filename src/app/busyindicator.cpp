@@ -1,4 +1,4 @@
-#include "busyindicator.h"
+#include "app/busyindicator.h"
 
 #include <QPainter>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "editabilities.h"
+#include "app/editabilities.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

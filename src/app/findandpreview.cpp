@@ -1,4 +1,4 @@
-#include "findandpreview.h"
+#include "app/findandpreview.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -9,11 +9,11 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "archiveview.h"
-#include "entryfilter.h"
-#include "findbar.h"
+#include "app/archiveview.h"
+#include "app/findbar.h"
+#include "app/previewwindow.h"
+#include "listing/entryfilter.h"
 #include "listing/listing.h"
-#include "previewwindow.h"
 
 FindAndPreview::FindAndPreview(QWidget *window, ArchiveView *list, QLabel *status, QWidget *barParent, QMenu *editMenu,
                                QAction *afterInEdit, QMenu *fileMenu, QAction *afterInFile, Hooks hooks)

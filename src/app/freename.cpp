@@ -1,4 +1,4 @@
-#include "freename.h"
+#include "app/freename.h"
 
 #include <QCoreApplication>
 #include <QDir>

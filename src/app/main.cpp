@@ -10,21 +10,21 @@
 #include <clocale>
 #include <cstdio>
 
-#include "appversion.h"
-#include "batchcommandline.h"
-#include "batchmode.h"
+#include "app/appversion.h"
+#include "app/batchcommandline.h"
+#include "app/batchmode.h"
+#include "app/orvoabout.h"
+#include "app/orvomain.h"
+#include "app/settings.h"
+#include "app/singleinstance.h"
+#include "app/startfolder.h"
+#include "app/terminationsignals.h"
+#include "app/translations.h"
 #include "listing/commands.h"
-#include "orvoabout.h"
-#include "orvomain.h"
-#include "qtdialogs.h"
-#include "qtfolderlocations.h"
-#include "qttoolrunner.h"
-#include "scratchfolders.h"
-#include "settings.h"
-#include "singleinstance.h"
-#include "startfolder.h"
-#include "terminationsignals.h"
-#include "translations.h"
+#include "platform/qtdialogs.h"
+#include "platform/qtfolderlocations.h"
+#include "platform/qttoolrunner.h"
+#include "platform/scratchfolders.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "orvoabout.h"
+#include "app/orvoabout.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
-#include "qtdialogs.h"
+#include "platform/qtdialogs.h"
 
-#include "appversion.h"
-#include "pictures.h"
+#include "app/appversion.h"
+#include "app/pictures.h"
 
 OrvoAbout::OrvoAbout(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("OrvoAbout"));

@@ -1,9 +1,9 @@
 // OrvoMain: creation of the controls, the menu bar and the connections from
 // every control, menu item and timer to its handler.
-#include "orvomain.h"
+#include "app/orvomain.h"
 
-#include "archivesession.h"
-#include "toolline.h"
+#include "app/toolline.h"
+#include "operations/archivesession.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -21,14 +21,14 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "archivelistmodel.h"
-#include "archiveview.h"
-#include "busyindicator.h"
-#include "findandpreview.h"
-#include "findbar.h"
-#include "pictures.h"
-#include "settings.h"
-#include "statuslabel.h"
+#include "app/archiveview.h"
+#include "app/busyindicator.h"
+#include "app/findandpreview.h"
+#include "app/findbar.h"
+#include "app/pictures.h"
+#include "app/settings.h"
+#include "app/statuslabel.h"
+#include "listing/archivelistmodel.h"
 
 namespace {
 

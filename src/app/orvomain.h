@@ -11,12 +11,12 @@
 #include <QString>
 #include <QStringList>
 
-#include "jobresult.h"
-#include "orvostate.h"
-#include "platform.h"
-#include "records.h"
-#include "settings.h"
-#include "watcheddialogs.h"
+#include "app/orvostate.h"
+#include "app/settings.h"
+#include "app/watcheddialogs.h"
+#include "listing/records.h"
+#include "operations/jobresult.h"
+#include "platform/platform.h"
 
 #include <functional>
 #include <memory>

@@ -4,16 +4,16 @@
 // name). With "Save full path to files" checked there is one run from the
 // root folder instead, and each item is stored under its whole path below
 // it, without the leading "/" (operations/addjob.h).
-#include "orvomain.h"
-#include "records.h"
+#include "app/orvomain.h"
+#include "listing/records.h"
 
-#include "addjob.h"
-#include "archiveview.h"
-#include "busyindicator.h"
-#include "listing.h"
+#include "app/archiveview.h"
+#include "app/busyindicator.h"
+#include "app/startfolder.h"
 #include "listing/commands.h"
-#include "startfolder.h"
-#include "tooljob.h"
+#include "listing/listing.h"
+#include "operations/addjob.h"
+#include "operations/tooljob.h"
 
 #include <QDir>
 #include <QFileInfo>

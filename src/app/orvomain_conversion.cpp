@@ -9,9 +9,9 @@
 // A job whose target exists asks through the Replace / Keep Both / Cancel
 // dialog; a failed job is told in the status line and in one report with the
 // tool's words; a stopped or cancelled one says nothing.
-#include "orvomain.h"
+#include "app/orvomain.h"
 
-#include "archiveview.h"
+#include "app/archiveview.h"
 #include "conversion/lhatozipjob.h"
 #include "conversion/ziptolhajob.h"
 

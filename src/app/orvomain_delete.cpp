@@ -2,14 +2,14 @@
 // tool, takes the rows the tool reports deleted out of the list (or lists the
 // archive again when that report does not match the list) and selects the
 // row near where the last deleted one was.
-#include "orvomain.h"
+#include "app/orvomain.h"
 
-#include "archivelistmodel.h"
-#include "archiveview.h"
-#include "deletejob.h"
+#include "app/archiveview.h"
+#include "app/rowselection.h"
+#include "listing/archivelistmodel.h"
 #include "listing/commands.h"
-#include "namesfile.h"
-#include "rowselection.h"
+#include "operations/deletejob.h"
+#include "operations/namesfile.h"
 
 #include <QFileInfo>
 #include <QLabel>

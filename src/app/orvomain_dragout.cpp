@@ -3,13 +3,13 @@
 // entry on its own, without its folders (lha -x -i). The entry's name goes to
 // the tool exactly as listed, in a names file, and the file handed on (or
 // asked about) is the one the tool's record says it wrote (or left alone).
-#include "orvomain.h"
+#include "app/orvomain.h"
 
-#include "archiveview.h"
-#include "jobresult.h"
+#include "app/archiveview.h"
 #include "listing/commands.h"
-#include "namesfile.h"
-#include "records.h"
+#include "listing/records.h"
+#include "operations/jobresult.h"
+#include "operations/namesfile.h"
 
 #include <QDesktopServices>
 #include <QDrag>

@@ -1,13 +1,13 @@
 // Extract: asks for a folder and extracts the selected rows in one job (one
 // run of the tool, and one more with -f for the files the user chose to
 // overwrite).
-#include "orvomain.h"
+#include "app/orvomain.h"
 
-#include "archiveview.h"
-#include "extractjob.h"
+#include "app/archiveview.h"
+#include "app/rowselection.h"
+#include "app/startfolder.h"
 #include "listing/commands.h"
-#include "rowselection.h"
-#include "startfolder.h"
+#include "operations/extractjob.h"
 
 #include <QFileInfo>
 

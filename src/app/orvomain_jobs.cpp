@@ -2,19 +2,19 @@
 // signals into the job fields, the UI timer that is the only way from those
 // fields back to the screen, the clean-up of files registered for removal,
 // and stopping the job when the window closes.
-#include "orvomain.h"
+#include "app/orvomain.h"
 
-#include "archivelistmodel.h"
-#include "archivesession.h"
-#include "archiveview.h"
-#include "busyindicator.h"
-#include "counttext.h"
-#include "findandpreview.h"
-#include "extractjob.h"
+#include "app/archiveview.h"
+#include "app/busyindicator.h"
+#include "app/findandpreview.h"
+#include "app/tickplan.h"
+#include "app/toolline.h"
+#include "listing/archivelistmodel.h"
 #include "listing/commands.h"
-#include "tickplan.h"
-#include "tooljob.h"
-#include "toolline.h"
+#include "operations/archivesession.h"
+#include "operations/extractjob.h"
+#include "operations/tooljob.h"
+#include "platform/counttext.h"
 
 #include <QCoreApplication>
 #include <QDir>

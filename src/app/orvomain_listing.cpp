@@ -5,12 +5,12 @@
 #include <QHeaderView>
 #include <QLabel>
 
-#include "archivelistmodel.h"
-#include "archiveview.h"
-#include "listing.h"
-#include "orvomain.h"
-#include "records.h"
-#include "totals.h"
+#include "app/archiveview.h"
+#include "app/orvomain.h"
+#include "listing/archivelistmodel.h"
+#include "listing/listing.h"
+#include "listing/records.h"
+#include "listing/totals.h"
 
 void OrvoMain::parseList(const records::Run &run, bool whole) {
   listing::Listing l = listing::fromRun(run, details);

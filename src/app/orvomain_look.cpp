@@ -1,17 +1,17 @@
 // Finding and looking: the search field over the list (Edit > Find) and the
 // preview of the selected entry (File > Preview, Space), handed the window's
 // list, status line and menus. Their logic is FindAndPreview's.
-#include "orvomain.h"
+#include "app/orvomain.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
 #include <QResizeEvent>
 
-#include "archivelistmodel.h"
-#include "archiveview.h"
-#include "findandpreview.h"
-#include "findbar.h"
+#include "app/archiveview.h"
+#include "app/findandpreview.h"
+#include "app/findbar.h"
+#include "listing/archivelistmodel.h"
 
 void OrvoMain::buildFindAndPreview() {
   FindAndPreview::Hooks hooks;

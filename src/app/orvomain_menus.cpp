@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QMenu>
 
-#include "editabilities.h"
-#include "orvoabout.h"
-#include "orvomain.h"
+#include "app/editabilities.h"
+#include "app/orvoabout.h"
+#include "app/orvomain.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <QFileInfo>
 #include <QLabel>
 
-#include "archivelistmodel.h"
-#include "archivesession.h"
-#include "archiveview.h"
-#include "commands.h"
-#include "lhafiletype.h"
-#include "orvomain.h"
-#include "records.h"
-#include "startfolder.h"
+#include "app/archiveview.h"
+#include "app/orvomain.h"
+#include "app/startfolder.h"
+#include "listing/archivelistmodel.h"
+#include "listing/commands.h"
+#include "listing/lhafiletype.h"
+#include "listing/records.h"
+#include "operations/archivesession.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

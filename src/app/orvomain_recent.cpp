@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QMenu>
 
-#include "orvomain.h"
-#include "recentlist.h"
+#include "app/orvomain.h"
+#include "app/recentlist.h"
 
 namespace {
 

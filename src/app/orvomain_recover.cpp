@@ -5,13 +5,13 @@
 // repaired copy holds every entry that tests good. A damaged archive is
 // never changed: adding and deleting would write it anew without the
 // entries after the damage.
-#include "orvomain.h"
+#include "app/orvomain.h"
 
-#include "archivesession.h"
-#include "archiveview.h"
-#include "freename.h"
-#include "repairjob.h"
-#include "startfolder.h"
+#include "app/archiveview.h"
+#include "app/freename.h"
+#include "app/startfolder.h"
+#include "operations/archivesession.h"
+#include "operations/repairjob.h"
 
 #include <QAction>
 #include <QFileInfo>

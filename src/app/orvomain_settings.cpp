@@ -5,11 +5,11 @@
 #include <QFileInfo>
 #include <QLabel>
 
-#include "appversion.h"
-#include "archivesession.h"
-#include "commands.h"
-#include "orvomain.h"
-#include "settings.h"
+#include "app/appversion.h"
+#include "app/orvomain.h"
+#include "app/settings.h"
+#include "listing/commands.h"
+#include "operations/archivesession.h"
 
 QString OrvoMain::versionText() {
   return QStringLiteral("%1.%2.%3x64").arg(appversion::major).arg(appversion::minor).arg(appversion::nonRelease);

@@ -1,4 +1,4 @@
-#include "previewwindow.h"
+#include "app/previewwindow.h"
 
 #include <QAbstractListModel>
 #include <QFontDatabase>
@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "entryreader.h"
+#include "operations/entryreader.h"
 
 // The hex page's lines, made when the view draws them: 50,000,000 bytes are
 // 3,125,000 lines, far too many to build as one text.

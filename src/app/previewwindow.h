@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-#include "previewcontent.h"
+#include "operations/previewcontent.h"
 
 class EntryReader;
 class QLabel;

@@ -1,6 +1,6 @@
-#include "recentlist.h"
+#include "app/recentlist.h"
 
-#include "storedpath.h"
+#include "app/storedpath.h"
 
 namespace recentlist {
 namespace {

@@ -1,6 +1,6 @@
-#include "rowselection.h"
+#include "app/rowselection.h"
 
-#include "archiveview.h"
+#include "app/archiveview.h"
 
 #include <QSet>
 

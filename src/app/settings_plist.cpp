@@ -6,9 +6,9 @@
 #include <array>
 #include <optional>
 
-#include "orvostate.h"
-#include "settings.h"
-#include "storedpath.h"
+#include "app/orvostate.h"
+#include "app/settings.h"
+#include "app/storedpath.h"
 
 namespace settings {
 namespace {

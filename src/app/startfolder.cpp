@@ -1,6 +1,6 @@
-#include "startfolder.h"
+#include "app/startfolder.h"
 
-#include "storedpath.h"
+#include "app/storedpath.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "statuslabel.h"
+#include "app/statuslabel.h"
 
 #include <QPainter>
 #include <QStyle>

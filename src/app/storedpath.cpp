@@ -1,4 +1,4 @@
-#include "storedpath.h"
+#include "app/storedpath.h"
 
 namespace storedpath {
 namespace {

@@ -1,8 +1,8 @@
-#include "terminationsignals.h"
+#include "app/terminationsignals.h"
 
 #include <QPointer>
 #include <QSocketNotifier>
-#include "orvomain.h"
+#include "app/orvomain.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "tickplan.h"
+#include "app/tickplan.h"
 
 TickPlan planTick(const OrvoState &s, bool jobRunning) {
   TickPlan p;

@@ -3,7 +3,7 @@
 // plan without a window.
 #pragma once
 
-#include "orvostate.h"
+#include "app/orvostate.h"
 
 struct TickPlan {
   bool busy = false;  // a job reports a status text

@@ -1,4 +1,4 @@
-#include "toolline.h"
+#include "app/toolline.h"
 
 #include <QCoreApplication>
 

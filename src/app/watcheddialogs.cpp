@@ -1,4 +1,4 @@
-#include "watcheddialogs.h"
+#include "app/watcheddialogs.h"
 
 QString WatchedDialogs::openArchive(const QString &startFolder) {
   return whileOpen([&](Dialogs &d) { return d.openArchive(startFolder); });

@@ -4,7 +4,7 @@
 // that was open when it was asked.
 #pragma once
 
-#include "platform.h"
+#include "platform/platform.h"
 
 class WatchedDialogs final : public Dialogs {
 public:

@@ -1,8 +1,8 @@
 #include "conversion/conversionjob.h"
 
 #include "conversion/conversionpaths.h"
-#include "namesfile.h"
-#include "scratchfolders.h"
+#include "operations/namesfile.h"
+#include "platform/scratchfolders.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -14,8 +14,8 @@
 #pragma once
 
 #include "conversion/placefile.h"
-#include "platform.h"
-#include "tooljob.h"
+#include "operations/tooljob.h"
+#include "platform/platform.h"
 
 #include <QFutureWatcher>
 #include <QString>

@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "scratchfolders.h"
+#include "platform/scratchfolders.h"
 
 namespace conversion {
 

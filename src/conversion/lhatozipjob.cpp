@@ -3,8 +3,8 @@
 #include "conversion/conversionpaths.h"
 #include "conversion/zipfolder.h"
 #include "listing/commands.h"
-#include "namesfile.h"
-#include "scratchfolders.h"
+#include "operations/namesfile.h"
+#include "platform/scratchfolders.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "conversion/conversionpaths.h"
 #include "conversion/zipfolder.h"
 #include "listing/commands.h"
-#include "namesfile.h"
+#include "operations/namesfile.h"
 
 #include <QCoreApplication>
 #include <QDir>

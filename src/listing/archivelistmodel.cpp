@@ -1,4 +1,4 @@
-#include "archivelistmodel.h"
+#include "listing/archivelistmodel.h"
 
 #include <QHash>
 

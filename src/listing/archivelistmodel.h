@@ -9,8 +9,8 @@
 #include <QStringList>
 #include <vector>
 
-#include "listing.h"
-#include "totals.h"
+#include "listing/listing.h"
+#include "listing/totals.h"
 
 #include <QSortFilterProxyModel>
 

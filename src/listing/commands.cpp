@@ -1,4 +1,4 @@
-#include "commands.h"
+#include "listing/commands.h"
 
 namespace commands {
 namespace {

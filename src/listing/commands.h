@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "addoptions.h"
+#include "listing/addoptions.h"
 #include "platform/toolcommand.h"
 
 namespace commands {

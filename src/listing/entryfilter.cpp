@@ -1,6 +1,6 @@
-#include "entryfilter.h"
+#include "listing/entryfilter.h"
 
-#include "listing.h"
+#include "listing/listing.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "archivelistmodel.h"
+#include "listing/archivelistmodel.h"
 
 namespace listing {
 

@@ -1,4 +1,4 @@
-#include "lhafiletype.h"
+#include "listing/lhafiletype.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "listing.h"
+#include "listing/listing.h"
 
-#include "totals.h"
+#include "listing/totals.h"
 
 #include <QDateTime>
 #include <QStringView>

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "records.h"
+#include "listing/records.h"
 
 namespace listing {
 

@@ -1,4 +1,4 @@
-#include "records.h"
+#include "listing/records.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
-#include "totals.h"
+#include "listing/totals.h"
 
-#include "listing.h"
+#include "listing/listing.h"
 
 namespace listing {
 

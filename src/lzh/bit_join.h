@@ -7,7 +7,7 @@
 // them.
 #pragma once
 
-#include "codec.h"
+#include "lzh/codec.h"
 
 #include <cstdint>
 #include <vector>

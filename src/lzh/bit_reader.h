@@ -10,7 +10,7 @@
 // stream was truncated.
 #pragma once
 
-#include "codec.h"
+#include "lzh/codec.h"
 
 #include <bit>
 #include <cstdint>

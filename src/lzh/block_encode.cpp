@@ -17,9 +17,9 @@
 // one-symbol P, or after some one-symbol blocks. A table with fewer than
 // two used symbols therefore gets an unused partner, both of length 1: it
 // costs one bit per code of such a block, nothing on ordinary data.
-#include "block_encode.h"
+#include "lzh/block_encode.h"
 
-#include "huffman_build.h"
+#include "lzh/huffman_build.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 // Writing one -lh5-/-lh6-/-lh7- block from a list of tokens.
 #pragma once
 
-#include "bit_writer.h"
-#include "lh_format.h"
+#include "lzh/bit_writer.h"
+#include "lzh/lh_format.h"
 
 #include <bit>
 #include <cstddef>

@@ -4,8 +4,8 @@
 // One BlockOutput codes one chunk (encode_chunk.h).
 #pragma once
 
-#include "block_encode.h"
-#include "encoder_state.h"
+#include "lzh/block_encode.h"
+#include "lzh/encoder_state.h"
 
 namespace lzh {
 

@@ -1,5 +1,5 @@
 // Method tags and result texts.
-#include "codec.h"
+#include "lzh/codec.h"
 
 #include <array>
 #include <utility>

@@ -8,8 +8,8 @@
 // are generated at compile time. Long inputs are folded 64 bytes a step by
 // carry-less multiplication where the CPU has it (crc16_fold.cpp), many
 // times faster; the tables finish what is left.
-#include "codec.h"
-#include "crc16_fold.h"
+#include "lzh/codec.h"
+#include "lzh/crc16_fold.h"
 
 #include <array>
 #include <cstring>

@@ -17,7 +17,7 @@
 // are taken one power lower (x^191, x^127) and the product's own shift puts
 // it in place. Four accumulators 64 bytes apart fold the same way with
 // x^575 and x^511.
-#include "crc16_fold.h"
+#include "lzh/crc16_fold.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -10,7 +10,7 @@
 // the flush, so a step never needs to know where the member ends.
 #pragma once
 
-#include "decoder_state.h"
+#include "lzh/decoder_state.h"
 
 namespace lzh {
 

@@ -1,7 +1,7 @@
 // Decoder: per-member dispatch to the method decoders over one reusable
 // state (input buffer, output window, tables).
-#include "codec.h"
-#include "decoder_state.h"
+#include "lzh/codec.h"
+#include "lzh/decoder_state.h"
 
 namespace lzh {
 

@@ -3,11 +3,11 @@
 // member. Each method's decode function works on this state.
 #pragma once
 
-#include "bit_reader.h"
-#include "codec.h"
-#include "huffman_decode.h"
-#include "lh_format.h"
-#include "output_window.h"
+#include "lzh/bit_reader.h"
+#include "lzh/codec.h"
+#include "lzh/huffman_decode.h"
+#include "lzh/lh_format.h"
+#include "lzh/output_window.h"
 
 #include <cstdint>
 

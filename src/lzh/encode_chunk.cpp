@@ -1,8 +1,8 @@
 // Reading and encoding one chunk (encode_chunk.h).
-#include "encode_chunk.h"
+#include "lzh/encode_chunk.h"
 
-#include "block_output.h"
-#include "parse.h"
+#include "lzh/block_output.h"
+#include "lzh/parse.h"
 
 #include <algorithm>
 #include <cstring>

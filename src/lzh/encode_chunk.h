@@ -9,10 +9,10 @@
 // coded on any number of threads and the stream stays the same.
 #pragma once
 
-#include "codec.h"
-#include "encoder_state.h"
-#include "levels.h"
-#include "lh_format.h"
+#include "lzh/codec.h"
+#include "lzh/encoder_state.h"
+#include "lzh/levels.h"
+#include "lzh/lh_format.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,11 +7,11 @@
 // chunk, whose bit string joins the stream in order (lh_encode.cpp), so
 // memory stays a chunk, the match finder and one block per thread whatever
 // the input size.
-#include "codec.h"
+#include "lzh/codec.h"
 
-#include "block_encode.h"
-#include "encoder_state.h"
-#include "levels.h"
+#include "lzh/block_encode.h"
+#include "lzh/encoder_state.h"
+#include "lzh/levels.h"
 
 #include <algorithm>
 

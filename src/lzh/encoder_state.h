@@ -1,11 +1,11 @@
 // The encoder's reusable state and the pieces its parsers share.
 #pragma once
 
-#include "bit_writer.h"
-#include "block_encode.h"
-#include "codec.h"
-#include "levels.h"
-#include "match_hc.h"
+#include "lzh/bit_writer.h"
+#include "lzh/block_encode.h"
+#include "lzh/codec.h"
+#include "lzh/levels.h"
+#include "lzh/match_hc.h"
 
 #include <cstdint>
 #include <memory>

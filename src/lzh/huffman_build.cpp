@@ -9,9 +9,9 @@
 // -1 in units of 2^-maxLen). The lengths are then handed out again in
 // frequency order, so rarer symbols never get shorter codes. At a 16-bit limit
 // this loses almost nothing against package-merge.
-#include "huffman_build.h"
+#include "lzh/huffman_build.h"
 
-#include "lh_format.h"
+#include "lzh/lh_format.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "huffman_decode.h"
+#include "lzh/huffman_decode.h"
 
 namespace lzh::huff {
 

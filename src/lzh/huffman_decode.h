@@ -18,7 +18,7 @@
 // extra bits in one shift.
 #pragma once
 
-#include "lh_format.h"
+#include "lzh/lh_format.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // position `pos` reads from distance (r - pos) mod N, where 0 stands for N
 // (the byte about to be overwritten). The window's history area is preset
 // with the ring's initial content, so early matches read it like any other.
-#include "decode_frame.h"
+#include "lzh/decode_frame.h"
 
 #include <array>
 

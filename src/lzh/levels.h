@@ -8,7 +8,7 @@
 // the format allows and lets BlockOutput split it where that pays.
 #pragma once
 
-#include "lh_format.h"
+#include "lzh/lh_format.h"
 
 #include <array>
 

@@ -8,7 +8,7 @@
 // counts are halved and the tree is rebuilt. The tree is the decoder's own
 // state; the input only chooses branches, so no input can corrupt it. Every
 // token emits at least one byte, so the loop ends by the original size.
-#include "decode_frame.h"
+#include "lzh/decode_frame.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "lh_block_header.h"
+#include "lzh/lh_block_header.h"
 
 #include <array>
 

@@ -5,9 +5,9 @@
 // past its end are bad data.
 #pragma once
 
-#include "bit_reader.h"
-#include "huffman_decode.h"
-#include "lh_format.h"
+#include "lzh/bit_reader.h"
+#include "lzh/huffman_decode.h"
+#include "lzh/lh_format.h"
 
 #include <cstdint>
 

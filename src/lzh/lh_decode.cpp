@@ -23,9 +23,9 @@
 // -lhx- (a 512 KiB window) runs the slow path only, with offsets whose base
 // and extra bits are looked up per symbol: it is rare, and keeping it out
 // of the fast loop keeps that loop's entries and bit budget as they are.
-#include "decode_frame.h"
-#include "lh_block_header.h"
-#include "match_copy.h"
+#include "lzh/decode_frame.h"
+#include "lzh/lh_block_header.h"
+#include "lzh/match_copy.h"
 
 #include <algorithm>
 #include <bit>

@@ -13,9 +13,9 @@
 //
 // Since a chunk's bytes depend on the input and the level alone, the stream
 // is the same on any number of threads.
-#include "bit_join.h"
-#include "encode_chunk.h"
-#include "encoder_state.h"
+#include "lzh/bit_join.h"
+#include "lzh/encode_chunk.h"
+#include "lzh/encoder_state.h"
 
 #include <algorithm>
 #include <condition_variable>

@@ -13,7 +13,7 @@
 // A count of 0 means a one-symbol table: the symbol follows in as many bits.
 #pragma once
 
-#include "codec.h"
+#include "lzh/codec.h"
 
 #include <array>
 #include <cstdint>

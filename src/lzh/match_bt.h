@@ -16,7 +16,7 @@
 // match length is always measured on the real bytes.
 #pragma once
 
-#include "match_hc.h"
+#include "lzh/match_hc.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "output_window.h"
+#include "lzh/output_window.h"
 
 #include <cstring>
 

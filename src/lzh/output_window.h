@@ -13,7 +13,7 @@
 // past the original size. Memory stays the same whatever the member size.
 #pragma once
 
-#include "codec.h"
+#include "lzh/codec.h"
 
 #include <cstddef>
 #include <cstdint>

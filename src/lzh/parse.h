@@ -1,8 +1,8 @@
 // The parsers of the -lh5-/-lh6-/-lh7- encoder; they feed a BlockOutput.
 #pragma once
 
-#include "block_output.h"
-#include "encoder_state.h"
+#include "lzh/block_output.h"
+#include "lzh/encoder_state.h"
 
 namespace lzh {
 

@@ -16,9 +16,9 @@
 // A shallow chain walk misses some of the matches a binary tree finds, but
 // visiting every position lets the pass shorten a match to meet a better
 // one, which a lazy parser cannot do; on text that is worth more.
-#include "encoder_state.h"
-#include "parse.h"
-#include "price_path.h"
+#include "lzh/encoder_state.h"
+#include "lzh/parse.h"
+#include "lzh/price_path.h"
 
 #include <algorithm>
 

@@ -18,7 +18,7 @@
 //    a short match that costs no less than its bytes as literals is refused;
 //    far 3-byte matches are kept when their price says so; and the
 //    lookahead compares the prices of both options over the same bytes.
-#include "parse.h"
+#include "lzh/parse.h"
 
 #include <algorithm>
 #include <bit>

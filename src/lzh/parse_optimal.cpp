@@ -11,11 +11,11 @@
 //     cache.
 //  3. The cheapest path for that model (price_path.h); the chosen tokens give
 //     new code lengths and the pass repeats with them.
-#include "encoder_state.h"
-#include "huffman_build.h"
-#include "match_bt.h"
-#include "parse.h"
-#include "price_path.h"
+#include "lzh/encoder_state.h"
+#include "lzh/huffman_build.h"
+#include "lzh/match_bt.h"
+#include "lzh/parse.h"
+#include "lzh/price_path.h"
 
 #include <algorithm>
 #include <cstring>

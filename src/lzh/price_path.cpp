@@ -1,4 +1,4 @@
-#include "price_path.h"
+#include "lzh/price_path.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // the two price-based parsers (over hash chains and over binary trees).
 #pragma once
 
-#include "block_encode.h"
+#include "lzh/block_encode.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "addjob.h"
+#include "operations/addjob.h"
 
 #include "listing/commands.h"
-#include "namesfile.h"
+#include "operations/namesfile.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "listing/addoptions.h"
-#include "tooljob.h"
+#include "operations/tooljob.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,8 +1,8 @@
-#include "archivesession.h"
+#include "operations/archivesession.h"
 
-#include "extractjob.h"
-#include "listjob.h"
-#include "tooljob.h"
+#include "operations/extractjob.h"
+#include "operations/listjob.h"
+#include "operations/tooljob.h"
 
 ArchiveSession::ArchiveSession(ToolRunner &tools, QObject *parent) : QObject(parent), tools_(tools) {
   qRegisterMetaType<JobResult>();

@@ -10,10 +10,10 @@
 // nothing by polling.
 #pragma once
 
-#include "jobresult.h"
 #include "listing/records.h"
-#include "listjob.h"
-#include "platform.h"
+#include "operations/jobresult.h"
+#include "operations/listjob.h"
+#include "platform/platform.h"
 
 #include <QObject>
 #include <QPointer>

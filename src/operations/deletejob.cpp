@@ -1,4 +1,4 @@
-#include "deletejob.h"
+#include "operations/deletejob.h"
 
 DeleteJob::DeleteJob(ToolRunner &tools, const ToolCommand &command, QObject *parent)
     : CommandsJob(tools, {command}, parent) {}

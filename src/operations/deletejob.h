@@ -4,7 +4,7 @@
 // again, which on a large archive costs nearly as much as the delete itself.
 #pragma once
 
-#include "tooljob.h"
+#include "operations/tooljob.h"
 
 class DeleteJob : public CommandsJob {
   Q_OBJECT

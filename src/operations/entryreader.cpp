@@ -1,8 +1,8 @@
-#include "entryreader.h"
+#include "operations/entryreader.h"
 
 #include <QTimer>
 
-#include "namesfile.h"
+#include "operations/namesfile.h"
 
 EntryReader::EntryReader(QString tool, QString archive, QString entry, qint64 limit, QObject *parent)
     : QObject(parent), tool_(std::move(tool)), archive_(std::move(archive)), entry_(std::move(entry)), limit_(limit) {}

@@ -1,11 +1,11 @@
-#include "extractjob.h"
+#include "operations/extractjob.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
 
 #include "listing/commands.h"
-#include "namesfile.h"
+#include "operations/namesfile.h"
 
 ExtractJob::ExtractJob(ToolRunner &tools, QString lha, QString archive, QString dest, QStringList entries,
                        QString privateFolder, QObject *parent)

@@ -9,7 +9,7 @@
 // chosen. Two runs never overlap.
 #pragma once
 
-#include "tooljob.h"
+#include "operations/tooljob.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "jobresult.h"
+#include "operations/jobresult.h"
 
 #include <QCoreApplication>
 
-#include "toolwords.h"
+#include "operations/toolwords.h"
 
 QString JobResult::details() const {
   if (messages.isEmpty()) return QCoreApplication::translate("Orvo", "lha64 ended with status %1.").arg(exitStatus);

@@ -1,4 +1,4 @@
-#include "listjob.h"
+#include "operations/listjob.h"
 
 #include "listing/commands.h"
 

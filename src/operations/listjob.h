@@ -3,7 +3,7 @@
 // modes read an archive's entries this way before they extract it.
 #pragma once
 
-#include "tooljob.h"
+#include "operations/tooljob.h"
 
 #include <QString>
 

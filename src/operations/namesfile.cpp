@@ -1,4 +1,4 @@
-#include "namesfile.h"
+#include "operations/namesfile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "previewcontent.h"
+#include "operations/previewcontent.h"
 
 #include <QCoreApplication>
 

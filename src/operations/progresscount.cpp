@@ -1,4 +1,4 @@
-#include "progresscount.h"
+#include "operations/progresscount.h"
 
 namespace progress {
 

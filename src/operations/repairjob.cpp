@@ -1,4 +1,4 @@
-#include "repairjob.h"
+#include "operations/repairjob.h"
 
 #include "listing/commands.h"
 

@@ -4,7 +4,7 @@
 // refuses a copy that exists, so nothing is ever written over.
 #pragma once
 
-#include "tooljob.h"
+#include "operations/tooljob.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "tooljob.h"
+#include "operations/tooljob.h"
 
-#include "namesfile.h"
-#include "toolwords.h"
+#include "operations/namesfile.h"
+#include "operations/toolwords.h"
 
 ToolJob::ToolJob(ToolRunner &tools, QObject *parent) : QObject(parent), tools_(tools) {
   qRegisterMetaType<JobResult>();

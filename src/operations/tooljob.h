@@ -8,10 +8,10 @@
 // only when it has not ended after a short grace.
 #pragma once
 
-#include "jobresult.h"
 #include "listing/records.h"
-#include "platform.h"
-#include "progresscount.h"
+#include "operations/jobresult.h"
+#include "operations/progresscount.h"
+#include "platform/platform.h"
 
 #include <QObject>
 #include <QPointer>

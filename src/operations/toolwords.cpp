@@ -1,4 +1,4 @@
-#include "toolwords.h"
+#include "operations/toolwords.h"
 
 #include <QCoreApplication>
 

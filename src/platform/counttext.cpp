@@ -1,4 +1,4 @@
-#include "counttext.h"
+#include "platform/counttext.h"
 
 #include <QLocale>
 

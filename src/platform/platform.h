@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "toolcommand.h"
+#include "platform/toolcommand.h"
 
 // One running program (stdout and stderr merged).
 class ToolProcess : public QObject {

@@ -1,6 +1,6 @@
-#include "qtdialogs.h"
+#include "platform/qtdialogs.h"
 
-#include "counttext.h"
+#include "platform/counttext.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -4,7 +4,7 @@
 // QtDialogs methods only show what the factories built.
 #pragma once
 
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "qtfolderlocations.h"
+#include "platform/qtfolderlocations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "scratchfolders.h"
+#include "platform/scratchfolders.h"
 
 QtSpecialFolders::QtSpecialFolders() = default;
 QtSpecialFolders::~QtSpecialFolders() {

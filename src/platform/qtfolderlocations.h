@@ -6,7 +6,7 @@
 // can tell it from the leftovers of one that was killed.
 #pragma once
 
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <QTemporaryDir>
 #include <memory>

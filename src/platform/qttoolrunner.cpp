@@ -1,4 +1,4 @@
-#include "qttoolrunner.h"
+#include "platform/qttoolrunner.h"
 
 #include <unistd.h>
 #include <QFileInfo>

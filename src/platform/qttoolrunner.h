@@ -4,7 +4,7 @@
 // whatever the program started, not just the program.
 #pragma once
 
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <sys/types.h>
 #include <QProcess>

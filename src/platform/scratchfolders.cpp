@@ -1,4 +1,4 @@
-#include "scratchfolders.h"
+#include "platform/scratchfolders.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,14 +12,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/archiveview.h"
+#include "app/orvomain.h"
+#include "app/startfolder.h"
 #include "archivefixture.h"
-#include "archiveview.h"
-#include "commands.h"
 #include "fakedialogs.h"
 #include "lha64path.h"
-#include "orvomain.h"
-#include "qttoolrunner.h"
-#include "startfolder.h"
+#include "listing/commands.h"
+#include "platform/qttoolrunner.h"
 #include "tempfolderlocations.h"
 #include "windowdriving.h"
 #include "windowenv.h"

@@ -13,16 +13,16 @@
 
 #include <sys/stat.h>
 
-#include "batchcommandline.h"
-#include "batchmode.h"
-#include "batchrun.h"
-#include "batchwindow.h"
+#include "app/batchcommandline.h"
+#include "app/batchmode.h"
+#include "app/batchrun.h"
+#include "app/batchwindow.h"
+#include "app/freename.h"
 #include "damagedarchive.h"
 #include "fakedialogs.h"
-#include "freename.h"
 #include "lha64path.h"
 #include "listing/commands.h"
-#include "qttoolrunner.h"
+#include "platform/qttoolrunner.h"
 #include "tempfolderlocations.h"
 
 namespace {

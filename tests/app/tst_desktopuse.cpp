@@ -18,15 +18,15 @@
 
 #include <sys/stat.h>
 
+#include "app/archiveview.h"
+#include "app/orvomain.h"
+#include "app/recentlist.h"
 #include "archivefixture.h"
-#include "archivelistmodel.h"
-#include "archiveview.h"
 #include "fakedialogs.h"
 #include "lha64path.h"
-#include "lhafiletype.h"
-#include "orvomain.h"
-#include "qttoolrunner.h"
-#include "recentlist.h"
+#include "listing/archivelistmodel.h"
+#include "listing/lhafiletype.h"
+#include "platform/qttoolrunner.h"
 #include "tempfolderlocations.h"
 #include "urlcatcher.h"
 #include "windowdriving.h"

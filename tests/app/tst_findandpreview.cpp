@@ -18,14 +18,14 @@
 #include <QProcess>
 #include <QTest>
 
+#include "app/archiveview.h"
+#include "app/findandpreview.h"
+#include "app/findbar.h"
+#include "app/orvomain.h"
+#include "app/previewwindow.h"
 #include "archivefixture.h"
-#include "archiveview.h"
-#include "findandpreview.h"
-#include "findbar.h"
 #include "lha64path.h"
-#include "orvomain.h"
-#include "previewwindow.h"
-#include "qttoolrunner.h"
+#include "platform/qttoolrunner.h"
 #include "windowdriving.h"
 #include "windowenv.h"
 

@@ -15,13 +15,13 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/archiveview.h"
+#include "app/orvomain.h"
+#include "app/toolline.h"
+#include "app/translations.h"
 #include "archivefixture.h"
-#include "archiveview.h"
 #include "lha64path.h"
-#include "orvomain.h"
-#include "qttoolrunner.h"
-#include "toolline.h"
-#include "translations.h"
+#include "platform/qttoolrunner.h"
 #include "windowdriving.h"
 #include "windowenv.h"
 

@@ -18,13 +18,13 @@
 #include <functional>
 #include <utility>
 
+#include "app/archiveview.h"
+#include "app/orvoabout.h"
+#include "app/orvomain.h"
 #include "archivefixture.h"
-#include "archiveview.h"
 #include "fakedialogs.h"
 #include "lha64path.h"
-#include "orvoabout.h"
-#include "orvomain.h"
-#include "qttoolrunner.h"
+#include "platform/qttoolrunner.h"
 #include "tempfolderlocations.h"
 #include "windowdriving.h"
 #include "windowenv.h"

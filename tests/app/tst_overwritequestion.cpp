@@ -5,12 +5,12 @@
 #include <QMetaObject>
 #include <QTest>
 
+#include "app/archiveview.h"
+#include "app/orvomain.h"
 #include "archivefixture.h"
-#include "archiveview.h"
 #include "fakedialogs.h"
 #include "lha64path.h"
-#include "orvomain.h"
-#include "qttoolrunner.h"
+#include "platform/qttoolrunner.h"
 #include "windowdriving.h"
 #include "windowenv.h"
 

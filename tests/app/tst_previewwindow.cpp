@@ -17,10 +17,10 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include "app/previewwindow.h"
 #include "archivefixture.h"
-#include "entryreader.h"
 #include "lha64path.h"
-#include "previewwindow.h"
+#include "operations/entryreader.h"
 
 Q_DECLARE_METATYPE(PreviewWindow::Page)
 

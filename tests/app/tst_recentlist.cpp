@@ -2,7 +2,7 @@
 // to the top, the limit of five, names compared without regard to case.
 #include <QTest>
 
-#include "recentlist.h"
+#include "app/recentlist.h"
 
 class TestRecentList : public QObject {
   Q_OBJECT

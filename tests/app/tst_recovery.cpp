@@ -13,13 +13,13 @@
 #include <QTest>
 #include <QUrl>
 
+#include "app/archiveview.h"
+#include "app/orvomain.h"
 #include "archivefixture.h"
-#include "archiveview.h"
 #include "damagedarchive.h"
 #include "fakedialogs.h"
 #include "lha64path.h"
-#include "orvomain.h"
-#include "qttoolrunner.h"
+#include "platform/qttoolrunner.h"
 #include "windowdriving.h"
 #include "windowenv.h"
 

@@ -13,14 +13,14 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/archiveview.h"
+#include "app/orvomain.h"
 #include "archivefixture.h"
-#include "archiveview.h"
 #include "lha64path.h"
-#include "orvomain.h"
+#include "platform/qttoolrunner.h"
 #include "plist/binaryconvert.h"
 #include "plist/plistcheck.h"
 #include "plist/plistdocument.h"
-#include "qttoolrunner.h"
 #include "windowenv.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <atomic>
 #include <thread>
 
-#include "singleinstance.h"
+#include "app/singleinstance.h"
 
 class TestSingleInstance : public QObject {
   Q_OBJECT

@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QTest>
 
-#include "orvomain.h"
-#include "qttoolrunner.h"
-#include "statuslabel.h"
+#include "app/orvomain.h"
+#include "app/statuslabel.h"
+#include "platform/qttoolrunner.h"
 #include "windowenv.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // a quoted text no earlier version could have written reads as nothing.
 #include <QTest>
 
-#include "storedpath.h"
+#include "app/storedpath.h"
 
 class TestStoredPath : public QObject {
   Q_OBJECT

@@ -1,6 +1,6 @@
 // The UI timer's plan from the shared fields: busy or idle, the label, the
 // question, the listing after a job, and commands held back while a job runs.
-#include "tickplan.h"
+#include "app/tickplan.h"
 
 #include <QTest>
 

@@ -3,12 +3,12 @@
 // behind when stopped in the middle of a worker step, and what they do when
 // the temporary folder's disk fills up while a ZIP is unpacked (played
 // through the job's free-space probe).
-#include "commands.h"
 #include "conversion/lhatozipjob.h"
 #include "conversion/zipfolder.h"
 #include "conversion/ziptolhajob.h"
 #include "faketools.h"
 #include "lha64path.h"
+#include "listing/commands.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,15 +2,15 @@
 // lha64, offscreen. ZIP files are checked with unzip and bsdtar, LHA archives
 // with lha64 -vv and lhasa; fixtures are made by python3's zipfile and lha64.
 // The question about an existing target is answered through the dialogs seam.
-#include "orvomain.h"
+#include "app/orvomain.h"
 
-#include "archivelistmodel.h"
-#include "archiveview.h"
-#include "commands.h"
+#include "app/archiveview.h"
 #include "conversion/zipfolder.h"
 #include "fakedialogs.h"
 #include "faketools.h"
 #include "lha64path.h"
+#include "listing/archivelistmodel.h"
+#include "listing/commands.h"
 #include "tempfolderlocations.h"
 #include "windowdriving.h"
 

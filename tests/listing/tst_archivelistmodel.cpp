@@ -6,7 +6,7 @@
 #include <QTest>
 #include <memory>
 
-#include "archivelistmodel.h"
+#include "listing/archivelistmodel.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "commands.h"
-#include "qttoolrunner.h"
+#include "listing/commands.h"
+#include "platform/qttoolrunner.h"
 
 Q_DECLARE_METATYPE(ToolCommand)
 

@@ -6,7 +6,7 @@
 #include <QItemSelectionModel>
 #include <QTest>
 
-#include "entryfilter.h"
+#include "listing/entryfilter.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <ctime>
 
-#include "listing.h"
-#include "records.h"
+#include "listing/listing.h"
+#include "listing/records.h"
 
 namespace {
 

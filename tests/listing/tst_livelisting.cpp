@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "lha64path.h"
-#include "listing.h"
+#include "listing/listing.h"
 
 namespace {
 

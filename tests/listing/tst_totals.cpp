@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "lha64path.h"
-#include "listing.h"
-#include "totals.h"
+#include "listing/listing.h"
+#include "listing/totals.h"
 
 class TestTotals : public QObject {
   Q_OBJECT

@@ -4,10 +4,10 @@
 // answered by script), saves a screenshot once the status line shows a
 // progress line, and reports how long the event loop was ever kept waiting
 // while the tool worked (a frozen window would show seconds here).
-#include "archiveview.h"
+#include "app/archiveview.h"
+#include "app/orvomain.h"
 #include "fakedialogs.h"
-#include "orvomain.h"
-#include "qttoolrunner.h"
+#include "platform/qttoolrunner.h"
 #include "tempfolderlocations.h"
 
 #include <QApplication>

@@ -4,13 +4,13 @@
 // followed by a listing before the session is idle again, a failed listing
 // keeps the entries of the one before, a failed job carries the tool's
 // messages, and the overwrite question reaches the job's answer.
-#include "archivesession.h"
-#include "extractjob.h"
 #include "faketools.h"
 #include "lha64path.h"
 #include "listing/commands.h"
-#include "qttoolrunner.h"
-#include "tooljob.h"
+#include "operations/archivesession.h"
+#include "operations/extractjob.h"
+#include "operations/tooljob.h"
+#include "platform/qttoolrunner.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,10 +2,10 @@
 // order, the status text, the overwrite questions of a batch (including a
 // skip reported just before the tool ends), the names file, the result,
 // progress, and Stop.
-#include "extractjob.h"
 #include "faketools.h"
-#include "namesfile.h"
-#include "tooljob.h"
+#include "operations/extractjob.h"
+#include "operations/namesfile.h"
+#include "operations/tooljob.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,12 +5,12 @@
 // back in that form. Also: extracting a folder row with the rows below it,
 // double-click over a file already on the Desktop, and the names' encoding
 // chosen under Settings.
-#include "archiveview.h"
+#include "app/archiveview.h"
+#include "app/orvomain.h"
+#include "app/rowselection.h"
 #include "fakedialogs.h"
 #include "faketools.h"
 #include "lha64path.h"
-#include "orvomain.h"
-#include "rowselection.h"
 #include "urlcatcher.h"
 #include "windowdriving.h"
 #include "windowenv.h"

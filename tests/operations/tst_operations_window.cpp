@@ -1,14 +1,14 @@
 // The window's archive operations end to end: offscreen, dialogs answered by
 // script, special folders in a temporary folder, the real lha64 through the
 // real tool runner, and lhasa as an independent reader of what was written.
-#include "archiveview.h"
-#include "busyindicator.h"
+#include "app/archiveview.h"
+#include "app/busyindicator.h"
+#include "app/orvomain.h"
 #include "fakedialogs.h"
 #include "faketools.h"
 #include "lha64path.h"
-#include "orvomain.h"
+#include "operations/tooljob.h"
 #include "tempfolderlocations.h"
-#include "tooljob.h"
 #include "urlcatcher.h"
 #include "windowdriving.h"
 #include "windowenv.h"

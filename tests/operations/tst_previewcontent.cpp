@@ -4,7 +4,7 @@
 // character), the hex lines, and the title with control characters escaped.
 #include <QTest>
 
-#include "previewcontent.h"
+#include "operations/previewcontent.h"
 
 using preview::Encoding;
 using preview::Kind;

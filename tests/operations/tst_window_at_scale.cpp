@@ -5,15 +5,15 @@
 // handed over during a job waits for its end, quitting during a job asks
 // first and leaves no temporary file of the tool, and opening an archive of
 // 20,000 entries leaves the event loop running while it is listed.
-#include "archivesession.h"
-#include "archiveview.h"
+#include "app/archiveview.h"
+#include "app/orvomain.h"
+#include "app/singleinstance.h"
 #include "fakedialogs.h"
 #include "faketools.h"
 #include "lha64path.h"
-#include "orvomain.h"
-#include "singleinstance.h"
+#include "operations/archivesession.h"
+#include "operations/tooljob.h"
 #include "tempfolderlocations.h"
-#include "tooljob.h"
 #include "windowdriving.h"
 #include "windowenv.h"
 

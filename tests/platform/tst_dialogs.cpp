@@ -1,7 +1,7 @@
 // The Qt dialogs as their factories build them: texts, modes, button roles,
 // the default button and the Escape answer; and, shown by QtDialogs, as
 // children of the main window.
-#include "qtdialogs.h"
+#include "platform/qtdialogs.h"
 
 #include <QAbstractButton>
 #include <QAction>

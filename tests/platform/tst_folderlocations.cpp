@@ -1,8 +1,8 @@
 // The Qt special folders: preferences follow XDG_CONFIG_HOME, the desktop
 // falls back to the home folder, and the temporary folder is private (0700),
 // unique per run and removed at the end.
-#include "qtfolderlocations.h"
-#include "scratchfolders.h"
+#include "platform/qtfolderlocations.h"
+#include "platform/scratchfolders.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 // program's children, arguments that reach the program exactly as given,
 // and the working folder. The programs run here are small /bin/sh scripts
 // (the runner itself starts no shell).
-#include "qttoolrunner.h"
+#include "platform/qttoolrunner.h"
 
 #include <QFile>
 #include <QFileInfo>

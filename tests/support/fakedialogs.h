@@ -4,7 +4,7 @@
 // answered as a cancel.
 #pragma once
 
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <QStringList>
 #include <deque>

@@ -1,6 +1,6 @@
 #include "faketools.h"
 
-#include "qttoolrunner.h"
+#include "platform/qttoolrunner.h"
 
 #include <QTimer>
 #include <algorithm>

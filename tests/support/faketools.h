@@ -15,7 +15,7 @@
 //    (syncRuns), apart from the jobs (started), whichever way they run.
 #pragma once
 
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <QPointer>
 #include <QStringList>

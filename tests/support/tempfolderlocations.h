@@ -4,7 +4,7 @@
 // window started with these folders finds the real tool.
 #pragma once
 
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <QTemporaryDir>
 

@@ -19,9 +19,9 @@
 #include <QTest>
 #include <QUrl>
 
-#include "archivesession.h"
-#include "archiveview.h"
-#include "orvomain.h"
+#include "app/archiveview.h"
+#include "app/orvomain.h"
+#include "operations/archivesession.h"
 
 namespace windowtest {
 

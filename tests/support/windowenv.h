@@ -5,9 +5,9 @@
 
 #include <memory>
 
+#include "app/orvomain.h"
 #include "fakedialogs.h"
-#include "orvomain.h"
-#include "platform.h"
+#include "platform/platform.h"
 #include "tempfolderlocations.h"
 
 template <class Runner>
