@@ -20,6 +20,7 @@
 #include "fakedialogs.h"
 #include "lha64path.h"
 #include "platform/qttoolrunner.h"
+#include "urlcatcher.h"
 #include "windowdriving.h"
 #include "windowenv.h"
 
@@ -74,15 +75,6 @@ int lha64(const QStringList &args, QString *output) {
 }
 
 }  // namespace
-
-// Takes the files the window hands to the desktop to open.
-class UrlCatcher : public QObject {
-  Q_OBJECT
-public:
-  QList<QUrl> opened;
-public slots:
-  void open(const QUrl &url) { opened << url; }
-};
 
 class TestRecovery : public QObject {
   Q_OBJECT
