@@ -22,6 +22,7 @@ namespace lzh {
 
 namespace {
 
+using scan::CountingReader;
 using scan::kLevelOffset;
 using scan::kProbe;
 
@@ -40,23 +41,6 @@ bool knownMethod(const std::string &tag, Method &m) { return parseMethod(tag, m)
 
 // Methods whose data is stored as is: packed and original sizes agree.
 bool storedMethod(Method m) { return m == Method::lh0 || m == Method::lz4 || m == Method::pm0; }
-
-// Counts the bytes candidate headers read.
-class CountingReader : public RandomReader {
-public:
-  explicit CountingReader(RandomReader &in) : in_(in) {}
-  std::size_t readAt(std::uint64_t offset, std::uint8_t *buf, std::size_t n) override {
-    std::size_t got = in_.readAt(offset, buf, n);
-    read_ += got;
-    return got;
-  }
-  std::uint64_t size() const override { return in_.size(); }
-  std::uint64_t bytesRead() const { return read_; }
-
-private:
-  RandomReader &in_;
-  std::uint64_t read_ = 0;
-};
 
 // The input as if it went on past its end: a header whose data runs past the
 // end still reads, so the entry it names can be reported.

@@ -31,6 +31,7 @@ constexpr std::uint64_t kSfxSearchLimit = 16u << 20;
 
 // Past the header budget (scan_search.h) the search for a self-extractor's
 // payload gives up, as it does at the end of its range.
+using scan::CountingReader;
 using scan::kLevelOffset;
 using scan::kProbe;
 using scan::kSearchBudget;
@@ -42,23 +43,6 @@ constexpr std::size_t kHeaderProbe = 2 + 255;
 bool methodAt(const std::uint8_t *p) { return isMethodTag(p + 2); }
 
 bool tagAt(const std::uint8_t *p) { return methodAt(p) && p[kLevelOffset] <= 3; }
-
-// Counts the bytes candidate headers read, to hold a search to its budget.
-class CountingReader : public RandomReader {
-public:
-  explicit CountingReader(RandomReader &in) : in_(in) {}
-  std::size_t readAt(std::uint64_t offset, std::uint8_t *buf, std::size_t n) override {
-    std::size_t got = in_.readAt(offset, buf, n);
-    read_ += got;
-    return got;
-  }
-  std::uint64_t size() const override { return in_.size(); }
-  std::uint64_t bytesRead() const { return read_; }
-
-private:
-  RandomReader &in_;
-  std::uint64_t read_ = 0;
-};
 
 // The offset of the first valid header at or after from, or -1.
 std::int64_t searchHeader(RandomReader &in, std::uint64_t from) {

@@ -19,6 +19,23 @@ constexpr std::size_t kProbe = kLevelOffset + 1;
 // in its size.
 constexpr std::uint64_t kSearchBudget = 32u << 20;
 
+// Counts the bytes candidate headers read, to hold a search to its budget.
+class CountingReader : public RandomReader {
+public:
+  explicit CountingReader(RandomReader &in) : in_(in) {}
+  std::size_t readAt(std::uint64_t offset, std::uint8_t *buf, std::size_t n) override {
+    std::size_t got = in_.readAt(offset, buf, n);
+    read_ += got;
+    return got;
+  }
+  std::uint64_t size() const override { return in_.size(); }
+  std::uint64_t bytesRead() const { return read_; }
+
+private:
+  RandomReader &in_;
+  std::uint64_t read_ = 0;
+};
+
 // True when every byte from offset to the end is 0x00 or 0x1A.
 bool paddingOnly(RandomReader &in, std::uint64_t offset);
 
