@@ -39,7 +39,16 @@ namespace conversion {
 class ConversionJob;
 }
 
-class OrvoMain : public QMainWindow, public OrvoState {
+// Transitional: with ORVO_VIEW_ONLY defined, what is about to leave the
+// window's public face is private already, so a test that still reaches for
+// it fails to compile.
+#ifdef ORVO_VIEW_ONLY
+#define ORVO_OLD_PUBLIC private
+#else
+#define ORVO_OLD_PUBLIC public
+#endif
+
+class OrvoMain : public QMainWindow, ORVO_OLD_PUBLIC OrvoState {
   Q_OBJECT
 public:
   // Creates the controls and menus, connects their handlers, then runs the
@@ -47,10 +56,29 @@ public:
   explicit OrvoMain(Platform &platform, QWidget *parent = nullptr);
   ~OrvoMain() override;
 
+  // The open archive, its entries and the running job, for reading.
+  const ArchiveSession &session() const;
+  // Nothing runs and nothing is owed: no job, no listing, no file handed
+  // over waiting to open, and the outcome of the last job is on the screen.
+  bool idle() const;
+
+  // Files handed over by the desktop (or a second start): opened as soon as
+  // no job runs and no dialog is open; of several, archives come first.
+  void documentOpened(const QString &path);
+  void documentsOpened(const QStringList &paths);
+  // Closes the window; a running job is stopped cleanly without asking
+  // (a termination signal).
+  void closeStoppingJob();
+  // What a drag of the row last pressed carries: the entry extracted into a
+  // fresh folder inside the private temporary folder, named as
+  // text/uri-list; empty when there is nothing to drag. (A drag runs its own
+  // event loop, so tests and the view both start here.)
+  std::unique_ptr<QMimeData> dragOutData();
+
 private:
   WatchedDialogs watchedDialogs_;  // the given dialogs, counted; before platform
 
-public:
+ORVO_OLD_PUBLIC:
   Platform platform;         // dialogs (watched), special folders, tool runner
   settings::Document prefs;  // the settings document
 
@@ -136,7 +164,7 @@ private:
   bool SettingsShowDetails_Action();
   bool About_Action();
 
-public:
+ORVO_OLD_PUBLIC:
   // ---- Recent archives (orvomain_recent.cpp) -----------------------------
   void recentAdd(const QString &archivePath);
   // Takes the archive out of the recent list and its menu (it is gone).
@@ -150,8 +178,6 @@ public:
   // archive is refused with a message, and the archive open before stays
   // open; a missing one also leaves the recent list. False when refused.
   bool openArchiveAt(const QString &path);
-  void documentOpened(const QString &path);        // a file handed over by the desktop
-  void documentsOpened(const QStringList &paths);  // several at once: archives first
   void bbOpen_Pressed();
   // Lists the open archive again in the background (lha --json -vv); the
   // rows follow when the session has the entries. False when nothing is open
@@ -205,9 +231,6 @@ public:
   void bbStop_Pressed();
   // Archive > Test Archive: lha -t, the result in the status line.
   bool ArchiveTest_Action();
-  // Closes the window; a running job is stopped cleanly without asking
-  // (a termination signal).
-  void closeStoppingJob();
   // A job runs or reports a status. Every command that would start a job or
   // run the tool on the archive (toolbar, Open, Open Recent, the conversions,
   // drops, drag-out, double-click) is refused while this holds, so the tool
@@ -225,10 +248,6 @@ public:
   // replaces the totals the listing shows.
   void sayAfterListing(const QString &text) { afterListing_ = text; }
   const JobResult &lastResult() const { return lastResult_; }
-  // The drag-out's data: extracts the entry of row rrow into a fresh folder
-  // inside the private temporary folder and returns text/uri-list naming the
-  // file; empty when there is nothing to drag.
-  std::unique_ptr<QMimeData> dragOutData();
   // One run of lha64 -x -i for one entry (named in a names file) into
   // folder: its records and its result.
   struct OneEntryRun {

@@ -30,6 +30,12 @@
 
 bool OrvoMain::jobActive() const { return session_->isBusy() || !stat.trimmed().isEmpty(); }
 
+const ArchiveSession &OrvoMain::session() const { return *session_; }
+
+bool OrvoMain::idle() const {
+  return !session_->isBusy() && stat.trimmed().isEmpty() && !threadhasended && zippit == 0 && handedOver_.isEmpty();
+}
+
 ToolJob *OrvoMain::runningJob() const { return session_->job(); }
 
 bool OrvoMain::runJob(ToolJob *job, const QString &failureHeading, std::function<void(const JobResult &)> done) {

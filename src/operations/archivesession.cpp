@@ -99,6 +99,7 @@ void ArchiveSession::jobEnded(ToolJob *job, const JobResult &result, const std::
   job->deleteLater();
   if (job_ != job) return;
   job_ = nullptr;
+  lastResult_ = result;
   // The listing starts before anyone hears of the end, so the session never
   // looks idle between the job and the listing after it.
   // A stopped job may have changed the archive as well.

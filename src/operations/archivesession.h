@@ -75,6 +75,8 @@ public:
   void stop();
   // Ends the running job and listing at once, waiting for nothing.
   void abandon();
+  // What the last job (not a listing) ended with.
+  const JobResult &lastResult() const { return lastResult_; }
 
 signals:
   void opened(const QString &archive);
@@ -103,6 +105,7 @@ private:
   ToolRunner &tools_;
   QString lha_, archive_;
   std::vector<records::Entry> entries_;
+  JobResult lastResult_;
   QPointer<ToolJob> job_;
   QPointer<ListJob> listing_;
   bool wasBusy_ = false;

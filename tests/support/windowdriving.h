@@ -1,6 +1,7 @@
-// Driving a started window from a test the way a user would: writing and
-// reading files, selecting rows, letting a job run to its end and dropping
-// files on the list, reading the menus' access keys. Header only, like windowenv.h: the support library
+// Driving a started window from a test the way a user would: finding its
+// parts by name, clicking, choosing menu items, selecting, pressing and
+// double-clicking rows, letting a job run to its end, dropping files on the
+// list, reading the menus' access keys; and writing and reading files. Header only, like windowenv.h: the support library
 // itself does not link the window.
 #pragma once
 
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QToolButton>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -36,49 +39,95 @@ inline QByteArray readFile(const QString &path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// The window's parts, found by their object names as a user finds them by
+// sight: the list, the status line, the toolbar buttons and the menu items.
+// A missing part is a broken test, so it stops the test at once.
+template <class T>
+T *part(const QObject &w, const char *name) {
+  T *p = w.findChild<T *>(QString::fromLatin1(name));
+  if (!p) qFatal("the window has no %s", name);
+  return p;
+}
+inline ArchiveView *list(const OrvoMain &w) { return part<ArchiveView>(w, "lbViewer"); }
+inline QLabel *statusLabel(const OrvoMain &w) { return part<QLabel>(w, "lbStatus"); }
+inline QString statusText(const OrvoMain &w) { return statusLabel(w)->text(); }
+inline QAction *action(const OrvoMain &w, const char *name) { return part<QAction>(w, name); }
+inline QToolButton *button(const OrvoMain &w, const char *name) { return part<QToolButton>(w, name); }
+inline QMenu *menu(const OrvoMain &w, const char *name) { return part<QMenu>(w, name); }
+
+// Chooses a menu item as the user would: only when it is enabled (false
+// when it was not, and nothing happened).
+inline bool trigger(const OrvoMain &w, const char *name) {
+  QAction *a = action(w, name);
+  if (!a->isEnabled()) return false;
+  a->trigger();
+  return true;
+}
+
+// Clicks a toolbar button as the user would: only when it is enabled.
+inline bool click(const OrvoMain &w, const char *name) {
+  QToolButton *b = button(w, name);
+  if (!b->isEnabled() || !b->isVisible()) return false;
+  b->click();
+  return true;
+}
+
 // The names the list shows, top to bottom, as the user reads them.
 inline QStringList rowNames(ArchiveView *v) {
   QStringList out;
   for (int r = 0; r < v->rowCount(); ++r) out << v->cellTextAt(r, 0);
   return out;
 }
-inline QStringList rowNames(OrvoMain &w) { return rowNames(w.lbViewer); }
+inline QStringList rowNames(const OrvoMain &w) { return rowNames(list(w)); }
 
-inline void selectRows(OrvoMain &w, const QList<int> &rows) {
-  QItemSelectionModel *sel = w.lbViewer->selectionModel();
+inline void selectRows(const OrvoMain &w, const QList<int> &rows) {
+  ArchiveView *v = list(w);
+  QItemSelectionModel *sel = v->selectionModel();
   sel->clearSelection();
-  for (int r : rows)
-    sel->select(w.lbViewer->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  for (int r : rows) sel->select(v->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
-// Lets the job run, ticking the timer as the window's timer would, until the
-// job has ended and the archive has been listed again.
-inline bool finishJob(OrvoMain &w, int timeoutMs = 120000) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < timeoutMs) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    w.tmUIupdate_Action();
-    if (!w.jobActive() && !w.threadhasended) return true;
-  }
-  return false;
+// Where row `row` is on screen, in the list's viewport.
+inline QPoint rowPoint(const OrvoMain &w, int row) {
+  ArchiveView *v = list(w);
+  v->scrollTo(v->model()->index(row, 0));
+  return v->visualRect(v->model()->index(row, 0)).center();
+}
+
+// Presses and releases the mouse on a row, as a click before a drag or a
+// double-click does.
+inline void pressRow(const OrvoMain &w, int row) {
+  QTest::mouseClick(list(w)->viewport(), Qt::LeftButton, Qt::NoModifier, rowPoint(w, row));
+}
+
+// Double-clicks a row (which opens its entry).
+inline void doubleClickRow(const OrvoMain &w, int row) {
+  const QPoint at = rowPoint(w, row);
+  QWidget *vp = list(w)->viewport();
+  QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseDClick(vp, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// Lets the running job, and the listing after it, run to their end and the
+// outcome reach the screen.
+inline bool finishJob(const OrvoMain &w, int timeoutMs = 120000) {
+  return QTest::qWaitFor([&w] { return w.idle(); }, timeoutMs);
 }
 
 // Waits until the listing the window's session runs in the background (after
 // an archive was opened or changed) has ended and its rows are in; at once
 // when none runs.
-inline bool waitListed(OrvoMain &w, int timeoutMs = 60000) {
-  const auto *session = w.findChild<ArchiveSession *>();
-  return session && QTest::qWaitFor([session] { return !session->isListing(); }, timeoutMs);
+inline bool waitListed(const OrvoMain &w, int timeoutMs = 60000) {
+  return QTest::qWaitFor([&w] { return !w.session().isListing(); }, timeoutMs);
 }
 
 // Drops local files on the list the way a file manager does.
-inline void dropFiles(OrvoMain &w, const QStringList &paths) {
+inline void dropFiles(const OrvoMain &w, const QStringList &paths) {
   QMimeData mime;
   QList<QUrl> urls;
   for (const QString &p : paths) urls << QUrl::fromLocalFile(p);
   mime.setUrls(urls);
-  QWidget *vp = w.lbViewer->viewport();
+  QWidget *vp = list(w)->viewport();
   const QPoint at = vp->rect().center();
   QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(vp, &enter);
@@ -96,9 +145,9 @@ inline QString accessKey(const QString &caption) {
 }
 
 // The menu bar's captions, in order.
-inline QStringList menuBarCaptions(OrvoMain &w) {
+inline QStringList menuBarCaptions(const OrvoMain &w) {
   QStringList out;
-  for (QAction *a : w.MainMenuBar->actions()) out << a->text();
+  for (QAction *a : part<QMenuBar>(w, "MainMenuBar")->actions()) out << a->text();
   return out;
 }
 
@@ -106,10 +155,10 @@ inline QStringList menuBarCaptions(OrvoMain &w) {
 // the same menu has; empty when each item has a key of its own. The recent
 // archives, filled at run time, are left to their names, and Qt's own menus
 // (the menu bar's overflow) have no object name.
-inline QStringList itemsWithoutOwnKey(OrvoMain &w) {
+inline QStringList itemsWithoutOwnKey(const OrvoMain &w) {
   QStringList faults;
-  for (QMenu *m : w.MainMenuBar->findChildren<QMenu *>()) {
-    if (m == w.FileOpenRecent || m->objectName().isEmpty()) continue;
+  for (QMenu *m : part<QMenuBar>(w, "MainMenuBar")->findChildren<QMenu *>()) {
+    if (m->objectName() == QLatin1String("FileOpenRecent") || m->objectName().isEmpty()) continue;
     QStringList seen;
     for (QAction *a : m->actions()) {
       if (a->isSeparator()) continue;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs progress_demo on a virtual display: packs a 200 MB file and saves a
 # screenshot of the window while the status line shows the tool's progress.
-#   tests/operations/progress_screenshot.sh BUILD_DIR [OUT.png]
+#   tests/app/progress_screenshot.sh BUILD_DIR [OUT.png]
 set -euo pipefail
 build=${1:?build folder}
 out=${2:-$build/progress.png}
