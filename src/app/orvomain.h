@@ -78,9 +78,8 @@ public:
 private:
   WatchedDialogs watchedDialogs_;  // the given dialogs, counted; before platform
 
-ORVO_OLD_PUBLIC:
-  Platform platform;         // dialogs (watched), special folders, tool runner
-  settings::Document prefs;  // the settings document
+  ORVO_OLD_PUBLIC : Platform platform;  // dialogs (watched), special folders, tool runner
+  settings::Document prefs;             // the settings document
 
   // ---- Controls (objectName = the member's name) -------------------------
   ArchiveView *lbViewer = nullptr;        // the archive list (a QTreeView)
@@ -164,9 +163,10 @@ private:
   bool SettingsShowDetails_Action();
   bool About_Action();
 
-ORVO_OLD_PUBLIC:
-  // ---- Recent archives (orvomain_recent.cpp) -----------------------------
-  void recentAdd(const QString &archivePath);
+  ORVO_OLD_PUBLIC :
+      // ---- Recent archives (orvomain_recent.cpp) -----------------------------
+      void
+      recentAdd(const QString &archivePath);
   // Takes the archive out of the recent list and its menu (it is gone).
   void recentRemove(const QString &archivePath);
   void loadRecentEntries(const QStringList &stored);  // at start-up

@@ -1,8 +1,8 @@
 // Driving a started window from a test the way a user would: finding its
 // parts by name, clicking, choosing menu items, selecting, pressing and
 // double-clicking rows, letting a job run to its end, dropping files on the
-// list, reading the menus' access keys; and writing and reading files. Header only, like windowenv.h: the support library
-// itself does not link the window.
+// list, reading the menus' access keys; and writing and reading files. Header only, like windowenv.h: the support
+// library itself does not link the window.
 #pragma once
 
 #include <QCoreApplication>
@@ -13,13 +13,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
-#include <QLabel>
-#include <QToolButton>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 
 #include "app/archiveview.h"
