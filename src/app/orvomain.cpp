@@ -32,32 +32,17 @@
 
 namespace {
 
-// The client area of the window: places the controls by the window's edges
-// they are anchored to whenever it is resized.
+// The client area of the window: has the controls placed whenever it is
+// resized.
 class WindowPane : public QWidget {
 public:
-  explicit WindowPane(OrvoMain *w) : QWidget(w), w_(w) {}
+  WindowPane(QWidget *parent, std::function<void(QSize)> place) : QWidget(parent), place_(std::move(place)) {}
 
 protected:
-  void resizeEvent(QResizeEvent *) override {
-    const int W = width(), H = height();
-    // Anchored left, top, right, bottom: stretches both ways, below the
-    // search field while it shows.
-    const int find = w_->findBarHeight();
-    if (find > 0) w_->look->findBar()->setGeometry(0, 64, W, find);
-    w_->lbViewer->setGeometry(0, 64 + find, W, qMax(0, H - 64 - 20 - find));
-    // Anchored top and right: keep their distance to the right edge.
-    w_->cLogo1->setGeometry(W - (750 - 529), 8, 160, 52);
-    w_->cLogo2->setGeometry(W - (750 - 688), 8, 52, 52);
-    // Anchored left, right, bottom: the full width along the bottom edge,
-    // less the progress bar at its right end while a job shows one.
-    const int bar = w_->pbProgress->isVisible() ? 140 : 0;
-    w_->lbStatus->setGeometry(0, H - 20, W - bar, 20);
-    w_->pbProgress->setGeometry(W - bar + 4, H - 18, bar - 8, 16);
-  }
+  void resizeEvent(QResizeEvent *) override { place_(size()); }
 
 private:
-  OrvoMain *w_;
+  std::function<void(QSize)> place_;
 };
 
 QToolButton *makeButton(QWidget *parent, const char *name, const char *picture, const char *tooltip,
@@ -101,8 +86,25 @@ OrvoMain::~OrvoMain() {
   disconnect(focusWatch_);
 }
 
+void OrvoMain::placeControls(QSize pane) {
+  const int W = pane.width(), H = pane.height();
+  // Anchored left, top, right, bottom: stretches both ways, below the
+  // search field while it shows.
+  const int find = findBarHeight();
+  if (find > 0) look->findBar()->setGeometry(0, 64, W, find);
+  lbViewer->setGeometry(0, 64 + find, W, qMax(0, H - 64 - 20 - find));
+  // Anchored top and right: keep their distance to the right edge.
+  cLogo1->setGeometry(W - (750 - 529), 8, 160, 52);
+  cLogo2->setGeometry(W - (750 - 688), 8, 52, 52);
+  // Anchored left, right, bottom: the full width along the bottom edge,
+  // less the progress bar at its right end while a job shows one.
+  const int bar = pbProgress->isVisible() ? 140 : 0;
+  lbStatus->setGeometry(0, H - 20, W - bar, 20);
+  pbProgress->setGeometry(W - bar + 4, H - 18, bar - 8, 16);
+}
+
 void OrvoMain::buildControls() {
-  auto *pane = new WindowPane(this);
+  auto *pane = new WindowPane(this, [this](QSize size) { placeControls(size); });
   pane->setObjectName(QStringLiteral("pane"));
   // Small enough for a 1280x900 screen at a scale factor of 2 (640x450
   // logical pixels, less the title bar and a panel); the toolbar and the
@@ -156,10 +158,13 @@ void OrvoMain::buildControls() {
   // The start-up text is wider than the window; never let it widen it.
   lbStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
-  tmUIupdate = new QTimer(this);
-  tmUIupdate->setObjectName(QStringLiteral("tmUIupdate"));
-  tmUIupdate->setInterval(500);
-  tmUIupdate->setSingleShot(false);
+  // The running job's lines reach the label at most ten times a second.
+  linePace_ = new QTimer(this);
+  linePace_->setInterval(100);
+  linePace_->setSingleShot(true);
+  connect(linePace_, &QTimer::timeout, this, [this] {
+    if (!jobLine_.isEmpty() && lbStatus->text() != jobLine_) lbStatus->setText(jobLine_);
+  });
 
   pbProgress = new QProgressBar(pane);
   pbProgress->setObjectName(QStringLiteral("pbProgress"));
@@ -291,25 +296,26 @@ void OrvoMain::buildMenuBar() {
 
 void OrvoMain::connectHandlers() {
   // The session: what the running job says, its question, the listings.
-  connect(session_, &ArchiveSession::status, this, [this](const QString &line) {
-    stat = toolline::shown(line);
-    lastToolLine_ = stat;
-  });
+  connect(session_, &ArchiveSession::status, this, [this](const QString &line) { showJobLine(toolline::shown(line)); });
   connect(session_, &ArchiveSession::progress, this, [this](int permille) {
-    progress = permille;
+    progress_ = permille;
     showProgress();
   });
   progressLog_ = qEnvironmentVariable("ORVO_PROGRESS_LOG");
+  // Asked from the event loop, not from inside the job's reading of the
+  // tool's output.
   connect(session_, &ArchiveSession::overwriteQuestion, this, [this](const QString &name, bool more) {
     overwriteName_ = name;
     overwriteMore_ = more;
-    // Order matters to the timer: the answer is cleared before the flag is raised.
-    owresp = 0;
-    owflag = 1;
-    // Asked at once rather than at the next tick: a batch may ask many times.
-    QTimer::singleShot(0, this, &OrvoMain::tmUIupdate_Action);
+    QTimer::singleShot(0, this, &OrvoMain::askOverwrite);
+  });
+  connect(session_, &ArchiveSession::busyChanged, this, [this](bool busy) {
+    showBusy();
+    if (!busy) openHandedOverWhenIdle();
   });
   connect(session_, &ArchiveSession::listed, this, &OrvoMain::onListed);
+  // A file handed over while a dialog was open opens once it has closed.
+  watchedDialogs_.setAllClosed([this] { QTimer::singleShot(0, this, &OrvoMain::openHandedOverWhenIdle); });
   // The list.
   connect(lbViewer, &ArchiveView::pressedAt, this, [this](int x, int y) { lbViewer_MouseDown(x, y); });
   connect(lbViewer, &ArchiveView::dragRequested, this, [this](int row) { lbViewer_DragRow(row); });
@@ -354,10 +360,6 @@ void OrvoMain::connectHandlers() {
   connect(ArchiveDelete, &QAction::triggered, this, whenEnabled(bbDelete, &OrvoMain::bbDelete_Pressed));
   connect(ArchiveTest, &QAction::triggered, this, [this] { ArchiveTest_Action(); });
   connect(ArchiveStop, &QAction::triggered, this, &OrvoMain::bbStop_Pressed);
-
-  // The timer runs from the window's creation.
-  connect(tmUIupdate, &QTimer::timeout, this, &OrvoMain::tmUIupdate_Action);
-  tmUIupdate->start();
 
   // Menu handlers.
   connect(FileOpen, &QAction::triggered, this, [this] { FileOpen_Action(); });

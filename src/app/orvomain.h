@@ -1,9 +1,15 @@
-// The main window. It owns every control, the timer and the running job, and
-// holds the application's state as the fields of OrvoState. It is the glue
-// between the controls and the libraries below it: the jobs of
-// src/operations (which know nothing of the window and report by signals),
-// the listing of src/listing and the ZIP steps of src/conversion. All of its
-// member functions are defined in this folder, one file per concern
+// The main window: a view of an ArchiveSession. It owns the controls and
+// turns what the user does into jobs that the session runs, one at a time;
+// what the session reports (the job's lines, its progress, its question,
+// its end, the listing's entries) arrives by signals and goes straight to the
+// screen. Nothing is polled. The settings and the remembered folders are
+// the fields of OrvoState, private to the window.
+//
+// Its public face is small: the session for reading, whether it is idle,
+// files handed over by the desktop, the termination signal's close, and the
+// drag-out's data. Everything else is reached as the user reaches it: the
+// controls and menu items by their object names. All of its member
+// functions are defined in this folder, one file per concern
 // (orvomain_<concern>.cpp).
 #pragma once
 
@@ -39,16 +45,7 @@ namespace conversion {
 class ConversionJob;
 }
 
-// Transitional: with ORVO_VIEW_ONLY defined, what is about to leave the
-// window's public face is private already, so a test that still reaches for
-// it fails to compile.
-#ifdef ORVO_VIEW_ONLY
-#define ORVO_OLD_PUBLIC private
-#else
-#define ORVO_OLD_PUBLIC public
-#endif
-
-class OrvoMain : public QMainWindow, ORVO_OLD_PUBLIC OrvoState {
+class OrvoMain : public QMainWindow, private OrvoState {
   Q_OBJECT
 public:
   // Creates the controls and menus, connects their handlers, then runs the
@@ -78,8 +75,8 @@ public:
 private:
   WatchedDialogs watchedDialogs_;  // the given dialogs, counted; before platform
 
-  ORVO_OLD_PUBLIC : Platform platform;  // dialogs (watched), special folders, tool runner
-  settings::Document prefs;             // the settings document
+  Platform platform;         // dialogs (watched), special folders, tool runner
+  settings::Document prefs;  // the settings document
 
   // ---- Controls (objectName = the member's name) -------------------------
   ArchiveView *lbViewer = nullptr;        // the archive list (a QTreeView)
@@ -93,7 +90,6 @@ private:
   QLabel *cLogo1 = nullptr;
   QLabel *cLogo2 = nullptr;
   BusyIndicator *pw1 = nullptr;
-  QTimer *tmUIupdate = nullptr;        // 500 ms, repeating, from creation
   QToolButton *bbStop = nullptr;       // shown while a job runs
   QProgressBar *pbProgress = nullptr;  // beside the status line while a job runs
 
@@ -135,6 +131,8 @@ private:
   // FilePreview; the search field and the preview window are its.
   FindAndPreview *look = nullptr;
   int findBarHeight() const;  // the room the search field takes over the list
+  // Places the controls by the pane's edges they are anchored to.
+  void placeControls(QSize pane);
 
   // ---- Start-up, shut-down, settings (orvomain.cpp, orvomain_settings.cpp)
   void Closing();                // write settings, deletetemp, quit
@@ -163,14 +161,14 @@ private:
   bool SettingsShowDetails_Action();
   bool About_Action();
 
-  ORVO_OLD_PUBLIC :
-      // ---- Recent archives (orvomain_recent.cpp) -----------------------------
-      void
-      recentAdd(const QString &archivePath);
+  // ---- Recent archives (orvomain_recent.cpp) -----------------------------
+  void recentAdd(const QString &archivePath);
   // Takes the archive out of the recent list and its menu (it is gone).
   void recentRemove(const QString &archivePath);
   void loadRecentEntries(const QStringList &stored);  // at start-up
   void OpenRecentMenuItem_Action(const QString &archivePath);
+  QAction *addRecentItem(const QString &caption, const QString &path);
+  void rebuildRecentMenu();
 
   // ---- Opening an archive (orvomain_open.cpp) ----------------------------
   void openarchive();
@@ -224,30 +222,40 @@ private:
   void lbViewer_DropObject(const QMimeData *data);
   bool lbViewer_DragRow(int row);
   void lbViewer_DoublePressed();
-  void tmUIupdate_Action();
   void deletetemp();
   void stopJobs();  // stops the running job at once (no grace)
   // Stop (toolbar, Archive > Stop, Escape): asks the running job to end.
   void bbStop_Pressed();
   // Archive > Test Archive: lha -t, the result in the status line.
   bool ArchiveTest_Action();
-  // A job runs or reports a status. Every command that would start a job or
-  // run the tool on the archive (toolbar, Open, Open Recent, the conversions,
+  // A job or a listing runs. Every command that would start a job or run
+  // the tool on the archive (toolbar, Open, Open Recent, the conversions,
   // drops, drag-out, double-click) is refused while this holds, so the tool
   // never runs twice on one archive at a time.
   bool jobActive() const;
+  // What follows a job: the open archive is listed again (it may have
+  // changed), or it is left as listed and its totals come back.
+  enum class AfterJob { Relist, KeepList };
   // Starts `job` as the window's one running job (false, and the job
   // deleted, while another one runs). `done` runs when it has finished,
-  // before the listing that the next tick makes. When the job fails (and
-  // was not stopped) the user is told, under failureHeading, in the tool's
-  // words; an empty heading leaves the telling to `done`.
-  bool runJob(ToolJob *job, const QString &failureHeading, std::function<void(const JobResult &)> done = {});
+  // before the listing that follows it. When the job fails (and was not
+  // stopped) the user is told, under failureHeading, in the tool's words; an
+  // empty heading leaves the telling to `done`.
+  bool runJob(ToolJob *job, const QString &failureHeading, std::function<void(const JobResult &)> done = {},
+              AfterJob after = AfterJob::Relist);
   ToolJob *runningJob() const;
   // Shows `text` in the status line once the list is up to date after the
-  // running job (or at the next tick when none runs): an action's outcome
-  // replaces the totals the listing shows.
+  // running job: an action's outcome replaces the totals the listing shows.
   void sayAfterListing(const QString &text) { afterListing_ = text; }
-  const JobResult &lastResult() const { return lastResult_; }
+  // The outcome of a job, or the archive's totals, once nothing runs.
+  void showOutcome();
+  // Follows the session: the wheel, the Stop button, the commands held back
+  // while it is busy, the progress bar.
+  void showBusy();
+  // The running job's latest line: shown at a painting pace, not per line.
+  void showJobLine(const QString &line);
+  // Asks the running job's overwrite question (from the event loop).
+  void askOverwrite();
   // One run of lha64 -x -i for one entry (named in a names file) into
   // folder: its records and its result.
   struct OneEntryRun {
@@ -255,7 +263,16 @@ private:
     JobResult result;
   };
   OneEntryRun extractOneHere(const QString &folder, const QString &entry, bool force);
-  bool inTick_ = false;  // a tick is running (the question may be open)
+
+  // ---- Adding (orvomain_add.cpp) -------------------------------------------
+  // Starts one add job for the items (see makeAddJob), asking first about
+  // items stored under names the archive already holds. listShowsArchive:
+  // the list shows the archive added to (false for a new archive's name).
+  void startAdd(const QStringList &items, std::function<void(const JobResult &)> done = {},
+                bool listShowsArchive = true);
+  QStringList entryNames(bool listShowsArchive) const;
+  QString addStart() const;  // where the Add and New pickers start
+  void rememberAddFolder(const QStringList &picked);
 
   // ---- Conversion: glue to the jobs of src/conversion (orvomain_conversion.cpp)
   void convert2zip();
@@ -269,14 +286,15 @@ private:
   // target goes to the Replace / Keep Both / Cancel dialog, a failure is
   // reported under failureHeading, and `done` gets the finished file.
   void runConversion(conversion::ConversionJob *job, const QString &failureHeading,
-                     std::function<void(const QString &written)> done);
+                     std::function<void(const QString &written)> done, AfterJob after = AfterJob::Relist);
 
 protected:
   void closeEvent(QCloseEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
 
 private:
-  void jobEnded(ToolJob *job, const JobResult &result, const std::function<void(const JobResult &)> &done);
+  void jobEnded(ToolJob *job, const JobResult &result, const std::function<void(const JobResult &)> &done,
+                AfterJob after);
   // Stops the running job (SIGTERM, SIGKILL after the grace) and waits for
   // its end; the event loop runs meanwhile.
   void stopJobAndWait();
@@ -290,6 +308,11 @@ private:
   void onListed(const JobResult &result, bool whole);
   bool openingListing_ = false;  // the running listing is that of a newly opened archive
   bool overwriteMore_ = true;    // the job's last question may be followed by others
+  bool asking_ = false;          // the overwrite question is open
+  int progress_ = -1;            // 0..1000 of the running job; -1: unknown
+  QString jobLine_;              // what the running job said last, as shown
+  QTimer *linePace_ = nullptr;   // paints jobLine_ at most ten times a second
+  QString totals_;               // the totals line of the last whole listing
   // Shows the running job's progress beside the status line (hidden while
   // unknown or when no job runs), as soon as the job reports it.
   void showProgress();
@@ -300,13 +323,11 @@ private:
   QString lastProgressState_ = QStringLiteral("hidden");
   QString failureHeading_;
   bool lastListingWhole_ = true;  // the last listing gave entries, or ended well
-  bool commandsAllowed_ = true;   // no job holds the commands back
   // Enables the commands: Open and New whenever no job holds them back; the
   // commands that act on an archive only while one is open as well.
   void updateCommands();
   // Nothing is open: an empty list, the plain title, the archive commands off.
   void showNothingOpen();
-  JobResult lastResult_;
   QString afterListing_;  // see sayAfterListing
   // What the status line says of a job the user stopped.
   QString stoppedText(const ToolJob *job) const;

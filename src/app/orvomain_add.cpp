@@ -27,30 +27,30 @@ bool fileExists(const QString &path) { return !path.isEmpty() && QFileInfo::exis
 
 QString absoluteClean(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
-// Where the Add and New pickers start: the folder the last picked items came
-// from (addpath).
-QString addStart(const OrvoMain &w) { return startFolder(w.addpath, w.platform.folders.desktop()); }
-
-// Remembers the folder the user picked from: the parent of the first item.
-void rememberAddFolder(OrvoMain &w, const QStringList &picked) {
-  if (!picked.isEmpty() && fileExists(picked.first())) w.addpath = QFileInfo(absoluteClean(picked.first())).path();
-}
-
 }  // namespace
 
-// The names of the entries in `w.archive`: the list's rows when the list
+// The Add and New pickers start in the folder the last picked items came
+// from (addpath).
+QString OrvoMain::addStart() const { return startFolder(addpath, platform.folders.desktop()); }
+
+// Remembers the folder the user picked from: the parent of the first item.
+void OrvoMain::rememberAddFolder(const QStringList &picked) {
+  if (!picked.isEmpty() && fileExists(picked.first())) addpath = QFileInfo(absoluteClean(picked.first())).path();
+}
+
+// The names of the entries in `archive`: the list's rows when the list
 // shows it, else the tool's listing of it (empty when there is no archive
 // yet).
-static QStringList entryNames(OrvoMain &w, bool listShowsArchive) {
+QStringList OrvoMain::entryNames(bool listShowsArchive) const {
   QStringList names;
   if (listShowsArchive) {
-    const int last = w.lbViewer->lastRowIndex();
+    const int last = lbViewer->lastRowIndex();
     names.reserve(last + 1);
-    for (int row = 0; row <= last; ++row) names << w.lbViewer->nameAt(row);
+    for (int row = 0; row <= last; ++row) names << lbViewer->nameAt(row);
     return names;
   }
-  if (!QFileInfo(w.archive).isFile()) return names;
-  const ToolResult run = w.platform.tools.runSyncApart(commands::list(w.lha, w.archive));
+  if (!QFileInfo(archive).isFile()) return names;
+  const ToolResult run = platform.tools.runSyncApart(commands::list(lha, archive));
   for (const records::Entry &e : records::readRun(run.output.toUtf8()).entries) names << e.name;
   return names;
 }
@@ -59,39 +59,37 @@ static QStringList entryNames(OrvoMain &w, bool listShowsArchive) {
 // under names the archive already holds are asked about first: replaced,
 // left out, or nothing added at all. With nothing to add the job still runs
 // (and ends at once), so the archive is listed again as after any add.
-static void startAdd(OrvoMain &w, const QStringList &items, std::function<void(const JobResult &)> done = {},
-                     bool listShowsArchive = true) {
+void OrvoMain::startAdd(const QStringList &items, std::function<void(const JobResult &)> done, bool listShowsArchive) {
   AddRequest request;
-  request.lha = w.lha;
-  request.archive = w.archive;
+  request.lha = lha;
+  request.archive = archive;
   request.items = items;
-  request.method = w.comp;
-  request.level = w.headerlevel;
-  request.names = w.nameencoding;
-  request.fullPath = w.fullpath;
-  request.privateFolder = w.platform.folders.temporary();
-  const QStringList existing = existingEntries(request, archiveEntries(entryNames(w, listShowsArchive)));
+  request.method = comp;
+  request.level = headerlevel;
+  request.names = nameencoding;
+  request.fullPath = fullpath;
+  request.privateFolder = platform.folders.temporary();
+  const QStringList existing = existingEntries(request, archiveEntries(entryNames(listShowsArchive)));
   if (!existing.isEmpty()) {
-    switch (w.platform.dialogs.askExistingEntries(existing)) {
+    switch (platform.dialogs.askExistingEntries(existing)) {
       case ExistingEntriesAnswer::Replace: break;
       case ExistingEntriesAnswer::SkipExisting: request.skip = QSet<QString>(existing.begin(), existing.end()); break;
       case ExistingEntriesAnswer::Cancel:
-        w.lbStatus->setText(OrvoMain::tr("Nothing was added."));
         if (done) done(JobResult{1, true, {}});
         // A new archive's name may be an existing archive, which the list
-        // does not show yet: the next tick lists whatever is open now.
-        if (!listShowsArchive) w.threadhasended = true;
+        // does not show yet: whatever is open now is listed.
+        sayAfterListing(tr("Nothing was added."));
+        if (listShowsArchive || !listArchive()) showOutcome();
         return;
     }
   }
   QString error;
-  std::unique_ptr<CommandsJob> job = makeAddJob(w.platform.tools, request, &error);
+  std::unique_ptr<CommandsJob> job = makeAddJob(platform.tools, request, &error);
   if (!job) {
-    w.stat.clear();
-    w.lbStatus->setText(error);
+    lbStatus->setText(error);
     return;
   }
-  w.runJob(job.release(), OrvoMain::tr("Not everything could be added to the archive."), std::move(done));
+  runJob(job.release(), tr("Not everything could be added to the archive."), std::move(done));
 }
 
 void OrvoMain::bbNew_Pressed() {
@@ -103,18 +101,18 @@ void OrvoMain::bbNew_Pressed() {
   if (chosen.isEmpty()) return;
   const QString titleBefore = windowTitle();
   setWindowTitle(QStringLiteral("Orvo - ") + QFileInfo(chosen).fileName());
-  const QStringList files = platform.dialogs.openFiles(addStart(*this));
+  const QStringList files = platform.dialogs.openFiles(addStart());
   if (files.isEmpty()) {
     setWindowTitle(titleBefore);
     return;
   }
-  rememberAddFolder(*this, files);
+  rememberAddFolder(files);
   const QString before = archive;
   archive = absoluteClean(chosen);
   recentAdd(archive);
   updateCommands();
   startAdd(
-      *this, files,
+      files,
       [this, before](const JobResult &) {
         if (QFileInfo::exists(archive)) return;
         // Nothing was written (the add failed or had nothing to add): the new
@@ -133,17 +131,17 @@ void OrvoMain::bbNew_Pressed() {
 
 void OrvoMain::bbAdd_Pressed() {
   if (jobActive() || !fileExists(archive) || refusedAsDamaged(true)) return;
-  const QStringList files = platform.dialogs.openFiles(addStart(*this));
-  rememberAddFolder(*this, files);
-  startAdd(*this, files);
+  const QStringList files = platform.dialogs.openFiles(addStart());
+  rememberAddFolder(files);
+  startAdd(files);
 }
 
 void OrvoMain::ArchiveAddFolder_Action() {
   if (jobActive() || !fileExists(archive) || refusedAsDamaged(true)) return;
-  const QString folder = platform.dialogs.openFolder(addStart(*this));
+  const QString folder = platform.dialogs.openFolder(addStart());
   if (folder.isEmpty()) return;
-  rememberAddFolder(*this, {folder});
-  startAdd(*this, {folder});
+  rememberAddFolder({folder});
+  startAdd({folder});
 }
 
 void OrvoMain::lbViewer_DropObject(const QMimeData *mime) {
@@ -159,5 +157,5 @@ void OrvoMain::lbViewer_DropObject(const QMimeData *mime) {
     for (const QUrl &url : mime->urls())
       if (url.isLocalFile()) items << url.toLocalFile();
   }
-  startAdd(*this, items);
+  startAdd(items);
 }

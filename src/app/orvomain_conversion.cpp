@@ -2,7 +2,7 @@
 // src/conversion, which do all the work and know nothing of the window.
 //
 // LHA to ZIP: convert2zip hands the list's entry names to thZippit_Run, which
-// runs an LhaToZipJob; zippit is 1 while it runs. ZIP to LHA: the Tools menu
+// runs an LhaToZipJob. ZIP to LHA: the Tools menu
 // handler asks for the ZIP (zipfolder), thLHAit_Run runs a ZipToLhaJob and
 // makes the new archive the open one when it is in place.
 //
@@ -27,20 +27,12 @@ bool OrvoMain::conversionRefused() {
 }
 
 void OrvoMain::conversionFailed(const QString &message) {
-  // A listing still owed to the job would overwrite the message at the next
-  // tick: list now, and show the message once the rows are in.
-  if (threadhasended) {
-    threadhasended = false;
-    if (listArchive()) {
-      sayAfterListing(message);
-      return;
-    }
-  }
-  lbStatus->setText(message);
+  // Shown when the job's end has been dealt with (after a listing it owes).
+  sayAfterListing(message);
 }
 
 void OrvoMain::runConversion(conversion::ConversionJob *job, const QString &failureHeading,
-                             std::function<void(const QString &)> done) {
+                             std::function<void(const QString &)> done, AfterJob after) {
   const QPointer<conversion::ConversionJob> guard(job);
   // Asked from the event loop, not from inside the job's first step.
   connect(
@@ -53,15 +45,18 @@ void OrvoMain::runConversion(conversion::ConversionJob *job, const QString &fail
         if (guard) guard->answerTarget(answer);
       },
       Qt::QueuedConnection);
-  runJob(job, QString(), [this, guard, failureHeading, done = std::move(done)](const JobResult &r) {
-    if (r.stopped || !guard) return;
-    if (!r.succeeded()) {
-      conversionFailed(guard->failure());
-      platform.dialogs.reportFailure(failureHeading, r.details());
-      return;
-    }
-    done(guard->written());
-  });
+  runJob(
+      job, QString(),
+      [this, guard, failureHeading, done = std::move(done)](const JobResult &r) {
+        if (r.stopped || !guard) return;
+        if (!r.succeeded()) {
+          conversionFailed(guard->failure());
+          platform.dialogs.reportFailure(failureHeading, r.details());
+          return;
+        }
+        done(guard->written());
+      },
+      after);
 }
 
 bool OrvoMain::ToolsConverttoZip() {
@@ -81,10 +76,10 @@ void OrvoMain::thZippit_Run() {
   for (int row = 0; row < lbViewer->rowCount(); ++row) names << lbViewer->nameAt(row);
   auto *job = new conversion::LhaToZipJob(platform.tools, lha, archive, names, platform.folders.temporary());
   job->setExpectedEntries(lbViewer->rowCount());
-  zippit = 1;
-  connect(job, &ToolJob::finished, this, [this] { zippit = 0; });
-  runConversion(job, tr("Converting to ZIP failed."),
-                [this](const QString &written) { sayAfterListing(tr("The ZIP file was written to %1").arg(written)); });
+  runConversion(
+      job, tr("Converting to ZIP failed."),
+      [this](const QString &written) { sayAfterListing(tr("The ZIP file was written to %1").arg(written)); },
+      AfterJob::KeepList);
 }
 
 bool OrvoMain::ToolsConverttoLHa() {
@@ -103,7 +98,7 @@ bool OrvoMain::ToolsConverttoLHa() {
 void OrvoMain::thLHAit_Run() {
   auto *job = new conversion::ZipToLhaJob(platform.tools, lha, zipfolder, platform.folders.temporary());
   runConversion(job, tr("Converting to LHA failed."), [this](const QString &written) {
-    // The new archive becomes the open one; the tick after the job lists it.
+    // The new archive becomes the open one, listed after the job.
     archive = written;
   });
 }

@@ -34,15 +34,16 @@ void OrvoMain::bbDelete_Pressed() {
   job->keep(std::move(names));
   job->setExpectedEntries(sel.entries);
   const int remembered = sel.lastRow;
-  runJob(job, tr("The entries could not be deleted."), [this, job, remembered](const JobResult &result) {
-    // Update the list now rather than at the next tick, so the selection can
-    // be made.
-    threadhasended = false;
-    const QString totals =
-        result.succeeded() && listModel->removeNames(job->removed()) ? listModel->totals().text() : QString();
-    if (totals.isEmpty()) listArchive();
-    else lbStatus->setText(totals);
-    const int last = lbViewer->lastRowIndex();
-    lbViewer->setSelectedRow(last < remembered ? last : remembered);
-  });
+  runJob(
+      job, tr("The entries could not be deleted."),
+      [this, job, remembered](const JobResult &result) {
+        // The rows the tool deleted leave the list; when its report does not
+        // match the list, the archive is listed again.
+        const bool removed = result.succeeded() && listModel->removeNames(job->removed());
+        if (removed) totals_ = listModel->totals().text();
+        else listArchive();
+        const int last = lbViewer->lastRowIndex();
+        lbViewer->setSelectedRow(last < remembered ? last : remembered);
+      },
+      AfterJob::KeepList);
 }

@@ -21,5 +21,6 @@ void OrvoMain::bbExtract_Pressed() {
   const RowSelection sel = selectedRows(*lbViewer);
   auto *job = new ExtractJob(platform.tools, lha, archive, dest, sel.names, platform.folders.temporary());
   job->setExpectedEntries(sel.entries);
-  runJob(job, tr("Not everything could be extracted."));
+  // Extracting leaves the archive as it was: its list stays.
+  runJob(job, tr("Not everything could be extracted."), {}, AfterJob::KeepList);
 }

@@ -1,13 +1,12 @@
-// The job side of the window: starting the one running job and turning its
-// signals into the job fields, the UI timer that is the only way from those
-// fields back to the screen, the clean-up of files registered for removal,
-// and stopping the job when the window closes.
+// The job side of the window: starting the one running job through the
+// session, showing what it reports as it reports it (its lines, its
+// progress, its question, its end), the clean-up of files registered for
+// removal, and stopping the job when the window closes.
 #include "app/orvomain.h"
 
 #include "app/archiveview.h"
 #include "app/busyindicator.h"
 #include "app/findandpreview.h"
-#include "app/tickplan.h"
 #include "app/toolline.h"
 #include "listing/archivelistmodel.h"
 #include "listing/commands.h"
@@ -28,90 +27,88 @@
 #include <QTimer>
 #include <QToolButton>
 
-bool OrvoMain::jobActive() const { return session_->isBusy() || !stat.trimmed().isEmpty(); }
-
 const ArchiveSession &OrvoMain::session() const { return *session_; }
 
-bool OrvoMain::idle() const {
-  return !session_->isBusy() && stat.trimmed().isEmpty() && !threadhasended && zippit == 0 && handedOver_.isEmpty();
-}
+bool OrvoMain::idle() const { return !session_->isBusy() && handedOver_.isEmpty(); }
+
+bool OrvoMain::jobActive() const { return session_->isBusy(); }
 
 ToolJob *OrvoMain::runningJob() const { return session_->job(); }
 
-bool OrvoMain::runJob(ToolJob *job, const QString &failureHeading, std::function<void(const JobResult &)> done) {
+bool OrvoMain::runJob(ToolJob *job, const QString &failureHeading, std::function<void(const JobResult &)> done,
+                      AfterJob after) {
   if (session_->isBusy()) {
     delete job;
     return false;
   }
   failureHeading_ = failureHeading;
-  threadhasended = false;
-  owflag = 0;
-  owresp = 0;
-  progress = -1;
+  progress_ = -1;
+  jobLine_.clear();
   lastToolLine_.clear();
-  session_->run(job, [this, job, done = std::move(done)](const JobResult &r) { jobEnded(job, r, done); });
-  pw1->setVisible(true);
-  tmUIupdate_Action();  // hold the commands back now, not at the next tick
+  session_->run(job, [this, job, done = std::move(done), after](const JobResult &r) { jobEnded(job, r, done, after); });
+  showBusy();
   return true;
 }
 
-void OrvoMain::jobEnded(ToolJob *job, const JobResult &result, const std::function<void(const JobResult &)> &done) {
-  lastResult_ = result;
-  owflag = 0;
-  owresp = 0;
-  progress = -1;
-  stat.clear();
-  threadhasended = true;
+void OrvoMain::jobEnded(ToolJob *job, const JobResult &result, const std::function<void(const JobResult &)> &done,
+                        AfterJob after) {
+  progress_ = -1;
+  jobLine_.clear();
+  linePace_->stop();
   if (result.stopped) sayAfterListing(stoppedText(job));
   if (done) done(result);
-  tmUIupdate_Action();
+  // The archive is listed again before anyone hears of the end, so the
+  // window never looks idle between the job and the listing after it; the
+  // outcome shows when the rows are in.
+  const bool listing = after == AfterJob::Relist && listArchive();
+  if (!listing) showOutcome();
+  showBusy();
   if (!result.succeeded() && !result.stopped && !failureHeading_.isEmpty())
     platform.dialogs.reportFailure(failureHeading_, result.details());
+  openHandedOverWhenIdle();
 }
 
-void OrvoMain::tmUIupdate_Action() {
-  // The overwrite question runs a nested event loop in which this timer keeps
-  // firing; those ticks must not ask a second time or list the archive.
-  if (inTick_) return;
-  inTick_ = true;
-  // A listing holds the commands back as a job does: the tool never runs
-  // twice on one archive.
-  const bool running = session_->isBusy();
-  ToolJob *job = session_->job();
-  const TickPlan plan = planTick(*this, running);
+void OrvoMain::showOutcome() {
+  if (!afterListing_.isEmpty()) lbStatus->setText(std::exchange(afterListing_, QString()));
+  else if (!totals_.isEmpty() && !archive.isEmpty()) lbStatus->setText(totals_);
+}
 
-  pw1->setVisible(plan.showWheel);
-  if (plan.setLabel) {
-    lbStatus->setText(plan.label);
-    lbStatus->repaint();
+void OrvoMain::showJobLine(const QString &line) {
+  jobLine_ = line;
+  lastToolLine_ = line;
+  // A large extraction says a line per entry: the label takes the latest
+  // one at a painting pace rather than thousands of times a second.
+  if (!linePace_->isActive()) {
+    lbStatus->setText(jobLine_);
+    linePace_->start();
   }
-  commandsAllowed_ = plan.enableCommands;
+}
+
+void OrvoMain::showBusy() {
+  const bool busy = session_->isBusy();
+  ToolJob *job = session_->job();
+  pw1->setVisible(busy);
   updateCommands();
   bbStop->setVisible(job != nullptr);
   if (ArchiveStop) ArchiveStop->setEnabled(job != nullptr && !job->isStopping());
   showProgress();
+}
 
-  if (plan.clearEnded) threadhasended = false;
-  if (plan.list) listArchive();  // in the background: the session is busy again until the rows are in
-  if (!afterListing_.isEmpty() && !session_->isBusy() && !plan.busy && !threadhasended) {
-    lbStatus->setText(afterListing_);
-    afterListing_.clear();
-  }
-  if (plan.clearOwresp) owresp = 0;
-
-  if (plan.ask && job && job->isWaitingForAnswer()) {
-    const OverwriteAnswer answer = platform.dialogs.askOverwrite(overwriteName_, overwriteMore_);
-    owresp = int(answer);
-    owflag = 0;
-    session_->answer(answer);
-  }
-  inTick_ = false;
+void OrvoMain::askOverwrite() {
+  // One question at a time: the tool waits for its answer before it asks
+  // about the next file.
+  ToolJob *job = session_->job();
+  if (asking_ || !job || !job->isWaitingForAnswer()) return;
+  asking_ = true;
+  const OverwriteAnswer answer = platform.dialogs.askOverwrite(overwriteName_, overwriteMore_);
+  asking_ = false;
+  session_->answer(answer);
   openHandedOverWhenIdle();
 }
 
 void OrvoMain::showProgress() {
-  const bool showBar = session_->job() != nullptr && progress >= 0;
-  if (progress >= 0) pbProgress->setValue(progress);
+  const bool showBar = session_->job() != nullptr && progress_ >= 0;
+  if (progress_ >= 0) pbProgress->setValue(progress_);
   if (pbProgress->isVisible() != showBar) {
     pbProgress->setVisible(showBar);
     // The status line gives the bar its right end, or takes it back.
@@ -136,23 +133,25 @@ QString OrvoMain::stoppedText(const ToolJob *job) const {
 }
 
 void OrvoMain::updateCommands() {
+  // A listing holds the commands back as a job does: the tool never runs
+  // twice on one archive.
+  const bool allowed = !session_->isBusy();
   const bool open = !archive.isEmpty();
   // Extract and Delete act on the selected rows: with none there is nothing
   // for them to do, and they say so by being off.
   const bool chosen = open && lbViewer->selectedRowCount() > 0;
-  for (QToolButton *b : {bbNew, bbOpen}) b->setEnabled(commandsAllowed_);
-  bbAdd->setEnabled(commandsAllowed_ && open);
-  for (QToolButton *b : {bbDelete, bbExtract}) b->setEnabled(commandsAllowed_ && chosen);
+  for (QToolButton *b : {bbNew, bbOpen}) b->setEnabled(allowed);
+  bbAdd->setEnabled(allowed && open);
+  for (QToolButton *b : {bbDelete, bbExtract}) b->setEnabled(allowed && chosen);
   // The menu commands that start a job or open an archive wait as well.
   for (QAction *a : {FileNew, FileOpen, ToolsConverttoLHaItem})
-    if (a) a->setEnabled(commandsAllowed_);
+    if (a) a->setEnabled(allowed);
   for (QAction *a : {ArchiveAdd, ArchiveAddFolder, ArchiveTest, ToolsConverttoZipItem})
-    if (a) a->setEnabled(commandsAllowed_ && open);
+    if (a) a->setEnabled(allowed && open);
   for (QAction *a : {ArchiveExtract, ArchiveDelete})
-    if (a) a->setEnabled(commandsAllowed_ && chosen);
+    if (a) a->setEnabled(allowed && chosen);
   // An empty recent list has nothing to offer.
-  if (FileOpenRecent)
-    FileOpenRecent->menuAction()->setEnabled(commandsAllowed_ && !FileOpenRecent->actions().isEmpty());
+  if (FileOpenRecent) FileOpenRecent->menuAction()->setEnabled(allowed && !FileOpenRecent->actions().isEmpty());
   updateRecoverItems();
   if (look) look->updateActions();
 }
@@ -166,9 +165,7 @@ void OrvoMain::showNothingOpen() {
   updateCommands();
 }
 
-bool OrvoMain::readyToOpenHandedOver() const {
-  return !jobActive() && !inTick_ && !threadhasended && !watchedDialogs_.anyOpen();
-}
+bool OrvoMain::readyToOpenHandedOver() const { return !jobActive() && !asking_ && !watchedDialogs_.anyOpen(); }
 
 void OrvoMain::openHandedOverWhenIdle() {
   if (handedOver_.isEmpty() || !readyToOpenHandedOver()) return;
@@ -183,8 +180,9 @@ void OrvoMain::bbStop_Pressed() {
   ToolJob *job = session_->job();
   if (!job || job->isStopping()) return;
   job->stop();
-  stat = tr("Stopping...");
-  tmUIupdate_Action();
+  jobLine_ = tr("Stopping...");
+  lbStatus->setText(jobLine_);
+  showBusy();
 }
 
 void OrvoMain::stopJobAndWait() {
@@ -205,14 +203,15 @@ void OrvoMain::closeStoppingJob() {
 
 bool OrvoMain::ArchiveTest_Action() {
   if (jobActive() || archive.isEmpty() || !QFileInfo::exists(archive)) return true;
-  runJob(new CommandsJob(platform.tools, {commands::test(lha, archive)}), tr("The archive test found problems."),
-         [this](const JobResult &r) {
-           // Testing changes nothing: no listing, the result stays in view.
-           threadhasended = false;
-           QString text = r.succeeded() ? tr("All entries tested OK") : lastToolLine_;
-           if (!r.succeeded() && !r.messages.isEmpty()) text = r.messages.join(QLatin1Char(' '));
-           lbStatus->setText(text);
-         });
+  runJob(
+      new CommandsJob(platform.tools, {commands::test(lha, archive)}), tr("The archive test found problems."),
+      [this](const JobResult &r) {
+        // Testing changes nothing: no listing, the result stays in view.
+        QString text = r.succeeded() ? tr("All entries tested OK") : lastToolLine_;
+        if (!r.succeeded() && !r.messages.isEmpty()) text = r.messages.join(QLatin1Char(' '));
+        sayAfterListing(text);
+      },
+      AfterJob::KeepList);
   return true;
 }
 

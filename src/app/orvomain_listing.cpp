@@ -19,9 +19,10 @@ void OrvoMain::parseList(const records::Run &run, bool whole) {
   // An archive without entries is dated by its file, as the tool's summary
   // would date it.
   const QString date = QFileInfo(archive).lastModified().toString(QStringLiteral("yyyy-MM-dd"));
-  lbStatus->setText(l.statusText.isEmpty() ? listing::totalsText(QStringLiteral("0 files"), QStringLiteral("0"),
-                                                                 QStringLiteral("0"), QStringLiteral("0.0%"), date)
-                                           : l.statusText);
+  totals_ = l.statusText.isEmpty() ? listing::totalsText(QStringLiteral("0 files"), QStringLiteral("0"),
+                                                         QStringLiteral("0"), QStringLiteral("0.0%"), date)
+                                   : l.statusText;
+  lbStatus->setText(totals_);
   setWindowTitle(QStringLiteral("Orvo - ") + QFileInfo(archive).fileName());
 }
 

@@ -178,5 +178,6 @@ void OrvoMain::onListed(const JobResult &result, bool whole) {
     else if (platform.dialogs.reportDamage(heading, result.details())) recoverEntries();
   }
   if (recovered) recoveredListed(result);
-  tmUIupdate_Action();  // the commands come back, and a text owed to the end of the listing shows
+  // A text owed to the end of the listing shows over the totals.
+  if (!afterListing_.isEmpty()) lbStatus->setText(std::exchange(afterListing_, QString()));
 }

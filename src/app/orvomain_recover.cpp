@@ -84,12 +84,15 @@ void OrvoMain::saveRepairedCopy() {
     return;
   }
   auto *job = new RepairJob(platform.tools, lha, archive, copy);
-  runJob(job, tr("The repaired copy was not saved."), [this, job](const JobResult &result) {
-    if (!result.succeeded()) return;
-    if (!QFileInfo::exists(job->copy())) {
-      platform.dialogs.reportFailure(tr("The repaired copy was not saved."), result.details());
-      return;
-    }
-    sayAfterListing(tr("Saved a repaired copy with %n entries: %1", nullptr, int(job->copied())).arg(job->copy()));
-  });
+  runJob(
+      job, tr("The repaired copy was not saved."),
+      [this, job](const JobResult &result) {
+        if (!result.succeeded()) return;
+        if (!QFileInfo::exists(job->copy())) {
+          platform.dialogs.reportFailure(tr("The repaired copy was not saved."), result.details());
+          return;
+        }
+        sayAfterListing(tr("Saved a repaired copy with %n entries: %1", nullptr, int(job->copied())).arg(job->copy()));
+      },
+      AfterJob::KeepList);
 }

@@ -1,8 +1,9 @@
-// The state of the main window that its handlers and its UI timer share.
-// OrvoMain derives from this struct, so these are fields of the window under
-// the names every handler uses, while the pure halves of handlers (the tick
-// plan) take an OrvoState& and are tested without a window. The jobs do not
-// see it: the window writes the job fields from the jobs' signals.
+// What the main window remembers between the user's actions: the settings
+// (read from the settings file when the window opens and written when it
+// closes), the remembered folders and the recent archives, and a few facts
+// of the view. OrvoMain derives from it privately, so these are fields of
+// the window under the names every handler uses. Nothing of the running job
+// is kept here: the session reports that by signals.
 #pragma once
 
 #include <QString>
@@ -23,14 +24,8 @@ struct OrvoState {
   QString extractpath;                             // path of the last extract folder
   QString addpath;                                 // path of the last add folder
 
-  // Job fields: the hand-over between the running job and the UI timer.
-  QString stat;  // status text of the running job; blank: idle
-  bool threadhasended = false;
-  int owflag = 0;       // 1: the extraction job waits for an answer
-  int owresp = 0;       // 0 none, 1 Skip, 2 Overwrite, 3 Overwrite all
-  int progress = -1;    // 0..1000 of the running job; -1: unknown
+  // The view.
   int dragblock = 0;    // 1 while rows are dragged out of the list
-  int zippit = 0;       // 1 while an LHA to ZIP conversion runs
   QString zipfolder;    // the ZIP chosen for ZIP to LHA
   QStringList fdelete;  // files the next clean-up removes
   int rrow = 0;         // list row under the pointer at the last press

@@ -6,11 +6,15 @@
 
 #include "platform/platform.h"
 
+#include <functional>
+
 class WatchedDialogs final : public Dialogs {
 public:
   explicit WatchedDialogs(Dialogs &inner) : inner_(inner) {}
 
   bool anyOpen() const { return open_ > 0; }
+  // Called each time the last open dialog has closed.
+  void setAllClosed(std::function<void()> closed) { allClosed_ = std::move(closed); }
 
   QString openArchive(const QString &startFolder) override;
   QStringList openFiles(const QString &startFolder) override;
@@ -32,15 +36,18 @@ private:
   template <typename Ask>
   auto whileOpen(Ask ask) {
     struct Open {
-      int &n;
-      explicit Open(int &count) : n(++count) {}
-      ~Open() { --n; }
+      WatchedDialogs &d;
+      explicit Open(WatchedDialogs &dialogs) : d(dialogs) { ++d.open_; }
+      ~Open() {
+        if (--d.open_ == 0 && d.allClosed_) d.allClosed_();
+      }
       Open(const Open &) = delete;
       Open &operator=(const Open &) = delete;
-    } open(open_);
+    } open(*this);
     return ask(inner_);
   }
 
   Dialogs &inner_;
   int open_ = 0;
+  std::function<void()> allClosed_;
 };
