@@ -20,56 +20,16 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/archiveview.h"
-#include "app/orvomain.h"
 #include "app/previewwindow.h"
-#include "operations/archivesession.h"
+#include "benchwindow.h"
 #include "platform/qttoolrunner.h"
 
 namespace {
 
-// Nothing is asked: the archive is opened by its path.
-class NoDialogs final : public Dialogs {
-public:
-  QString openArchive(const QString &) override { return {}; }
-  QStringList openFiles(const QString &) override { return {}; }
-  QString openFolder(const QString &) override { return {}; }
-  QString openZip(const QString &) override { return {}; }
-  QString saveArchive(const QString &, const QString &) override { return {}; }
-  QString chooseFolder(const QString &) override { return {}; }
-  bool confirmDelete(qint64, qint64) override { return false; }
-  OverwriteAnswer askOverwrite(const QString &, bool) override { return OverwriteAnswer::Cancel; }
-  ExistingEntriesAnswer askExistingEntries(const QStringList &) override { return ExistingEntriesAnswer::Cancel; }
-  ExistingFileAnswer askReplace(const QString &, bool) override { return ExistingFileAnswer::Cancel; }
-  bool confirmStopAndQuit() override { return true; }
-  void reportFailure(const QString &heading, const QString &details) override {
-    std::fprintf(stderr, "window reported: %s\n%s\n", qPrintable(heading), qPrintable(details));
-  }
-  bool reportDamage(const QString &heading, const QString &details) override {
-    reportFailure(heading, details);
-    return false;
-  }
-  void showAbout() override {}
-};
-
-class BenchFolders final : public SpecialFolders {
-public:
-  BenchFolders(QString root, QString resources) : root_(std::move(root)), resources_(std::move(resources)) {}
-  QString resources() const override { return resources_; }
-  QString preferences() const override { return root_ + QStringLiteral("/config"); }
-  QString desktop() const override { return root_ + QStringLiteral("/Desktop"); }
-  QString temporary() const override { return root_ + QStringLiteral("/tmp"); }
-
-private:
-  QString root_, resources_;
-};
+using bench::list;
 
 // The window lists in the background: until its rows are in.
-void waitListed(OrvoMain &w) {
-  const auto *session = w.findChild<ArchiveSession *>();
-  while (session && session->isListing()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  QCoreApplication::processEvents();
-}
+void waitListed(OrvoMain &w) { bench::waitIdle(w); }
 
 double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
@@ -146,8 +106,8 @@ int main(int argc, char **argv) {
   }
   QDir(src).removeRecursively();
 
-  NoDialogs dialogs;
-  BenchFolders folders(root, QCoreApplication::applicationDirPath());
+  bench::ScriptedDialogs dialogs;
+  bench::BenchFolders folders(root, QCoreApplication::applicationDirPath());
   QtToolRunner tools;
   Platform platform{dialogs, folders, tools};
   OrvoMain w(platform);
@@ -164,13 +124,13 @@ int main(int argc, char **argv) {
     p.waitForFinished(-1);
     tool = std::min(tool, msSince(t));
     t.restart();
-    w.openArchiveAt(archive);
+    w.documentOpened(archive);
     waitListed(w);
-    w.lbViewer->viewport()->repaint();
+    list(w)->viewport()->repaint();
     open = std::min(open, msSince(t));
   }
-  if (w.lbViewer->rowCount() != entries) {
-    std::fprintf(stderr, "listed %d rows, expected %d\n", w.lbViewer->rowCount(), entries);
+  if (list(w)->rowCount() != entries) {
+    std::fprintf(stderr, "listed %d rows, expected %d\n", list(w)->rowCount(), entries);
     return 1;
   }
 
@@ -184,11 +144,11 @@ int main(int argc, char **argv) {
   // wildcards; each taken back again (the rows widen to all).
   const QStringList texts{QStringLiteral("report-012345"), QStringLiteral("dir42/"), QStringLiteral("r*7?.txt")};
   int widest = 0;
-  const Keystrokes unsorted = typeAndErase(field, w.lbViewer, texts, &widest);
-  w.lbViewer->sortByColumn(0, Qt::DescendingOrder);
-  const Keystrokes byName = typeAndErase(field, w.lbViewer, texts, nullptr);
-  w.lbViewer->sortByColumn(1, Qt::AscendingOrder);
-  const Keystrokes bySize = typeAndErase(field, w.lbViewer, texts, nullptr);
+  const Keystrokes unsorted = typeAndErase(field, list(w), texts, &widest);
+  list(w)->sortByColumn(0, Qt::DescendingOrder);
+  const Keystrokes byName = typeAndErase(field, list(w), texts, nullptr);
+  list(w)->sortByColumn(1, Qt::AscendingOrder);
+  const Keystrokes bySize = typeAndErase(field, list(w), texts, nullptr);
 
   std::printf("filter benchmark: %d entries; fastest of 3 rounds for opening\n", entries);
   std::printf("%-26s %10s %10s %8s\n", "", "window ms", "tool ms", "ratio");
@@ -220,9 +180,9 @@ int main(int argc, char **argv) {
   }
   QDir(textSrc).removeRecursively();
   w.findChild<QLineEdit *>(QStringLiteral("findField"))->clear();
-  w.openArchiveAt(textArchive);
+  w.documentOpened(textArchive);
   waitListed(w);
-  w.lbViewer->setSelectedRow(0);
+  list(w)->setSelectedRow(0);
   auto *previewWindow = w.findChild<PreviewWindow *>(QStringLiteral("previewWindow"));
   QElapsedTimer t;
   double firstScreen = -1, lastTick = 0, longestPause = 0;

@@ -24,56 +24,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/archiveview.h"
-#include "app/orvomain.h"
-#include "operations/archivesession.h"
+#include "benchwindow.h"
 #include "platform/qttoolrunner.h"
 
 namespace {
 
-// Answers every dialog from the fields set before the command.
-class ScriptedDialogs final : public Dialogs {
-public:
-  QString archive, folder, addFolder;
-  QStringList files;
-  QString openArchive(const QString &) override { return archive; }
-  QStringList openFiles(const QString &) override { return files; }
-  QString openFolder(const QString &) override { return addFolder; }
-  QString openZip(const QString &) override { return {}; }
-  QString saveArchive(const QString &, const QString &) override { return archive; }
-  QString chooseFolder(const QString &) override { return folder; }
-  bool confirmDelete(qint64, qint64) override { return true; }
-  OverwriteAnswer askOverwrite(const QString &, bool) override { return OverwriteAnswer::OverwriteAll; }
-  // Each measured conversion writes over the one before it.
-  ExistingFileAnswer askReplace(const QString &, bool) override { return ExistingFileAnswer::Replace; }
-  ExistingEntriesAnswer askExistingEntries(const QStringList &) override { return ExistingEntriesAnswer::Replace; }
-  bool confirmStopAndQuit() override { return true; }
-  // A failed job makes the measurement meaningless: say so beside the figures.
-  void reportFailure(const QString &heading, const QString &details) override {
-    std::fprintf(stderr, "window reported: %s\n%s\n", qPrintable(heading), qPrintable(details));
-  }
-  bool reportDamage(const QString &heading, const QString &details) override {
-    reportFailure(heading, details);
-    return false;
-  }
-  void showAbout() override {}
-};
-
-class BenchFolders final : public SpecialFolders {
-public:
-  // The temporary folder is made private (0700), as the window requires.
-  explicit BenchFolders(QString root, QString resources) : root_(std::move(root)), resources_(std::move(resources)) {
-    QDir().mkpath(temporary());
-    QFile::setPermissions(temporary(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  }
-  QString resources() const override { return resources_; }
-  QString preferences() const override { return root_ + QStringLiteral("/config"); }
-  QString desktop() const override { return root_ + QStringLiteral("/Desktop"); }
-  QString temporary() const override { return root_ + QStringLiteral("/tmp"); }
-
-private:
-  QString root_, resources_;
-};
+using bench::list;
 
 // Counts the runs of the tool (and passes them on to the real runner).
 class CountingRunner final : public ToolRunner {
@@ -103,25 +59,14 @@ double runTimed(const QString &program, const QStringList &args, const QString &
   return s;
 }
 
-// Lets the background listing of the open archive run to its end.
-void waitListed(OrvoMain &w) {
-  const auto *session = w.findChild<ArchiveSession *>();
-  while (session && session->isListing()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+// Opens `path` as the user does: the Open button, the archive chosen.
+void openArchive(OrvoMain &w, bench::ScriptedDialogs &dialogs, const QString &path) {
+  dialogs.archive = path;
+  bench::part<QAbstractButton>(w, "bbOpen")->click();
+  bench::waitIdle(w);
 }
 
-// Lets the window's job run to its end and the listing after it. While the
-// job runs only the window's own 500 ms timer ticks; once it has ended the
-// tick that lists the archive is made at once rather than up to 500 ms later.
-void finishJob(OrvoMain &w) {
-  while (w.jobActive() || w.threadhasended || w.zippit == 1) {
-    // Sleeps until something happens (tool output, the timer, the end):
-    // a busy loop here would take a core from the tool.
-    if (w.runningJob()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    else QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (!w.runningJob()) w.tmUIupdate_Action();
-  }
-  waitListed(w);
-}
+void click(OrvoMain &w, const char *button) { bench::part<QAbstractButton>(w, button)->click(); }
 
 void removeTree(const QString &path) { QDir(path).removeRecursively(); }
 
@@ -163,17 +108,15 @@ int main(int argc, char **argv) {
   QFile::copy(archive, pristine);
   std::printf("window benchmark: %d entries, files only; fastest of 3 rounds for extract and delete\n", entries);
 
-  ScriptedDialogs dialogs;
-  BenchFolders folders(root, QCoreApplication::applicationDirPath());
+  bench::ScriptedDialogs dialogs;
+  bench::BenchFolders folders(root, QCoreApplication::applicationDirPath());
   CountingRunner tools;
   Platform platform{dialogs, folders, tools};
   OrvoMain w(platform);
   w.show();
-  dialogs.archive = archive;
-  w.bbOpen_Pressed();
-  waitListed(w);
-  if (w.lbViewer->rowCount() != entries) {
-    std::fprintf(stderr, "listed %d rows, expected %d\n", w.lbViewer->rowCount(), entries);
+  openArchive(w, dialogs, archive);
+  if (list(w)->rowCount() != entries) {
+    std::fprintf(stderr, "listed %d rows, expected %d\n", list(w)->rowCount(), entries);
     return 1;
   }
 
@@ -193,15 +136,12 @@ int main(int argc, char **argv) {
     toolNamed = std::min(toolNamed, runTimed(lha64, {QStringLiteral("-x"), QStringLiteral("-w=") + out1,
                                                      QStringLiteral("--names-from=") + namesFile, archive}));
     QDir().mkpath(out2);
-    dialogs.archive = archive;
-    w.bbOpen_Pressed();
-    waitListed(w);
-    waitListed(w);
-    w.lbViewer->selectAll();
+    openArchive(w, dialogs, archive);
+    list(w)->selectAll();
     dialogs.folder = out2;
     t.start();
-    w.bbExtract_Pressed();
-    finishJob(w);
+    click(w, "bbExtract");
+    bench::waitIdle(w);
     windowExtract = std::min(windowExtract, seconds(t));
     removeTree(out1);
     removeTree(out2);
@@ -211,31 +151,27 @@ int main(int argc, char **argv) {
     QFile::remove(toolCopy);
     QFile::copy(pristine, copy);
     QFile::copy(pristine, toolCopy);
-    dialogs.archive = copy;
-    w.bbOpen_Pressed();
-    waitListed(w);
-    waitListed(w);
+    openArchive(w, dialogs, copy);
     QStringList doomed;
-    QItemSelectionModel *sel = w.lbViewer->selectionModel();
+    QItemSelectionModel *sel = list(w)->selectionModel();
     sel->clearSelection();
     for (int r = 0; r < entries && doomed.size() < 1000; r += 20) {
-      doomed << w.lbViewer->cellTextAt(r, 0).trimmed();
-      sel->select(w.lbViewer->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      doomed << list(w)->nameAt(r);
+      sel->select(list(w)->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     toolDelete = std::min(toolDelete, runTimed(lha64, QStringList{QStringLiteral("-d"), toolCopy} + doomed));
     t.restart();
-    w.bbDelete_Pressed();
-    finishJob(w);
+    click(w, "bbDelete");
+    bench::waitIdle(w);
     windowDelete = std::min(windowDelete, seconds(t));
     // What a new listing of the archive would have added (the delete takes
     // the deleted rows out of the list instead).
     t.restart();
-    w.listArchive();
+    w.documentOpened(copy);
+    bench::waitIdle(w);
     relist = std::min(relist, seconds(t));
   }
-  dialogs.archive = archive;
-  w.bbOpen_Pressed();
-  waitListed(w);
+  openArchive(w, dialogs, archive);
 
   // 3. Drop 1,000 files of one folder.
   const QString dropFolder = root + QStringLiteral("/drop");
@@ -255,7 +191,7 @@ int main(int argc, char **argv) {
   const double toolAdd = runTimed(lha64, QStringList{QStringLiteral("-a"), toolCopy} + dropNames, dropFolder);
   QMimeData mime;
   mime.setUrls(urls);
-  QWidget *vp = w.lbViewer->viewport();
+  QWidget *vp = list(w)->viewport();
   const int runsBefore = tools.started;
   t.restart();
   // As a file manager's drag arrives: enter, move, drop.
@@ -266,16 +202,14 @@ int main(int argc, char **argv) {
   QCoreApplication::sendEvent(vp, &move);
   QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(vp, &drop);
-  finishJob(w);
+  bench::waitIdle(w);
   const double windowDrop = seconds(t);
   const int dropRuns = tools.started - runsBefore;
 
   // 4. LHA to ZIP of the 20,000-entry archive (opened afresh).
   QFile::remove(copy);
   QFile::copy(pristine, copy);
-  dialogs.archive = copy;
-  w.bbOpen_Pressed();
-  waitListed(w);
+  openArchive(w, dialogs, copy);
   const QString tree = root + QStringLiteral("/zip-tree");
   const double toolX = runTimed(lha64, {QStringLiteral("-x"), QStringLiteral("-w=") + tree, copy});
   const double toolZip = runTimed(QStringLiteral("bsdtar"),
@@ -284,8 +218,8 @@ int main(int argc, char **argv) {
                                   tree);
   removeTree(tree);
   t.restart();
-  w.ToolsConverttoZip();
-  finishJob(w);
+  bench::part<QAction>(w, "ToolsConverttoZip")->trigger();
+  bench::waitIdle(w);
   const double windowZip = seconds(t);
   const bool zipWritten = QFileInfo(root + QStringLiteral("/Copy.zip")).size() > 0;
 
