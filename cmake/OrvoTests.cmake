@@ -10,7 +10,11 @@
 #          keeps byte dumps and overlong names out). gtest_main supplies
 #          main() unless OWN_MAIN is given.
 #   QTEST  a Qt Test program (moc runs on it), one ctest test named
-#          TEST_NAME (default NAME), run offscreen in a UTF-8 locale.
+#          TEST_NAME, by default FOLDER.STEM for a program FOLDER_STEM
+#          (tests/app's app_tst_orvomain is app.tst_orvomain), run offscreen
+#          in a UTF-8 locale.
+# Every test program is named after its folder: FOLDER_STEM, where STEM is
+# the name of its main source file (test_* for GoogleTest, tst_* for Qt Test).
 # DEPENDS names programs the test runs, so they are built first.
 function(orvo_add_test name)
   cmake_parse_arguments(T "GTEST;QTEST;OWN_MAIN" "TEST_NAME;TIMEOUT"
@@ -20,6 +24,10 @@ function(orvo_add_test name)
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
+  endif()
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  if(NOT name MATCHES "^${folder}_(test|tst)_")
+    message(FATAL_ERROR "orvo_add_test(${name}): a test program of tests/${folder} is named ${folder}_test_* or ${folder}_tst_*")
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS})
@@ -44,7 +52,7 @@ function(orvo_add_test name)
     target_link_libraries(${name} PRIVATE Qt6::Test)
     orvo_qt_target(${name})
     if(NOT T_TEST_NAME)
-      set(T_TEST_NAME ${name})
+      string(REPLACE "${folder}_" "${folder}." T_TEST_NAME ${name})
     endif()
     add_test(NAME ${T_TEST_NAME} COMMAND ${name})
     set_tests_properties(${T_TEST_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
