@@ -176,13 +176,27 @@ def encode_table(args, data):
     os.remove(tmp)
 
 
-def scaling_table(args, data):
+def scaling_table(args, data, busy=False):
     """The default level on 1 and 2 threads (one member cut into chunks),
-    with pigz -6 on as many threads as the peer."""
+    with pigz -6 on as many threads as the peer. With `busy`, one process
+    that never sleeps runs beside every command, as on a machine doing
+    something else: the second thread then competes for a core."""
     name = os.path.basename(data)
     size = os.path.getsize(data)
     tmp = os.path.join(args.work, "scale.out")
-    print(f"\nEncode thread scaling: {name} ({size / MiB:.0f} MiB), default level; "
+    spinner = subprocess.Popen([sys.executable, "-c", "while True: pass"]) if busy else None
+    try:
+        scaling_rows(args, data, name, size, tmp, busy)
+    finally:
+        if spinner:
+            spinner.kill()
+            spinner.wait()
+    os.remove(tmp)
+
+
+def scaling_rows(args, data, name, size, tmp, busy):
+    beside = "beside one busy process" if busy else "quiet"
+    print(f"\nEncode thread scaling ({beside}): {name} ({size / MiB:.0f} MiB), default level; "
           f"speedup = 1-thread time / time")
     print(f"  {'coder':<16}{'threads':>8}{'seconds':>9}{'MiB/s':>8}{'speedup':>9}{'size %':>9}{'size/pigz':>11}"
           f"{'speed/pigz':>12}")
@@ -194,6 +208,7 @@ def scaling_table(args, data):
         for threads, (t, n) in pigz.items():
             print(f"  {'pigz -6':<16}{threads:>8}{t:>9.3f}{size / MiB / t:>8.1f}{pigz[1][0] / t:>9.2f}"
                   f"{n / size * 100:>9.2f}{'':>11}{'':>12}")
+    gains = []
     for method in ("5", "6", "7"):
         one = None
         for threads in (1, 2):
@@ -206,7 +221,11 @@ def scaling_table(args, data):
             vs = (f"{n / pigz[threads][1]:>11.3f}{pigz[threads][0] / t:>12.2f}" if threads in pigz else "")
             print(f"  {'lh' + method + ' level 0':<16}{threads:>8}{t:>9.3f}{size / MiB / t:>8.1f}{one[0] / t:>9.2f}"
                   f"{n / size * 100:>9.2f}{vs}")
-    os.remove(tmp)
+            if threads == 2:
+                gains.append(f"lh{method} {one[0] / t:.2f}")
+    if pigz:
+        gains.append(f"pigz -6 {pigz[1][0] / pigz[2][0]:.2f}")
+    print(f"  two-thread gain ({beside}): " + ", ".join(gains))
 
 
 def main():
@@ -227,6 +246,7 @@ def main():
         encode_table(args, d)
     for d in args.data:
         scaling_table(args, d)
+        scaling_table(args, d, busy=True)
 
 
 if __name__ == "__main__":

@@ -18,7 +18,8 @@
 #           gzip -6 stream of the same data (to a file for -x, to /dev/null for lha64 -t);
 #   encode: speed and size per method and level against gzip -6, gzip -9,
 #           xz -6 and jlha; then the default level on 1 and 2 threads (one
-#           member cut into chunks) against pigz -6 on as many;
+#           member cut into chunks) against pigz -6 on as many, quiet and
+#           again beside one process that never sleeps, with each two-thread gain;
 #   header search: the time lha64 takes to refuse files packed with header
 #           look-alikes (bench/lookalike.sh, which also runs on its own).
 # Then the window at scale: builds window_bench with the GUI in
