@@ -1,5 +1,6 @@
 // OrvoMain: creation of the controls, the menu bar and the connections from
-// every control, menu item and timer to its handler.
+// every control and menu item to its handler, and from the session's signals
+// to the screen.
 #include "app/orvomain.h"
 
 #include "app/toolline.h"
@@ -282,7 +283,7 @@ void OrvoMain::buildMenuBar() {
   ToolsMenu = menu(MainMenuBar, "ToolsMenu", QT_TR_NOOP("&Tools"));
   ToolsConverttoZipItem = item(ToolsMenu, "ToolsConverttoZip", QT_TR_NOOP("Convert to &Zip"));
   ToolsConverttoLHaItem = item(ToolsMenu, "ToolsConverttoLHa", QT_TR_NOOP("Convert to &LHa"));
-  // Nothing to convert until an archive is open (the timer keeps it so).
+  // Nothing to convert until an archive is open (updateCommands keeps it so).
   ToolsConverttoZipItem->setEnabled(false);
 
   WindowMenu = menu(MainMenuBar, "WindowMenu", QT_TR_NOOP("&Window"));
