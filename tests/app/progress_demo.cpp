@@ -58,7 +58,7 @@ int main(int argc, char **argv) {
   QObject::connect(&watch, &QTimer::timeout, [&] {
     const QString text = windowtest::statusText(w);
     if (statusSeen.isEmpty() || statusSeen.last() != text) statusSeen << text;
-    if (!shotTaken && text.contains(QLatin1Char('%')) && text.contains(QStringLiteral("4"))) {
+    if (!shotTaken && !w.idle() && text.contains(QLatin1Char('%')) && text.contains(QStringLiteral("4"))) {
       shotTaken = true;
       QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QString::number(w.winId()), shot});
       beat.restart();  // the capture itself is not the window's wait
