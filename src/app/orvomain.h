@@ -247,6 +247,8 @@ private:
   // Shows `text` in the status line once the list is up to date after the
   // running job: an action's outcome replaces the totals the listing shows.
   void sayAfterListing(const QString &text) { afterListing_ = text; }
+  // Set by a job's `done` when the archive must be listed again after all.
+  bool relistOwed_ = false;
   // The outcome of a job, or the archive's totals, once nothing runs.
   void showOutcome();
   // Follows the session: the wheel, the Stop button, the commands held back

@@ -38,10 +38,12 @@ void OrvoMain::bbDelete_Pressed() {
       job, tr("The entries could not be deleted."),
       [this, job, remembered](const JobResult &result) {
         // The rows the tool deleted leave the list; when its report does not
-        // match the list, the archive is listed again.
-        const bool removed = result.succeeded() && listModel->removeNames(job->removed());
-        if (removed) totals_ = listModel->totals().text();
-        else listArchive();
+        // match the list, or no row is left (the tool dates an empty archive
+        // by its file), the archive is listed again after the job.
+        const QString totals =
+            result.succeeded() && listModel->removeNames(job->removed()) ? listModel->totals().text() : QString();
+        if (totals.isEmpty()) relistOwed_ = true;
+        else totals_ = totals;
         const int last = lbViewer->lastRowIndex();
         lbViewer->setSelectedRow(last < remembered ? last : remembered);
       },

@@ -60,7 +60,9 @@ void OrvoMain::jobEnded(ToolJob *job, const JobResult &result, const std::functi
   // The archive is listed again before anyone hears of the end, so the
   // window never looks idle between the job and the listing after it; the
   // outcome shows when the rows are in.
-  const bool listing = after == AfterJob::Relist && listArchive();
+  const bool owed = std::exchange(relistOwed_, false);
+  const bool relist = after == AfterJob::Relist || owed;
+  const bool listing = relist && listArchive();
   if (!listing) showOutcome();
   showBusy();
   if (!result.succeeded() && !result.stopped && !failureHeading_.isEmpty())
@@ -99,6 +101,8 @@ void OrvoMain::askOverwrite() {
   // about the next file.
   ToolJob *job = session_->job();
   if (asking_ || !job || !job->isWaitingForAnswer()) return;
+  // The status line says what the job waits for while the question is open.
+  lbStatus->setText(jobLine_);
   asking_ = true;
   const OverwriteAnswer answer = platform.dialogs.askOverwrite(overwriteName_, overwriteMore_);
   asking_ = false;

@@ -129,6 +129,10 @@ bool write(const QString &file, const OrvoState &state, const QString &version, 
   putString(root, "addpath", s(state.addpath));
   for (qsizetype i = 0; i < state.recents.size(); ++i)
     putString(root, "recent" + std::to_string(i), s(state.recents[i]));
+  // An archive that left the list leaves the file too: a key beyond the
+  // list would bring it back at the next start.
+  for (qsizetype i = state.recents.size(); i < 5; ++i)
+    if (const std::string key = "recent" + std::to_string(i); root.Exists(key)) root.Remove(key);
   prefs->error = false;
   prefs->Save(true);  // with the converted copy of a binary file removed
   return !prefs->error;
