@@ -1,6 +1,7 @@
 #define ORVO_VIEW_ONLY
 // The main window under the offscreen platform, with scripted dialogs,
-// special folders in a temporary folder and the real lha64: first start,
+// special folders in a temporary folder and the real lha64 (or a tool whose
+// listing is scripted, where the rows must be exactly so): first start,
 // opening and listing, the menus, settings kept across a restart, the recent
 // list, the layout, the About window.
 #include <QAction>
