@@ -1,3 +1,4 @@
+#define ORVO_VIEW_ONLY
 // The overwrite question as the window asks it (offscreen, the real lha64,
 // answers through the scripted dialogs): it names the file it is about, and
 // once answered the status line no longer reads "Overwrite?".
@@ -58,32 +59,27 @@ void TestOverwriteQuestion::theQuestionNamesTheFile() {
   QVERIFY(!archive.isEmpty());
   w.documentOpened(archive);
   QVERIFY(windowtest::waitListed(w));
-  QTRY_COMPARE(w.lbViewer->rowCount(), 2);
+  QTRY_COMPARE(windowtest::list(w)->rowCount(), 2);
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
   const QByteArray mine = "the user's own\n";
   for (const QString &n : content.keys()) QVERIFY(writeFile(out + QLatin1Char('/') + n, mine));
 
-  // The status line while each question is open, and at the first tick after
-  // the last answer (queued from inside the question, so it runs before the
-  // tool can have printed anything).
+  // The status line while each question is open, and as soon as the last
+  // answer has been given (read from an event queued from inside the
+  // question, so it runs before the tool can have printed anything).
   QStringList whileAsked;
   QString rightAfter;
   env.dialogs.whileOpen = [&](FakeDialogs::Kind k) {
     if (k != FakeDialogs::Kind::AskOverwrite) return;
-    whileAsked << w.lbStatus->text();
+    whileAsked << windowtest::statusText(w);
     if (whileAsked.size() == answers.size())
       QMetaObject::invokeMethod(
-          &w,
-          [&] {
-            w.tmUIupdate_Action();
-            rightAfter = w.lbStatus->text();
-          },
-          Qt::QueuedConnection);
+          &w, [&] { rightAfter = windowtest::statusText(w); }, Qt::QueuedConnection);
   };
   windowtest::selectRows(w, {0, 1});
   env.dialogs.answerChooseFolder(out);
   for (int a : answers) env.dialogs.answerOverwrite(OverwriteAnswer(a));
-  w.bbExtract_Pressed();
+  QVERIFY(windowtest::click(w, "bbExtract"));
   QVERIFY(windowtest::finishJob(w));
 
   QCOMPARE(env.dialogs.overwriteNames, named);
