@@ -63,7 +63,10 @@ void OrvoMain::jobEnded(ToolJob *job, const JobResult &result, const std::functi
   const bool owed = std::exchange(relistOwed_, false);
   const bool relist = after == AfterJob::Relist || owed;
   const bool listing = relist && listArchive();
-  if (!listing) showOutcome();
+  // The job's last line goes: while the archive is listed again the totals
+  // it had stay, and the outcome follows with the new rows.
+  if (listing) lbStatus->setText(totals_);
+  else showOutcome();
   showBusy();
   if (!result.succeeded() && !result.stopped && !failureHeading_.isEmpty())
     platform.dialogs.reportFailure(failureHeading_, result.details());
@@ -107,6 +110,8 @@ void OrvoMain::askOverwrite() {
   const OverwriteAnswer answer = platform.dialogs.askOverwrite(overwriteName_, overwriteMore_);
   asking_ = false;
   session_->answer(answer);
+  // The job says at once what the answer starts ("Overwriting ...").
+  if (!jobLine_.isEmpty()) lbStatus->setText(jobLine_);
   openHandedOverWhenIdle();
 }
 
