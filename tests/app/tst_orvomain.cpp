@@ -525,6 +525,9 @@ private slots:
     QVERIFY(windowtest::waitListed(again));
     QCOMPARE(again.windowTitle(), QStringLiteral("Orvo - keep.lzh"));
     QCOMPARE(recentCaptions(again), QStringList{"keep.lzh"});
+    // Nor does it come back from the settings file at the next start.
+    OrvoMain &third = env.restart();
+    QCOMPARE(recentCaptions(third), QStringList{"keep.lzh"});
   }
 
   void layoutFollowsTheWindowEdges() {
