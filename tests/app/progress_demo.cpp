@@ -1,3 +1,4 @@
+#define ORVO_VIEW_ONLY
 // A look at the window while the add job packs a large file: started under
 // Xvfb by progress_screenshot.sh. It opens the real window with the real
 // tool runner and lha64, adds the file given on the command line (the file dialog
@@ -9,6 +10,7 @@
 #include "fakedialogs.h"
 #include "platform/qttoolrunner.h"
 #include "tempfolderlocations.h"
+#include "windowdriving.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -45,7 +47,7 @@ int main(int argc, char **argv) {
   QTimer heartbeat;
   heartbeat.setInterval(20);
   QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-    if (w.jobActive()) worstGap = std::max(worstGap, beat.elapsed());
+    if (!w.idle()) worstGap = std::max(worstGap, beat.elapsed());
     beat.restart();
   });
 
@@ -54,16 +56,16 @@ int main(int argc, char **argv) {
   QTimer watch;
   watch.setInterval(100);
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    const QString text = w.lbStatus->text();
+    const QString text = windowtest::statusText(w);
     if (statusSeen.isEmpty() || statusSeen.last() != text) statusSeen << text;
-    if (!shotTaken && text.contains(QLatin1Char('%')) && text.contains(QStringLiteral("4"))) {
+    if (!shotTaken && !w.idle() && text.contains(QLatin1Char('%')) && text.contains(QStringLiteral("4"))) {
       shotTaken = true;
       QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QString::number(w.winId()), shot});
       beat.restart();  // the capture itself is not the window's wait
       std::printf("screenshot at status \"%s\", toolbar %s\n", qPrintable(text),
-                  w.bbAdd->isEnabled() ? "enabled" : "disabled");
+                  windowtest::button(w, "bbAdd")->isEnabled() ? "enabled" : "disabled");
     }
-    if (!w.jobActive() && !w.threadhasended && w.lbViewer->rowCount() > 0) {
+    if (w.idle() && windowtest::list(w)->rowCount() > 0) {
       std::printf("status lines seen: %lld (first \"%s\", last \"%s\")\n", qint64(statusSeen.size()),
                   qPrintable(statusSeen.value(1)), qPrintable(statusSeen.last()));
       std::printf("longest event-loop wait while the job ran: %lld ms\n", worstGap);
@@ -75,7 +77,10 @@ int main(int argc, char **argv) {
     beat.start();
     heartbeat.start();
     watch.start();
-    w.bbNew_Pressed();
+    if (!windowtest::click(w, "bbNew")) {
+      std::printf("New could not be clicked\n");
+      app.exit(1);
+    }
   });
   QTimer::singleShot(600000, &app, [&] {
     std::printf("timed out\n");

@@ -1,3 +1,4 @@
+#define ORVO_VIEW_ONLY
 // Adding to an archive from the window, offscreen with scripted dialogs and
 // the real lha64 (bsdtar reads back what it wrote): Add Folder… adds a
 // folder with everything below it, the Add and New pickers start in the
@@ -20,13 +21,17 @@
 #include "lha64path.h"
 #include "listing/commands.h"
 #include "platform/qttoolrunner.h"
+#include "savedsettings.h"
 #include "tempfolderlocations.h"
 #include "windowdriving.h"
 #include "windowenv.h"
 
 namespace {
 
+using windowtest::action;
+using windowtest::click;
 using windowtest::finishJob;
+using windowtest::trigger;
 using windowtest::writeFile;
 
 struct Env : WindowEnv<QtToolRunner> {
@@ -53,10 +58,8 @@ QStringList storedFiles(const QString &archive) {
 // The file rows of the window's list, sorted.
 QStringList listedFiles(OrvoMain &w) {
   QStringList out;
-  for (int r = 0; r < w.lbViewer->rowCount(); ++r) {
-    const QString n = w.lbViewer->cellTextAt(r, 0);
+  for (const QString &n : windowtest::rowNames(w))
     if (!n.endsWith(u'/')) out << n;
-  }
   out.sort();
   return out;
 }
@@ -69,7 +72,7 @@ QString openArchive(Env &env, OrvoMain &w) {
   w.documentOpened(archive);
   if (!windowtest::waitListed(w)) return {};
   // Listed, and nothing held back any more.
-  if (!QTest::qWaitFor([&w] { return w.lbViewer->rowCount() == 1 && !w.jobActive(); }, 30000)) return {};
+  if (!QTest::qWaitFor([&w] { return windowtest::list(w)->rowCount() == 1 && w.idle(); }, 30000)) return {};
   return archive;
 }
 
@@ -101,33 +104,33 @@ void TestAdding::addFolderAddsEverythingBelowIt() {
   QVERIFY(writeFile(src + QStringLiteral("/elsewhere.txt"), "not added"));
 
   // The item sits next to Add Files… and waits with the other commands.
-  QCOMPARE(w.ArchiveMenu->actions().indexOf(w.ArchiveAdd) + 1, w.ArchiveMenu->actions().indexOf(w.ArchiveAddFolder));
-  QCOMPARE(w.ArchiveAddFolder->text(), QStringLiteral("Add F&older\u2026"));
+  const QList<QAction *> items = windowtest::menu(w, "ArchiveMenu")->actions();
+  QCOMPARE(items.indexOf(action(w, "ArchiveAdd")) + 1, items.indexOf(action(w, "ArchiveAddFolder")));
+  QCOMPARE(action(w, "ArchiveAddFolder")->text(), QStringLiteral("Add F&older\u2026"));
 
   env.dialogs.answerOpenFolder(src + QStringLiteral("/holiday 2026"));
-  w.ArchiveAddFolder->trigger();
+  QVERIFY(trigger(w, "ArchiveAddFolder"));
   QVERIFY(finishJob(w));
   QCOMPARE(env.dialogs.startFolders, QStringList{env.folders.desktop()});
   const QStringList want{QStringLiteral("first.txt"), QStringLiteral("holiday 2026/days/one.txt"),
                          QStringLiteral("holiday 2026/sea.jpg")};
   QCOMPARE(storedFiles(archive), want);
   QCOMPARE(listedFiles(w), want);
-  // The picker starts next time where this folder was picked.
-  QCOMPARE(w.addpath, src);
-
-  // Cancelled: nothing runs, the archive stays as it was.
+  // Cancelled: nothing runs, the archive stays as it was; the picker
+  // started where this folder was picked.
   const qsizetype asked = env.dialogs.asked.size();
   env.dialogs.answerOpenFolder(QString());
-  w.ArchiveAddFolder->trigger();
+  QVERIFY(trigger(w, "ArchiveAddFolder"));
   QCOMPARE(env.dialogs.asked.size(), asked + 1);
   QCOMPARE(env.dialogs.startFolders.last(), src);
-  QVERIFY(!w.jobActive());
+  QVERIFY(w.idle());
   QCOMPARE(storedFiles(archive), want);
 
-  // Held back, like Add Files…, while a job runs or no archive is open.
-  w.archive.clear();
+  // Held back, like Add Files…, while no archive is open (a window just
+  // started).
+  OrvoMain &fresh = env.restart();
   env.dialogs.answerOpenFolder(src);  // never asked
-  w.ArchiveAddFolder_Action();
+  QVERIFY(!trigger(fresh, "ArchiveAddFolder"));
   QCOMPARE(env.dialogs.pending(), 1);
 }
 
@@ -144,10 +147,10 @@ void TestAdding::pickersStartInTheFolderUsedLast() {
 
   // First Add: the desktop. Then the folder the files came from.
   env.dialogs.answerOpenFiles({docs + QStringLiteral("/letter.txt")});
-  w.bbAdd_Pressed();
+  QVERIFY(click(w, "bbAdd"));
   QVERIFY(finishJob(w));
   env.dialogs.answerOpenFiles({notes + QStringLiteral("/todo.txt")});
-  w.bbAdd_Pressed();
+  QVERIFY(click(w, "bbAdd"));
   QVERIFY(finishJob(w));
   QCOMPARE(env.dialogs.startFolders, (QStringList{env.folders.desktop(), docs}));
 
@@ -155,7 +158,7 @@ void TestAdding::pickersStartInTheFolderUsedLast() {
   const QString fresh = env.folders.root() + QStringLiteral("/New.lzh");
   env.dialogs.answerSaveArchive(fresh);
   env.dialogs.answerOpenFiles({notes + QStringLiteral("/todo.txt")});
-  w.bbNew_Pressed();
+  QVERIFY(click(w, "bbNew"));
   QVERIFY(finishJob(w));
   QCOMPARE(env.dialogs.startFolders.last(), notes);
   QCOMPARE(storedFiles(fresh), QStringList{QStringLiteral("todo.txt")});
@@ -163,18 +166,21 @@ void TestAdding::pickersStartInTheFolderUsedLast() {
   // Kept across a restart; a cancelled pick keeps it; a folder that has gone
   // gives the desktop again.
   OrvoMain &again = env.restart();
-  QCOMPARE(again.addpath, notes);
+  QCOMPARE(windowtest::savedSettings(env.folders.preferences()).addpath, notes);
   again.documentOpened(archive);
   QVERIFY(windowtest::waitListed(again));
-  QTRY_VERIFY(!again.jobActive());
+  QVERIFY(finishJob(again));
   env.dialogs.answerOpenFiles({});
-  again.bbAdd_Pressed();
+  QVERIFY(click(again, "bbAdd"));
   QVERIFY(finishJob(again));
   QCOMPARE(env.dialogs.startFolders.last(), notes);
-  QCOMPARE(again.addpath, notes);
+  env.dialogs.answerOpenFiles({});  // the cancelled pick kept it
+  QVERIFY(click(again, "bbAdd"));
+  QVERIFY(finishJob(again));
+  QCOMPARE(env.dialogs.startFolders.last(), notes);
   QVERIFY(QDir(notes).removeRecursively());
   env.dialogs.answerOpenFiles({});
-  again.bbAdd_Pressed();
+  QVERIFY(click(again, "bbAdd"));
   QVERIFY(finishJob(again));
   QCOMPARE(env.dialogs.startFolders.last(), env.folders.desktop());
   QCOMPARE(env.dialogs.failures, QStringList());
@@ -236,8 +242,8 @@ void TestAdding::fullPathsWhenChecked() {
   OrvoMain &w = env.start();
   const QString archive = openArchive(env, w);
   QVERIFY(!archive.isEmpty());
-  if (fullPath) w.SettingsSavefullpath->trigger();
-  QCOMPARE(w.fullpath, fullPath);
+  if (fullPath) QVERIFY(trigger(w, "SettingsSavefullpath"));
+  QCOMPARE(action(w, "SettingsSavefullpath")->isChecked(), fullPath);
 
   // Items from two folders, names with blanks, quotes and a dollar sign.
   const QString a = env.folders.makeFolder(QStringLiteral("one place"));
@@ -257,10 +263,10 @@ void TestAdding::fullPathsWhenChecked() {
 
   if (how == QLatin1String("folder")) {
     env.dialogs.answerOpenFolder(items.first());
-    w.ArchiveAddFolder_Action();
+    QVERIFY(trigger(w, "ArchiveAddFolder"));
   } else if (how == QLatin1String("files")) {
     env.dialogs.answerOpenFiles(items);
-    w.bbAdd_Pressed();
+    QVERIFY(click(w, "bbAdd"));
   } else {
     windowtest::dropFiles(w, items);
   }

@@ -1,3 +1,4 @@
+#define ORVO_VIEW_ONLY
 // The window asks before anything in an archive is lost, and answers every
 // action: offscreen, with the real lha64 and the dialogs answered by script.
 // Adding over names the archive holds asks once; a delete counts what really
@@ -28,9 +29,16 @@
 namespace {
 
 using Env = WindowEnv<QtToolRunner>;
+using windowtest::action;
+using windowtest::button;
+using windowtest::click;
 using windowtest::finishJob;
+using windowtest::list;
+using windowtest::menu;
 using windowtest::readFile;
 using windowtest::selectRows;
+using windowtest::statusText;
+using windowtest::trigger;
 using windowtest::writeFile;
 
 // The content of one entry as an independent reader extracts it; "<none>"
@@ -49,7 +57,7 @@ using windowtest::rowNames;
 bool openAndWait(OrvoMain &w, const QString &archive) {
   w.documentOpened(archive);
   if (!windowtest::waitListed(w)) return false;
-  return QTest::qWaitFor([&w] { return w.lbViewer->rowCount() > 0 && !w.jobActive(); }, 30000);
+  return QTest::qWaitFor([&w] { return list(w)->rowCount() > 0 && w.idle(); }, 30000);
 }
 
 // Runs lha64 -a in `folder` on `names` (folders are stored with their own
@@ -136,8 +144,8 @@ void TestAnswers::addOverExistingNamesAsksOnce() {
   if (way == AddWay::Folder) env.dialogs.answerOpenFolder(src + QStringLiteral("/docs"));
   env.dialogs.answerExistingEntries(answer);
   switch (way) {
-    case AddWay::Files: w.ArchiveAdd->trigger(); break;
-    case AddWay::Folder: w.ArchiveAddFolder->trigger(); break;
+    case AddWay::Files: QVERIFY(trigger(w, "ArchiveAdd")); break;
+    case AddWay::Folder: QVERIFY(trigger(w, "ArchiveAddFolder")); break;
     case AddWay::Drop:
       windowtest::dropFiles(w, {src + QStringLiteral("/readme.txt"), src + QStringLiteral("/fresh.txt")});
       break;
@@ -161,7 +169,7 @@ void TestAnswers::addOverExistingNamesAsksOnce() {
     case ExistingEntriesAnswer::Cancel:
       QCOMPARE(now, before);
       QCOMPARE(fresh, QByteArray("<none>"));
-      QCOMPARE(w.lbStatus->text(), QStringLiteral("Nothing was added."));
+      QCOMPARE(statusText(w), QStringLiteral("Nothing was added."));
       break;
   }
   QCOMPARE(env.dialogs.reports, QStringList());
@@ -182,7 +190,7 @@ void TestAnswers::addOfOnlyNewNamesAsksNothing() {
   const QString more = env.folders.makeFolder(QStringLiteral("more"));
   QVERIFY(writeFile(more + QStringLiteral("/docs/b.txt"), "b"));
   env.dialogs.answerOpenFolder(more + QStringLiteral("/docs"));
-  w.ArchiveAddFolder->trigger();
+  QVERIFY(trigger(w, "ArchiveAddFolder"));
   QVERIFY(finishJob(w));
   QCOMPARE(env.dialogs.count(FakeDialogs::Kind::AskExistingEntries), 0);
   QCOMPARE(env.dialogs.failures, QStringList());
@@ -229,15 +237,15 @@ void TestAnswers::deleteSaysWhatReallyGoes() {
   // Cancel first: nothing goes.
   selectRows(w, rows);
   env.dialogs.answerConfirmDelete(false);
-  w.ArchiveDelete->trigger();
+  QVERIFY(trigger(w, "ArchiveDelete"));
   QCOMPARE(env.dialogs.deleteCounts, (QList<QPair<qint64, qint64>>{{entries, unselected}}));
-  QVERIFY(!w.jobActive());
+  QVERIFY(w.idle());
   QCOMPARE(rowNames(w), all);
 
   // Then Delete: exactly the counted entries go.
   selectRows(w, rows);
   env.dialogs.answerConfirmDelete(true);
-  w.ArchiveDelete->trigger();
+  QVERIFY(trigger(w, "ArchiveDelete"));
   QVERIFY(finishJob(w));
   QCOMPARE(env.dialogs.deleteCounts.size(), 2);
   QCOMPARE(env.dialogs.deleteCounts.last(), (QPair<qint64, qint64>{entries, unselected}));
@@ -252,21 +260,23 @@ void TestAnswers::extractAndDeleteWaitForASelection() {
                                                {{QStringLiteral("one.txt"), "1"}, {QStringLiteral("two.txt"), "2"}});
   QVERIFY(openAndWait(w, archive));
   auto state = [&w] {
-    return QList<bool>{w.bbExtract->isEnabled(), w.bbDelete->isEnabled(), w.ArchiveExtract->isEnabled(),
-                       w.ArchiveDelete->isEnabled()};
+    return QList<bool>{button(w, "bbExtract")->isEnabled(), button(w, "bbDelete")->isEnabled(),
+                       action(w, "ArchiveExtract")->isEnabled(), action(w, "ArchiveDelete")->isEnabled()};
   };
   const QList<bool> off(4, false), on(4, true);
-  w.lbViewer->selectionModel()->clearSelection();
+  list(w)->selectionModel()->clearSelection();
   QCOMPARE(state(), off);
   // Add and Test need no selection.
-  QVERIFY(w.bbAdd->isEnabled() && w.ArchiveTest->isEnabled());
+  QVERIFY(button(w, "bbAdd")->isEnabled() && action(w, "ArchiveTest")->isEnabled());
   // Ctrl+E and Del do nothing then: no question is asked.
-  w.ArchiveExtract->trigger();
-  w.ArchiveDelete->trigger();
+  QVERIFY(!trigger(w, "ArchiveExtract"));
+  QVERIFY(!trigger(w, "ArchiveDelete"));
+  QTest::keyClick(list(w), Qt::Key_E, Qt::ControlModifier);
+  QTest::keyClick(list(w), Qt::Key_Delete);
   QCOMPARE(env.dialogs.asked, QStringList());
   selectRows(w, {1});
   QCOMPARE(state(), on);
-  w.lbViewer->selectionModel()->clearSelection();
+  list(w)->selectionModel()->clearSelection();
   QCOMPARE(state(), off);
   // The list listed again (a new archive opened) has no selection either.
   selectRows(w, {0});
@@ -302,19 +312,18 @@ void TestAnswers::stopSaysWhatHappened() {
   selectRows(w, {0, 1});
   if (action == QLatin1String("add")) {
     env.dialogs.answerOpenFiles({src + QStringLiteral("/new.txt")});
-    w.bbAdd_Pressed();
+    QVERIFY(click(w, "bbAdd"));
   } else if (action == QLatin1String("delete")) {
     env.dialogs.answerConfirmDelete(true);
-    w.bbDelete_Pressed();
+    QVERIFY(click(w, "bbDelete"));
   } else {
     env.dialogs.answerChooseFolder(out);
-    w.bbExtract_Pressed();
+    QVERIFY(click(w, "bbExtract"));
   }
-  QVERIFY(w.runningJob());
-  w.bbStop_Pressed();
+  QVERIFY(w.session().job());
+  QVERIFY(click(w, "bbStop"));
   QVERIFY(finishJob(w));
-  w.tmUIupdate_Action();
-  QCOMPARE(w.lbStatus->text(), said.contains(QStringLiteral("%1")) ? said.arg(out) : said);
+  QTRY_COMPARE(statusText(w), said.contains(QStringLiteral("%1")) ? said.arg(out) : said);
   QCOMPARE(readFile(archive), bytes);
   QCOMPARE(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
   QCOMPARE(env.dialogs.reports, QStringList());
@@ -337,15 +346,14 @@ void TestAnswers::overwriteQuestionCancelStopsTheExtraction() {
   env.dialogs.answerChooseFolder(out);
   env.dialogs.answerOverwrite(OverwriteAnswer::Overwrite);  // a.txt: chosen, then cancelled
   env.dialogs.answerOverwrite(OverwriteAnswer::Cancel);     // b.txt
-  w.bbExtract_Pressed();
+  QVERIFY(click(w, "bbExtract"));
   QVERIFY(finishJob(w));
-  w.tmUIupdate_Action();
   QCOMPARE(env.dialogs.overwriteNames, (QStringList{"a.txt", "b.txt"}));
   QCOMPARE(env.dialogs.overwriteMore, (QList<bool>{true, true}));
   QCOMPARE(readFile(out + QStringLiteral("/a.txt")), QByteArray("mine a"));
   QCOMPARE(readFile(out + QStringLiteral("/b.txt")), QByteArray("mine b"));
   QCOMPARE(readFile(out + QStringLiteral("/c.txt")), QByteArray("archived c"));
-  QCOMPARE(w.lbStatus->text(), QStringLiteral("Stopped: 1 of 3 files were extracted to %1.").arg(out));
+  QTRY_COMPARE(statusText(w), QStringLiteral("Stopped: 1 of 3 files were extracted to %1.").arg(out));
   QCOMPARE(env.dialogs.reports, QStringList());
   QCOMPARE(env.dialogs.pending(), 0);
 }
@@ -373,13 +381,14 @@ void TestAnswers::progressIsTheShareDoneAtTheQuestion() {
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
   for (int i = 0; i < present; ++i) QVERIFY(writeFile(out + QStringLiteral("/e%1.txt").arg(i), "mine"));
   QList<int> atQuestion;
+  QProgressBar *bar = windowtest::part<QProgressBar>(w, "pbProgress");
   env.dialogs.whileOpen = [&](FakeDialogs::Kind k) {
-    if (k == FakeDialogs::Kind::AskOverwrite) atQuestion << w.pbProgress->value();
+    if (k == FakeDialogs::Kind::AskOverwrite) atQuestion << bar->value();
   };
   selectRows(w, {0, 1, 2, 3});
   env.dialogs.answerChooseFolder(out);
   env.dialogs.answerOverwrite(OverwriteAnswer::SkipAll);
-  w.bbExtract_Pressed();
+  QVERIFY(click(w, "bbExtract"));
   QVERIFY(finishJob(w));
   QCOMPARE(atQuestion, QList<int>{permille});
   // Skip All kept every file that was there, after one question.
@@ -400,18 +409,16 @@ void TestAnswers::doubleClickAsksAboutOneFileAndEachOutcomeReplacesTheLast() {
   QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
   const QString desk = env.folders.desktop() + QStringLiteral("/note.txt");
   QVERIFY(writeFile(desk, "mine"));
-  selectRows(w, {0});
-  w.rrow = 0;
   env.dialogs.answerOverwrite(OverwriteAnswer::Skip);
-  w.lbViewer_DoublePressed();
+  windowtest::doubleClickRow(w, 0);
   QCOMPARE(env.dialogs.overwriteMore, QList<bool>{false});
-  QVERIFY2(w.lbStatus->text().contains(QStringLiteral("was not opened")), qPrintable(w.lbStatus->text()));
+  QVERIFY2(statusText(w).contains(QStringLiteral("was not opened")), qPrintable(statusText(w)));
   QVERIFY(catcher.opened.isEmpty());
   QVERIFY(QFile::remove(desk));
-  w.lbViewer_DoublePressed();
+  windowtest::doubleClickRow(w, 0);
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(desk)});
-  QCOMPARE(w.lbStatus->text(), QStringLiteral("note.txt was extracted to %1 and opened").arg(env.folders.desktop()));
+  QCOMPARE(statusText(w), QStringLiteral("note.txt was extracted to %1 and opened").arg(env.folders.desktop()));
   QCOMPARE(env.dialogs.pending(), 0);
 }
 
@@ -437,14 +444,16 @@ void TestAnswers::convertToZipSaysWhereAndNeverOffersToReplaceAFolder() {
   if (there == QLatin1String("file")) QVERIFY(writeFile(folder + QStringLiteral("/sample.zip"), "not mine to lose"));
   if (there == QLatin1String("folder")) QVERIFY(QDir().mkpath(folder + QStringLiteral("/sample.zip")));
   if (!there.isEmpty()) env.dialogs.answerReplace(ExistingFileAnswer::KeepBoth);
-  w.lbStatus->setText(QStringLiteral("an older message"));
-  QVERIFY(w.ToolsConverttoZip());
+  // An older message in the status line first: the test's outcome.
+  QVERIFY(trigger(w, "ArchiveTest"));
   QVERIFY(finishJob(w));
-  w.tmUIupdate_Action();
+  QTRY_COMPARE(statusText(w), QStringLiteral("All entries tested OK"));
+  QVERIFY(trigger(w, "ToolsConverttoZip"));
+  QVERIFY(finishJob(w));
   QCOMPARE(env.dialogs.replaceOffered, there.isEmpty() ? QList<bool>{} : QList<bool>{offered});
   const QString path = folder + u'/' + written;
   QVERIFY(QFileInfo(path).isFile());
-  QCOMPARE(w.lbStatus->text(), QStringLiteral("The ZIP file was written to %1").arg(path));
+  QTRY_COMPARE(statusText(w), QStringLiteral("The ZIP file was written to %1").arg(path));
   QCOMPARE(env.dialogs.reports, QStringList());
 }
 
@@ -458,32 +467,37 @@ void TestAnswers::severalArchivesAtStartOpenTheFirstAndSaySo() {
   const QString b = fixture::makeArchive(folder, QStringLiteral("b.lzh"), {{QStringLiteral("in-b.txt"), "b"}});
   const QString c = fixture::makeArchive(folder, QStringLiteral("c.lzh"), {{QStringLiteral("in-c.txt"), "c"}});
   w.documentsOpened({a, b});
-  QVERIFY(windowtest::waitListed(w));
-  w.tmUIupdate_Action();
+  QVERIFY(finishJob(w));
   QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - a.lzh"));
   QCOMPARE(rowNames(w), QStringList{"in-a.txt"});
-  QCOMPARE(w.lbStatus->text(),
-           QStringLiteral("Only a.lzh was opened (one window shows one archive): b.lzh was not opened."));
+  QTRY_COMPARE(statusText(w),
+               QStringLiteral("Only a.lzh was opened (one window shows one archive): b.lzh was not opened."));
   w.documentsOpened({c, a, b});
-  QVERIFY(windowtest::waitListed(w));
-  w.tmUIupdate_Action();
+  QVERIFY(finishJob(w));
   QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - c.lzh"));
-  QCOMPARE(w.lbStatus->text(),
-           QStringLiteral("Only c.lzh was opened (one window shows one archive): a.lzh, b.lzh were not opened."));
+  QTRY_COMPARE(statusText(w),
+               QStringLiteral("Only c.lzh was opened (one window shows one archive): a.lzh, b.lzh were not opened."));
   QCOMPARE(env.dialogs.reports, QStringList());
 }
 
 void TestAnswers::openRecentWaitsForARecentArchive() {
   Env env;
   OrvoMain &w = env.start();
-  QVERIFY(w.recents.isEmpty());
-  QVERIFY(!w.FileOpenRecent->menuAction()->isEnabled());
+  QMenu *recent = menu(w, "FileOpenRecent");
+  QVERIFY(recent->actions().isEmpty());
+  QVERIFY(!recent->menuAction()->isEnabled());
   const QString archive = fixture::makeArchive(env.folders.makeFolder(QStringLiteral("a")), QStringLiteral("R.lzh"),
                                                {{QStringLiteral("r.txt"), "r"}});
   QVERIFY(openAndWait(w, archive));
-  QVERIFY(w.FileOpenRecent->menuAction()->isEnabled());
-  w.recentRemove(archive);
-  QVERIFY(!w.FileOpenRecent->menuAction()->isEnabled());
+  QVERIFY(recent->menuAction()->isEnabled());
+  // The archive goes away, and choosing it takes it off the list: the list
+  // is empty again.
+  QVERIFY(QFile::remove(archive));
+  QCOMPARE(recent->actions().size(), 1);
+  recent->actions().first()->trigger();
+  QVERIFY(recent->actions().isEmpty());
+  QVERIFY(!recent->menuAction()->isEnabled());
+  QCOMPARE(env.dialogs.reports, QStringList{QStringLiteral("There is no file at %1. | ").arg(archive)});
 }
 
 QTEST_MAIN(TestAnswers)

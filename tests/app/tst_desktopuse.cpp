@@ -1,3 +1,4 @@
+#define ORVO_VIEW_ONLY
 // What a Linux desktop user expects of the window beyond its own commands:
 // Quit and the Window menu, the keyboard (Return opens, Delete
 // deletes, focus and Tab order), accessible toolbar buttons, and archives
@@ -27,6 +28,7 @@
 #include "listing/archivelistmodel.h"
 #include "listing/lhafiletype.h"
 #include "platform/qttoolrunner.h"
+#include "savedsettings.h"
 #include "tempfolderlocations.h"
 #include "urlcatcher.h"
 #include "windowdriving.h"
@@ -42,7 +44,35 @@ struct Env : WindowEnv<QtToolRunner> {
   }
 };
 
+using windowtest::action;
+using windowtest::button;
+using windowtest::click;
+using windowtest::list;
+using windowtest::menu;
 using windowtest::rowNames;
+using windowtest::statusText;
+using windowtest::trigger;
+
+// The archives File > Open Recent offers, by path, top to bottom.
+QStringList recentPaths(const OrvoMain &w) {
+  QStringList out;
+  for (QAction *a : menu(w, "FileOpenRecent")->actions()) out << a->data().toString();
+  return out;
+}
+
+// A settings file that lists `path` as the one recent archive, as an earlier
+// run left it.
+bool writeRecentSettings(const QString &preferences, const QString &path) {
+  QDir().mkpath(preferences);
+  QFile f(preferences + QStringLiteral("/org.orvo.Orvo.plist"));
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  f.write(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+      "<plist version=\"1.0\">\n<dict>\n\t<key>recent0</key>\n\t<string>" +
+      recentlist::entryFor(path).toHtmlEscaped().toUtf8() + "</string>\n</dict>\n</plist>\n");
+  return f.error() == QFile::NoError;
+}
 
 QList<int> selectedRows(ArchiveView *v) {
   QList<int> rows;
@@ -99,29 +129,30 @@ private slots:
 void TestDesktopUse::quitClosesTheWindowAndKeepsTheSettings() {
   Env env;
   OrvoMain &w = env.start();
-  auto *quit = w.findChild<QAction *>(QStringLiteral("FileQuit"));
-  QVERIFY(quit);
-  QVERIFY(w.FileMenu->actions().contains(quit));
+  QAction *quit = action(w, "FileQuit");
+  QVERIFY(menu(w, "FileMenu")->actions().contains(quit));
   QCOMPARE(quit->menuRole(), QAction::QuitRole);
   QVERIFY(quit->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q)));
-  w.Compressionlh5->trigger();
+  QVERIFY(trigger(w, "Compressionlh5"));
   QVERIFY(QTest::qWaitForWindowActive(&w));
-  QTest::keyClick(w.lbViewer, Qt::Key_Q, Qt::ControlModifier);
+  QTest::keyClick(list(w), Qt::Key_Q, Qt::ControlModifier);
   QVERIFY(!w.isVisible());
   // Closed the ordinary way: the settings file holds the new method.
   env.window.reset();
+  QVERIFY(windowtest::savedSettings(env.folders.preferences()).comp == CompressionMethod::lh5);
   OrvoMain &again = env.start();
-  QVERIFY(again.comp == CompressionMethod::lh5);
+  QVERIFY(action(again, "Compressionlh5")->isChecked());
 }
 
 void TestDesktopUse::windowMenuHoldsMinimizeAndZoomOnly() {
   Env env;
   OrvoMain &w = env.start();
   QStringList captions;
-  for (QAction *a : w.WindowMenu->actions()) captions << a->text();
+  const QList<QAction *> items = menu(w, "WindowMenu")->actions();
+  for (QAction *a : items) captions << a->text();
   QCOMPARE(captions, (QStringList{QStringLiteral("Mi&nimize"), QStringLiteral("&Zoom")}));
-  QAction *minimize = w.WindowMenu->actions().at(0);
-  QAction *zoom = w.WindowMenu->actions().at(1);
+  QAction *minimize = items.at(0);
+  QAction *zoom = items.at(1);
   QCOMPARE(minimize->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
   zoom->trigger();
   QVERIFY(w.windowState() & Qt::WindowMaximized);
@@ -135,14 +166,15 @@ void TestDesktopUse::toolbarButtonsAreAccessible() {
   Env env;
   OrvoMain &w = env.start();
   QSet<QString> descriptions;
-  for (QToolButton *b : {w.bbOpen, w.bbNew, w.bbAdd, w.bbDelete, w.bbExtract}) {
+  for (QToolButton *b :
+       {button(w, "bbOpen"), button(w, "bbNew"), button(w, "bbAdd"), button(w, "bbDelete"), button(w, "bbExtract")}) {
     QCOMPARE(b->accessibleName(), b->toolTip());
     QVERIFY2(b->accessibleDescription().size() > 20, qPrintable(b->objectName()));
     QVERIFY(b->focusPolicy() & Qt::TabFocus);
     descriptions.insert(b->accessibleDescription());
   }
   QCOMPARE(descriptions.size(), 5);
-  QVERIFY(!w.lbViewer->accessibleName().isEmpty());
+  QVERIFY(!list(w)->accessibleName().isEmpty());
 }
 
 void TestDesktopUse::theListHasTheFocusAndTabGoesOnToTheToolbar() {
@@ -150,18 +182,19 @@ void TestDesktopUse::theListHasTheFocusAndTabGoesOnToTheToolbar() {
   Env env;
   OrvoMain &w = env.start();
   QVERIFY(QTest::qWaitForWindowActive(&w));
-  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.lbViewer));
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list(w)));
   // With an archive open, so that every button takes part.
   const QString archive =
       makeMethodArchive(env.folders.makeFolder(QStringLiteral("tab")), QStringLiteral("tab.lzh"), 5);
   QVERIFY(!archive.isEmpty());
   w.documentOpened(archive);
   QVERIFY(windowtest::waitListed(w));
-  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.lbViewer));
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list(w)));
   // A row selected, so that Extract and Delete take part too; Tab follows
   // the toolbar from the left.
-  w.lbViewer->setSelectedRow(0);
-  const QList<QWidget *> order{w.bbNew, w.bbOpen, w.bbAdd, w.bbExtract, w.bbDelete};
+  windowtest::selectRows(w, {0});
+  const QList<QWidget *> order{button(w, "bbNew"), button(w, "bbOpen"), button(w, "bbAdd"), button(w, "bbExtract"),
+                               button(w, "bbDelete")};
   for (QWidget *next : order) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), next);
@@ -183,33 +216,37 @@ void TestDesktopUse::arrowsAndShiftSelectAndReturnOpens() {
   QVERIFY(!archive.isEmpty());
   w.documentOpened(archive);
   QVERIFY(windowtest::waitListed(w));
-  QCOMPARE(w.lbViewer->rowCount(), 3);
+  ArchiveView *v = list(w);
+  QCOMPARE(v->rowCount(), 3);
   QVERIFY(QTest::qWaitForWindowActive(&w));
-  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.lbViewer));
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(v));
+  // A press on the first row, then its selection and the current row let go:
+  // that stale press must not decide what Return opens.
+  windowtest::pressRow(w, 0);
+  v->selectionModel()->clear();
 
-  QTest::keyClick(w.lbViewer, Qt::Key_Down);
-  QCOMPARE(selectedRows(w.lbViewer), QList<int>{0});
-  QTest::keyClick(w.lbViewer, Qt::Key_Down, Qt::ShiftModifier);
-  QCOMPARE(selectedRows(w.lbViewer), (QList<int>{0, 1}));
-  QTest::keyClick(w.lbViewer, Qt::Key_Down);
-  QCOMPARE(selectedRows(w.lbViewer), QList<int>{2});
-  const QString leaf = w.lbViewer->cellTextAt(2, 0);
+  QTest::keyClick(v, Qt::Key_Down);
+  QCOMPARE(selectedRows(v), QList<int>{0});
+  QTest::keyClick(v, Qt::Key_Down, Qt::ShiftModifier);
+  QCOMPARE(selectedRows(v), (QList<int>{0, 1}));
+  QTest::keyClick(v, Qt::Key_Down);
+  QCOMPARE(selectedRows(v), QList<int>{2});
+  const QString leaf = v->cellTextAt(2, 0);
 
   UrlCatcher catcher;
   QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
-  w.rrow = 0;  // a stale press elsewhere must not decide
-  QTest::keyClick(w.lbViewer, Qt::Key_Return);
+  QTest::keyClick(v, Qt::Key_Return);
   const QString onDesk = env.folders.desktop() + QLatin1Char('/') + leaf;
   QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(onDesk)});
   QVERIFY(QFile::exists(onDesk));
   // Enter on the keypad does the same.
   QFile::remove(onDesk);
-  QTest::keyClick(w.lbViewer, Qt::Key_Enter, Qt::KeypadModifier);
+  QTest::keyClick(v, Qt::Key_Enter, Qt::KeypadModifier);
   QCOMPARE(catcher.opened.size(), 2);
   QVERIFY(QFile::exists(onDesk));
   // Nothing selected: Return opens nothing.
-  w.lbViewer->selectionModel()->clearSelection();
-  QTest::keyClick(w.lbViewer, Qt::Key_Return);
+  v->selectionModel()->clearSelection();
+  QTest::keyClick(v, Qt::Key_Return);
   QCOMPARE(catcher.opened.size(), 2);
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
@@ -223,25 +260,40 @@ void TestDesktopUse::deleteKeyAsksLikeTheButton() {
   QVERIFY(!archive.isEmpty());
   w.documentOpened(archive);
   QVERIFY(windowtest::waitListed(w));
-  const int row = static_cast<int>(rowNames(w.lbViewer).indexOf(QStringLiteral("gone.txt")));
+  ArchiveView *v = list(w);
+  const int row = static_cast<int>(rowNames(w).indexOf(QStringLiteral("gone.txt")));
   QVERIFY(row >= 0);
-  w.lbViewer->setSelectedRow(row);
+  windowtest::selectRows(w, {row});
 
   env.dialogs.answerConfirmDelete(false);  // "Cancel"
-  QTest::keyClick(w.lbViewer, Qt::Key_Delete);
+  QTest::keyClick(v, Qt::Key_Delete);
   QCOMPARE(env.dialogs.count(FakeDialogs::Kind::ConfirmDelete), 1);
-  QCOMPARE(w.lbViewer->rowCount(), 2);
+  QCOMPARE(v->rowCount(), 2);
 
   env.dialogs.answerConfirmDelete(true);  // "Delete"
-  QTest::keyClick(w.lbViewer, Qt::Key_Delete);
-  QTRY_COMPARE_WITH_TIMEOUT(rowNames(w.lbViewer), QStringList{QStringLiteral("keep.txt")}, 30000);
-  QTRY_VERIFY_WITH_TIMEOUT(!w.jobActive(), 30000);
+  QTest::keyClick(v, Qt::Key_Delete);
+  QTRY_COMPARE_WITH_TIMEOUT(rowNames(w), QStringList{QStringLiteral("keep.txt")}, 30000);
+  QVERIFY(windowtest::finishJob(w, 30000));
 
-  // While the button is held back (a job runs) the key asks nothing.
-  w.lbViewer->setSelectedRow(0);
-  w.bbDelete->setEnabled(false);
-  QTest::keyClick(w.lbViewer, Qt::Key_Delete);
+  // While the button is held back (a job runs: an extraction waits at its
+  // overwrite question) the key asks nothing.
+  const QString out = env.folders.makeFolder(QStringLiteral("out"));
+  QVERIFY(writeFile(out + QStringLiteral("/keep.txt"), "mine"));
+  bool heldBack = false;
+  env.dialogs.whileOpen = [&](FakeDialogs::Kind k) {
+    if (k != FakeDialogs::Kind::AskOverwrite) return;
+    heldBack = !button(w, "bbDelete")->isEnabled();
+    QTest::keyClick(v, Qt::Key_Delete);
+  };
+  windowtest::selectRows(w, {0});
+  env.dialogs.answerChooseFolder(out);
+  env.dialogs.answerOverwrite(OverwriteAnswer::Skip);
+  QVERIFY(click(w, "bbExtract"));
+  QVERIFY(windowtest::finishJob(w));
+  QVERIFY(heldBack);
+  QCOMPARE(env.dialogs.count(FakeDialogs::Kind::AskOverwrite), 1);
   QCOMPARE(env.dialogs.count(FakeDialogs::Kind::ConfirmDelete), 2);
+  QCOMPARE(rowNames(w), QStringList{QStringLiteral("keep.txt")});
   QCOMPARE(env.dialogs.failures, QStringList());
 }
 
@@ -289,21 +341,25 @@ void TestDesktopUse::archivesOpenWhateverTheirName() {
     int method;
     const char *name;
   };
-  for (const Case &c : {Case{6, "download"}, Case{7, "ARCHIVE.LZH"}, Case{7, "backup.bin"}}) {
+  // Each archive's method differs from the one before, so its rows show
+  // that it was listed itself.
+  for (const Case &c : {Case{7, "ARCHIVE.LZH"}, Case{6, "download"}, Case{7, "backup.bin"}}) {
     const QString name = QString::fromLatin1(c.name);
     const QString path = makeMethodArchive(folder, name, c.method);
     QVERIFY2(!path.isEmpty(), c.name);
-    w.listModel->clear();
+    const QString method = QStringLiteral("-lh%1-").arg(c.method);
     w.documentOpened(path);
     QVERIFY(windowtest::waitListed(w));
-    QCOMPARE(rowNames(w.lbViewer), QStringList{QStringLiteral("numbers.txt")});
+    QCOMPARE(rowNames(w), QStringList{QStringLiteral("numbers.txt")});
+    QCOMPARE(list(w)->cellTextAt(0, 4), method);
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - ") + name);
-    QVERIFY(w.recents.value(0).endsWith(QLatin1Char('^') + path));
+    QCOMPARE(recentPaths(w).value(0), path);
     // And through the open dialog.
     env.dialogs.answerOpenArchive(path);
-    w.FileOpen->trigger();
+    QVERIFY(trigger(w, "FileOpen"));
     QVERIFY(windowtest::waitListed(w));
-    QCOMPARE(w.archive, path);
+    QCOMPARE(w.session().archive(), path);
+    QCOMPARE(list(w)->cellTextAt(0, 4), method);
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - ") + name);
   }
   QCOMPARE(env.dialogs.failures, QStringList());
@@ -318,8 +374,8 @@ void TestDesktopUse::aFileThatIsNoArchiveChangesNothing() {
   QVERIFY(!good.isEmpty());
   w.documentOpened(good);
   QVERIFY(windowtest::waitListed(w));
-  const QString status = w.lbStatus->text();
-  const QStringList rows = rowNames(w.lbViewer);
+  const QString status = statusText(w);
+  const QStringList rows = rowNames(w);
   QCOMPARE(rows.size(), 1);
 
   QByteArray zeroThenText(1, '\0');
@@ -331,11 +387,11 @@ void TestDesktopUse::aFileThatIsNoArchiveChangesNothing() {
   for (const QString &bad : {text, zero}) {
     w.documentOpened(bad);
     QVERIFY(windowtest::waitListed(w));
-    QCOMPARE(w.archive, good);
-    QCOMPARE(rowNames(w.lbViewer), rows);
-    QCOMPARE(w.lbStatus->text(), status);
+    QCOMPARE(w.session().archive(), good);
+    QCOMPARE(rowNames(w), rows);
+    QCOMPARE(statusText(w), status);
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - good.lzh"));
-    QCOMPARE(w.recents.size(), 1);
+    QCOMPARE(recentPaths(w), QStringList{good});
     QCOMPARE(readFile(bad).isEmpty(), false);  // left alone
     QVERIFY2(
         env.dialogs.reports.last().startsWith(QFileInfo(bad).fileName() + QStringLiteral(" is not an LHA archive | ")),
@@ -343,11 +399,11 @@ void TestDesktopUse::aFileThatIsNoArchiveChangesNothing() {
   }
   // Picked in the open dialog: said in words, and the archive stays open.
   env.dialogs.answerOpenArchive(text);
-  w.FileOpen->trigger();
+  QVERIFY(trigger(w, "FileOpen"));
   QVERIFY(windowtest::waitListed(w));
-  QCOMPARE(w.archive, good);
+  QCOMPARE(w.session().archive(), good);
   QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - good.lzh"));
-  QCOMPARE(w.recents.size(), 1);
+  QCOMPARE(recentPaths(w), QStringList{good});
   QCOMPARE(readFile(text), QByteArray("just some notes\n"));
   QCOMPARE(env.dialogs.reports.size(), 3);
   QVERIFY(env.dialogs.reports.last().startsWith(QStringLiteral("notes.lzh is not an LHA archive | ")));
@@ -403,7 +459,6 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow() {
   QFETCH(Target, target);
   QFETCH(QString, report);
   Env env;
-  OrvoMain &w = env.start();
   const QString folder = env.folders.makeFolder(QStringLiteral("f"));
   const QString good = makeMethodArchive(folder, QStringLiteral("good.lzh"), 5);
   QVERIFY(!good.isEmpty());
@@ -428,28 +483,36 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow() {
       break;
     case Target::None: break;
   }
+  // Open Recent: the archive was recent when the window last closed, and it
+  // is listed at start-up whatever became of it since. A missing one is
+  // there until it has been offered (its menu is made again when an archive
+  // opens, and then offers only files that exist).
+  if (way == Way::OpenRecent) {
+    QVERIFY(writeRecentSettings(env.folders.preferences(), path));
+    if (target == Target::Missing) QVERIFY(writeFile(path, "there a moment ago"));
+  }
+  OrvoMain &w = env.start();
   if (previous) {
     w.documentOpened(good);
     QVERIFY(windowtest::waitListed(w));
   }
-  if (way == Way::OpenRecent)  // listed at start-up, whatever became of it since
-    w.loadRecentEntries({recentlist::entryFor(path)});
+  if (way == Way::OpenRecent && target == Target::Missing) QVERIFY(QFile::remove(path));
   const QString title = w.windowTitle();
-  const QString status = w.lbStatus->text();
-  const QStringList rows = rowNames(w.lbViewer);
+  const QString status = statusText(w);
+  const QStringList rows = rowNames(w);
   QCOMPARE(rows.size(), previous ? 1 : 0);
-  QStringList recents = w.recents;
+  QStringList recents = recentPaths(w);
 
   switch (way) {
     case Way::OpenDialog:
       env.dialogs.answerOpenArchive(path);
-      w.FileOpen->trigger();
+      QVERIFY(trigger(w, "FileOpen"));
       QVERIFY(windowtest::waitListed(w));
       break;
     case Way::HandedOver: w.documentOpened(path); break;
     case Way::OpenRecent: {
       QAction *item = nullptr;
-      for (QAction *a : w.FileOpenRecent->actions())
+      for (QAction *a : menu(w, "FileOpenRecent")->actions())
         if (a->data().toString() == path) item = a;
       QVERIFY(item);
       item->trigger();
@@ -457,17 +520,17 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow() {
     }
     case Way::OpenCancelled:
       env.dialogs.answerOpenArchive(QString());
-      w.FileOpen->trigger();
+      QVERIFY(trigger(w, "FileOpen"));
       QVERIFY(windowtest::waitListed(w));
       break;
     case Way::NewCancelled:
       env.dialogs.answerSaveArchive(QString());
-      w.bbNew_Pressed();
+      QVERIFY(click(w, "bbNew"));
       break;
     case Way::NewPickerCancelled:
       env.dialogs.answerSaveArchive(folder + QStringLiteral("/Phantom.lzh"));
       env.dialogs.answerOpenFiles({});
-      w.bbNew_Pressed();
+      QVERIFY(click(w, "bbNew"));
       break;
   }
   QCOMPARE(env.dialogs.failures, QStringList());
@@ -482,39 +545,39 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow() {
   }
   // A missing recent archive leaves the list and the menu; nothing else
   // changes the recent list (no phantom entry).
-  if (target == Target::Missing && way == Way::OpenRecent) recents.removeAll(recentlist::entryFor(path));
-  QCOMPARE(w.recents, recents);
-  for (QAction *a : w.FileOpenRecent->actions())
-    QVERIFY(a->data().toString() != folder + QStringLiteral("/Phantom.lzh") &&
-            (target != Target::Missing || a->data().toString() != path));
+  if (target == Target::Missing && way == Way::OpenRecent) recents.removeAll(path);
+  QCOMPARE(recentPaths(w), recents);
+  for (const QString &p : recentPaths(w))
+    QVERIFY(p != folder + QStringLiteral("/Phantom.lzh") && (target != Target::Missing || p != path));
   QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Phantom.lzh")));
 
   // What was open stays open: title, rows, totals.
   QCOMPARE(w.windowTitle(), title);
-  QCOMPARE(rowNames(w.lbViewer), rows);
-  QCOMPARE(w.lbStatus->text(), status);
-  w.tmUIupdate_Action();
-  QVERIFY(w.bbOpen->isEnabled() && w.bbNew->isEnabled());
+  QCOMPARE(rowNames(w), rows);
+  QCOMPARE(statusText(w), status);
+  QVERIFY(windowtest::finishJob(w));
+  QVERIFY(button(w, "bbOpen")->isEnabled() && button(w, "bbNew")->isEnabled());
   if (previous) {
-    QCOMPARE(w.archive, good);
+    QCOMPARE(w.session().archive(), good);
     // ... and its commands work (Extract and Delete on a selected row).
-    w.lbViewer->setSelectedRow(0);
-    for (QAbstractButton *b : {w.bbAdd, w.bbDelete, w.bbExtract}) QVERIFY(b->isEnabled());
+    windowtest::selectRows(w, {0});
+    for (const char *b : {"bbAdd", "bbDelete", "bbExtract"}) QVERIFY2(button(w, b)->isEnabled(), b);
     const QString out = env.folders.makeFolder(QStringLiteral("out"));
     env.dialogs.answerChooseFolder(out);
-    w.bbExtract_Pressed();
+    QVERIFY(click(w, "bbExtract"));
     QVERIFY(windowtest::finishJob(w));
     QVERIFY(readFile(out + QStringLiteral("/numbers.txt")).startsWith("0\n1\n2\n"));
   } else {
     // Plainly nothing: no title, no rows, no archive commands.
-    QVERIFY(w.archive.isEmpty());
+    QVERIFY(!w.session().isOpen());
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo"));
-    for (QAbstractButton *b : {w.bbAdd, w.bbDelete, w.bbExtract}) QVERIFY(!b->isEnabled());
-    for (QAction *a : {w.ArchiveAdd, w.ArchiveExtract, w.ArchiveDelete, w.ArchiveTest}) QVERIFY(!a->isEnabled());
+    for (const char *b : {"bbAdd", "bbDelete", "bbExtract"}) QVERIFY2(!button(w, b)->isEnabled(), b);
+    for (const char *a : {"ArchiveAdd", "ArchiveExtract", "ArchiveDelete", "ArchiveTest"})
+      QVERIFY2(!action(w, a)->isEnabled(), a);
     // A drop says what to do.
     windowtest::dropFiles(w, {good});
-    QVERIFY2(w.lbStatus->text().startsWith(QStringLiteral("No archive is open: open an archive")),
-             qPrintable(w.lbStatus->text()));
+    QVERIFY2(statusText(w).startsWith(QStringLiteral("No archive is open: open an archive")),
+             qPrintable(statusText(w)));
   }
   QCOMPARE(env.dialogs.failures, QStringList());
 }
@@ -522,7 +585,7 @@ void TestDesktopUse::failedOpensLeaveAWorkingWindow() {
 void TestDesktopUse::longNamesKeepTheirExtension() {
   Env env;
   OrvoMain &w = env.start();
-  QCOMPARE(w.lbViewer->textElideMode(), Qt::ElideMiddle);
+  QCOMPARE(list(w)->textElideMode(), Qt::ElideMiddle);
 }
 
 QTEST_MAIN(TestDesktopUse)

@@ -1,3 +1,4 @@
+#define ORVO_VIEW_ONLY
 // The menu bar as a keyboard user meets it, offscreen with scripted dialogs
 // and the real lha64: an access key on every menu and item, Compression and
 // Header Level as exclusive choices, Edit items enabled only when the focused
@@ -25,6 +26,7 @@
 #include "fakedialogs.h"
 #include "lha64path.h"
 #include "platform/qttoolrunner.h"
+#include "savedsettings.h"
 #include "tempfolderlocations.h"
 #include "windowdriving.h"
 #include "windowenv.h"
@@ -39,18 +41,24 @@ struct Env : WindowEnv<QtToolRunner> {
   }
 };
 
+using windowtest::action;
+using windowtest::button;
+using windowtest::click;
+using windowtest::list;
+using windowtest::menu;
 using windowtest::rowNames;
+using windowtest::trigger;
 
 using windowtest::accessKey;
 
 // What the Edit items say while the menu is open: U(ndo) T (cut) C(opy)
 // P(aste) A (select all) for each enabled item, "-" for a disabled one.
 QString editState(OrvoMain &w) {
-  emit w.EditMenu->aboutToShow();  // what opening the menu sends
+  emit menu(w, "EditMenu")->aboutToShow();  // what opening the menu sends
   QString s;
-  for (auto [a, letter] : {std::pair{w.EditUndo, 'U'}, std::pair{w.EditCut, 'T'}, std::pair{w.EditCopy, 'C'},
-                           std::pair{w.EditPaste, 'P'}, std::pair{w.EditSelectAll, 'A'}})
-    s += a->isEnabled() ? QLatin1Char(letter) : QLatin1Char('-');
+  for (auto [name, letter] : {std::pair{"EditUndo", 'U'}, std::pair{"EditCut", 'T'}, std::pair{"EditCopy", 'C'},
+                              std::pair{"EditPaste", 'P'}, std::pair{"EditSelectAll", 'A'}})
+    s += action(w, name)->isEnabled() ? QLatin1Char(letter) : QLatin1Char('-');
   return s;
 }
 
@@ -81,45 +89,60 @@ void TestMenus::everyMenuAndItemHasAnAccessKey() {
   const QStringList faults = windowtest::itemsWithoutOwnKey(w);
   QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
   // The settings caption that changes keeps its key.
-  w.SettingsShowDetails->trigger();
-  QCOMPARE(w.SettingsShowDetails->text(), QStringLiteral("Hide &Details"));
-  w.SettingsShowDetails->trigger();
-  QCOMPARE(w.SettingsShowDetails->text(), QStringLiteral("Show &Details"));
+  QVERIFY(trigger(w, "SettingsShowDetails"));
+  QCOMPARE(action(w, "SettingsShowDetails")->text(), QStringLiteral("Hide &Details"));
+  QVERIFY(trigger(w, "SettingsShowDetails"));
+  QCOMPARE(action(w, "SettingsShowDetails")->text(), QStringLiteral("Show &Details"));
 }
 
 void TestMenus::compressionAndHeaderLevelAreExclusiveChoices() {
   Env env;
-  OrvoMain &w = env.start();
   struct Choices {
-    QList<QAction *> items;
-    std::function<int()> value;
+    QList<const char *> items;
+    std::function<int(const settings::Values &)> value;  // as the settings file keeps it
   };
   const Choices all[] = {
-      {{w.Compressionlh7, w.Compressionlh6, w.Compressionlh5}, [&w] { return int(w.comp); }},
-      {{w.HeaderLevel2, w.HeaderLevel1, w.HeaderLevel0}, [&w] { return int(w.headerlevel); }},
+      {{"Compressionlh7", "Compressionlh6", "Compressionlh5"}, [](const settings::Values &v) { return int(v.comp); }},
+      {{"HeaderLevel2", "HeaderLevel1", "HeaderLevel0"}, [](const settings::Values &v) { return int(v.headerlevel); }},
   };
   for (const Choices &c : all) {
-    QActionGroup *group = c.items.first()->actionGroup();
-    QVERIFY(group);
-    QCOMPARE(group->exclusionPolicy(), QActionGroup::ExclusionPolicy::Exclusive);
-    QCOMPARE(group->actions(), c.items);
-    QCOMPARE(group->checkedAction(), c.items.first());  // lh7, level 2 at first start
     QSet<int> values;
-    for (QAction *a : c.items) {
-      a->trigger();
+    for (const char *name : c.items) {
+      OrvoMain &w = env.start();
+      QList<QAction *> items;
+      for (const char *n : c.items) items << action(w, n);
+      QActionGroup *group = items.first()->actionGroup();
+      QVERIFY(group);
+      QCOMPARE(group->exclusionPolicy(), QActionGroup::ExclusionPolicy::Exclusive);
+      QCOMPARE(group->actions(), items);
+      QAction *a = action(w, name);
+      QVERIFY(trigger(w, name));
       QCOMPARE(group->checkedAction(), a);
-      values.insert(c.value());
-      a->trigger();  // again: stays the one choice
+      QVERIFY(trigger(w, name));  // again: stays the one choice
       QCOMPARE(group->checkedAction(), a);
       int checkedCount = 0;
-      for (QAction *other : c.items) checkedCount += other->isChecked();
+      for (QAction *other : items) checkedCount += other->isChecked();
       QCOMPARE(checkedCount, 1);
+      // What the choice sets is kept when the window closes.
+      w.close();
+      env.window.reset();
+      values.insert(c.value(windowtest::savedSettings(env.folders.preferences())));
     }
     QCOMPARE(values.size(), 3);  // each item sets a value of its own
+    // The next start checks the choice made last, and only it.
+    OrvoMain &w = env.start();
+    QCOMPARE(action(w, c.items.last())->actionGroup()->checkedAction(), action(w, c.items.last()));
+    w.close();
+    env.window.reset();
   }
+  // At first start lh7 and level 2 are the choices.
+  Env first;
+  OrvoMain &w = first.start();
+  QCOMPARE(action(w, "Compressionlh7")->actionGroup()->checkedAction(), action(w, "Compressionlh7"));
+  QCOMPARE(action(w, "HeaderLevel2")->actionGroup()->checkedAction(), action(w, "HeaderLevel2"));
   // "Save full path to files" is an on/off mark of its own.
-  QVERIFY(w.SettingsSavefullpath->isCheckable());
-  QVERIFY(!w.SettingsSavefullpath->actionGroup());
+  QVERIFY(action(w, "SettingsSavefullpath")->isCheckable());
+  QVERIFY(!action(w, "SettingsSavefullpath")->actionGroup());
 }
 
 void TestMenus::editItemsFollowTheFocusedWidget() {
@@ -133,7 +156,7 @@ void TestMenus::editItemsFollowTheFocusedWidget() {
   field->show();
 
   // The list has the focus at start: it selects all, nothing else.
-  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.lbViewer));
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list(w)));
   QCOMPARE(editState(w), QStringLiteral("----A"));
 
   struct Step {
@@ -154,8 +177,8 @@ void TestMenus::editItemsFollowTheFocusedWidget() {
        },
        "---PA"},
       {"empty clipboard: no paste", [&] { QApplication::clipboard()->clear(); }, "----A"},
-      {"back to the list", [&] { w.lbViewer->setFocus(); }, "----A"},
-      {"a toolbar button: nothing", [&] { w.bbOpen->setFocus(); }, "-----"},
+      {"back to the list", [&] { list(w)->setFocus(); }, "----A"},
+      {"a toolbar button: nothing", [&] { button(w, "bbOpen")->setFocus(); }, "-----"},
   };
   for (const Step &s : steps) {
     s.act();
@@ -170,11 +193,11 @@ void TestMenus::editItemsFollowTheFocusedWidget() {
   QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
   field->selectAll();
   editState(w);
-  w.EditCopy->trigger();
+  QVERIFY(trigger(w, "EditCopy"));
   QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("copied"));
   field->clear();
   editState(w);
-  w.EditPaste->trigger();
+  QVERIFY(trigger(w, "EditPaste"));
   QCOMPARE(field->text(), QStringLiteral("copied"));
 }
 
@@ -196,25 +219,25 @@ void TestMenus::editDeleteDeletesTheSelectionAsTheDeleteKeyDoes() {
   QVERIFY(!archive.isEmpty());
   w.documentOpened(archive);
   QVERIFY(windowtest::waitListed(w));
-  QTRY_COMPARE(w.lbViewer->rowCount(), 3);
+  QTRY_COMPARE(list(w)->rowCount(), 3);
   QList<int> rows;
   for (const QString &n : {QStringLiteral("gone 1.txt"), QStringLiteral("gone 2.txt")})
-    rows << static_cast<int>(rowNames(w.lbViewer).indexOf(n));
+    rows << static_cast<int>(rowNames(w).indexOf(n));
   windowtest::selectRows(w, rows);
 
   // Edit's Delete item is the Delete key's action.
   QAction *editDelete = nullptr;
-  for (QAction *a : w.EditMenu->actions())
+  for (QAction *a : menu(w, "EditMenu")->actions())
     if (a->text() == QLatin1String("&Delete")) editDelete = a;
   QVERIFY(editDelete);
   QCOMPARE(editDelete->shortcut(), QKeySequence(QKeySequence::Delete));
 
   env.dialogs.answerConfirmDelete(true);
   if (byMenu) editDelete->trigger();
-  else QTest::keyClick(w.lbViewer, Qt::Key_Delete);
+  else QTest::keyClick(list(w), Qt::Key_Delete);
   QCOMPARE(env.dialogs.count(FakeDialogs::Kind::ConfirmDelete), 1);
   QVERIFY(windowtest::finishJob(w));
-  QCOMPARE(rowNames(w.lbViewer), QStringList{QStringLiteral("keep.txt")});
+  QCOMPARE(rowNames(w), QStringList{QStringLiteral("keep.txt")});
   QCOMPARE(env.dialogs.failures, QStringList());
 }
 
@@ -222,32 +245,33 @@ void TestMenus::convertToZipWaitsForAnArchive() {
   ORVO_REQUIRE_LHA64();
   Env env;
   OrvoMain &w = env.start();
-  w.tmUIupdate_Action();
-  QVERIFY(!w.ToolsConverttoZipItem->isEnabled());
-  QVERIFY(w.ToolsConverttoLHaItem->isEnabled());  // a ZIP is chosen in its dialog
+  QAction *toZip = action(w, "ToolsConverttoZip");
+  QVERIFY(!toZip->isEnabled());
+  QVERIFY(action(w, "ToolsConverttoLHa")->isEnabled());  // a ZIP is chosen in its dialog
 
   const QString archive = fixture::makeArchive(env.folders.makeFolder(QStringLiteral("z")), QStringLiteral("z.lzh"),
                                                {{QStringLiteral("a.txt"), "a"}});
   QVERIFY(!archive.isEmpty());
   w.documentOpened(archive);
   QVERIFY(windowtest::waitListed(w));
-  QTRY_COMPARE(w.lbViewer->rowCount(), 1);
-  w.tmUIupdate_Action();
-  QVERIFY(w.ToolsConverttoZipItem->isEnabled());
+  QTRY_COMPARE(list(w)->rowCount(), 1);
+  QVERIFY(windowtest::finishJob(w));
+  QVERIFY(toZip->isEnabled());
 
   // New, cancelled: the archive stays open, and so does the conversion.
   env.dialogs.answerSaveArchive(QString());
-  w.bbNew_Pressed();
-  QCOMPARE(w.archive, archive);
-  w.tmUIupdate_Action();
-  QVERIFY(w.ToolsConverttoZipItem->isEnabled());
+  QVERIFY(click(w, "bbNew"));
+  QCOMPARE(w.session().archive(), archive);
+  QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - z.lzh"));
+  QVERIFY(windowtest::finishJob(w));
+  QVERIFY(toZip->isEnabled());
   // While a job runs it waits with the other commands.
   env.dialogs.answerOpenFiles({archive});  // the archive itself: nothing to add
-  w.bbAdd_Pressed();
-  QVERIFY(w.jobActive());
-  QVERIFY(!w.ToolsConverttoZipItem->isEnabled());
+  QVERIFY(click(w, "bbAdd"));
+  QVERIFY(!w.idle());
+  QVERIFY(!toZip->isEnabled());
   QVERIFY(windowtest::finishJob(w));
-  QVERIFY(w.ToolsConverttoZipItem->isEnabled());
+  QVERIFY(toZip->isEnabled());
   QCOMPARE(env.dialogs.failures, QStringList());
 }
 

@@ -1,3 +1,4 @@
+#define ORVO_VIEW_ONLY
 // Names exactly as stored, through the real window (offscreen, dialogs
 // answered by script, the real lha64 through the real tool runner): names with
 // blanks at either end, names that differ only by a blank, and names holding
@@ -11,9 +12,9 @@
 #include "fakedialogs.h"
 #include "faketools.h"
 #include "lha64path.h"
+#include "realtoolwindow.h"
 #include "urlcatcher.h"
 #include "windowdriving.h"
-#include "windowenv.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -28,23 +29,18 @@
 
 namespace {
 
+using windowtest::action;
+using windowtest::click;
+using windowtest::doubleClickRow;
 using windowtest::dropFiles;
 using windowtest::finishJob;
+using windowtest::list;
+using windowtest::pressRow;
 using windowtest::readFile;
+using windowtest::rowNames;
 using windowtest::selectRows;
 using windowtest::writeFile;
-
-struct Env : WindowEnv<RecordingToolRunner> {
-  // Starts the window and makes ARCHIVE from ITEMS through New.
-  bool newArchive(const QString &archive, const QStringList &items) {
-    dialogs.answerSaveArchive(archive);
-    dialogs.answerOpenFiles(items);
-    start().bbNew_Pressed();
-    return finishJob(*window);
-  }
-};
-
-using windowtest::rowNames;
+using Env = windowtest::RealToolEnv;
 
 int rowOf(OrvoMain &w, const QString &name) { return int(rowNames(w).indexOf(name)); }
 
@@ -101,18 +97,12 @@ private slots:
   void namesOfNewEntriesInTheChosenEncoding();
 
 private:
-  std::unique_ptr<QTemporaryDir> cwd_;
+  windowtest::FreshWorkingFolder cwd_;
 };
 
-void TestNamesWindow::initTestCase() {
-  ORVO_REQUIRE_LHA64();
-  cwd_ = std::make_unique<QTemporaryDir>();
-  QDir::setCurrent(cwd_->path());
-}
+void TestNamesWindow::initTestCase() { cwd_.enter(); }
 
-void TestNamesWindow::init() {
-  QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints).*")));
-}
+void TestNamesWindow::init() { windowtest::failOnWarnings(); }
 
 // Each set of names is packed through New, then every entry is listed,
 // extracted on its own, dragged out, double-clicked and deleted by its row:
@@ -171,13 +161,14 @@ void TestNamesWindow::everyOperationActsOnExactlyThatEntry() {
     const QString out = env.folders.makeFolder(QStringLiteral("out-%1").arg(row));
     selectRows(w, {row});
     env.dialogs.answerChooseFolder(out);
-    w.bbExtract_Pressed();
+    QVERIFY(click(w, "bbExtract"));
     QVERIFY(finishJob(w));
-    QVERIFY2(w.lastResult().succeeded(), qPrintable(w.lastResult().messages.join(u'\n')));
+    const JobResult &extracted = w.session().lastResult();
+    QVERIFY2(extracted.succeeded(), qPrintable(extracted.messages.join(u'\n')));
     QCOMPARE(tree(out), (QMap<QString, QByteArray>{{name, want[name]}}));
 
     // Drag out: the private copy carries the listed leaf and the content.
-    w.rrow = rowOf(w, name);
+    pressRow(w, rowOf(w, name));
     std::unique_ptr<QMimeData> mime(w.dragOutData());
     QVERIFY2(mime, qPrintable(name));
     const QString dragged = mime->urls().value(0).toLocalFile();
@@ -185,9 +176,7 @@ void TestNamesWindow::everyOperationActsOnExactlyThatEntry() {
     QCOMPARE(readFile(dragged), want[name]);
 
     // Double-click: that entry on the Desktop, and it is what opens.
-    selectRows(w, {rowOf(w, name)});
-    w.rrow = rowOf(w, name);
-    w.lbViewer_DoublePressed();
+    doubleClickRow(w, rowOf(w, name));
     const QString desk = env.folders.desktop() + u'/' + leaf;
     QCOMPARE(readFile(desk), want[name]);
     QCOMPARE(seam.catcher.opened.size(), ++opened);
@@ -201,11 +190,11 @@ void TestNamesWindow::everyOperationActsOnExactlyThatEntry() {
   for (const QString &name : expected) {
     selectRows(w, {rowOf(w, name)});
     env.dialogs.answerConfirmDelete(true);
-    w.bbDelete_Pressed();
+    QVERIFY(click(w, "bbDelete"));
     QVERIFY(finishJob(w));
     left.removeOne(name);
     QCOMPARE(rowNames(w), left);
-    w.listArchive();
+    w.documentOpened(archive);  // opened afresh: listed again
     QVERIFY(windowtest::waitListed(w));
     QStringList fresh = rowNames(w);
     QCOMPARE(fresh, left);
@@ -263,12 +252,12 @@ void TestNamesWindow::folderRowWithItsRowsAsksOnlyAboutFilesThatWereThere() {
 
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
   for (const QString &p : present) QVERIFY(writeFile(out + u'/' + p, "old\n"));
-  w.lbViewer->selectAll();
-  QCOMPARE(w.lbViewer->selectedRowCount(), w.lbViewer->rowCount());
+  list(w)->selectAll();
+  QCOMPARE(list(w)->selectedRowCount(), list(w)->rowCount());
   env.dialogs.answerChooseFolder(out);
   for (int i = 0; i < present.size(); ++i) env.dialogs.answerOverwrite(OverwriteAnswer::Overwrite);
   const int before = int(env.tools.started.size());
-  w.bbExtract_Pressed();
+  QVERIFY(click(w, "bbExtract"));
   QVERIFY(finishJob(w));
   QCOMPARE(env.dialogs.count(FakeDialogs::Kind::AskOverwrite), int(present.size()));
   QCOMPARE(env.dialogs.pending(), 0);
@@ -308,9 +297,7 @@ void TestNamesWindow::doubleClickOverAFileOnTheDesktop() {
   if (present) QVERIFY(writeFile(desk, "mine\n"));
   if (present) env.dialogs.answerOverwrite(OverwriteAnswer(answer));
   OpenSeam seam;
-  selectRows(w, {row});
-  w.rrow = row;
-  w.lbViewer_DoublePressed();
+  doubleClickRow(w, row);
   QCOMPARE(env.dialogs.count(FakeDialogs::Kind::AskOverwrite), present ? 1 : 0);
   // The question names the file on the Desktop.
   QCOMPARE(env.dialogs.overwriteNames, present ? QStringList{QStringLiteral("top.txt")} : QStringList{});
@@ -318,7 +305,8 @@ void TestNamesWindow::doubleClickOverAFileOnTheDesktop() {
   QCOMPARE(readFile(desk), replaced ? QByteArray("from the archive\n") : QByteArray("mine\n"));
   QCOMPARE(seam.catcher.opened, replaced ? QList<QUrl>{QUrl::fromLocalFile(desk)} : QList<QUrl>{});
   if (!replaced)
-    QCOMPARE(w.lbStatus->text(), QStringLiteral("top.txt was not opened: a file of that name is on the Desktop"));
+    QCOMPARE(windowtest::statusText(w),
+             QStringLiteral("top.txt was not opened: a file of that name is on the Desktop"));
   QCOMPARE(env.dialogs.reports, QStringList());
 }
 
@@ -349,20 +337,19 @@ void TestNamesWindow::namesOfNewEntriesInTheChosenEncoding() {
   auto content = [&](const Name &n) { return QByteArray("entry ") + n.cp932.toHex() + '\n'; };
   for (const Name &n : japanese) QVERIFY(writeFile(src + u'/' + n.text, content(n)));
   OrvoMain &w = env.start();
-  QVERIFY(w.NamesUtf8->isChecked());
-  QVERIFY(!w.NamesShiftJis->isChecked());
-  (shiftJis ? w.NamesShiftJis : w.NamesUtf8)->trigger();
-  QCOMPARE(w.NamesShiftJis->isChecked(), shiftJis);
-  QCOMPARE(w.NamesUtf8->isChecked(), !shiftJis);
-  QVERIFY(w.nameencoding == (shiftJis ? NameEncoding::shiftJis : NameEncoding::utf8));
+  QVERIFY(action(w, "NamesUtf8")->isChecked());
+  QVERIFY(!action(w, "NamesShiftJis")->isChecked());
+  QVERIFY(windowtest::trigger(w, shiftJis ? "NamesShiftJis" : "NamesUtf8"));
+  QCOMPARE(action(w, "NamesShiftJis")->isChecked(), shiftJis);
+  QCOMPARE(action(w, "NamesUtf8")->isChecked(), !shiftJis);
 
   const QString archive = env.folders.root() + QStringLiteral("/J.lzh");
   env.dialogs.answerSaveArchive(archive);
   env.dialogs.answerOpenFiles({src + u'/' + japanese[0].text});
-  w.bbNew_Pressed();
+  QVERIFY(click(w, "bbNew"));
   QVERIFY(finishJob(w));
   env.dialogs.answerOpenFiles({src + u'/' + japanese[1].text});
-  w.bbAdd_Pressed();
+  QVERIFY(click(w, "bbAdd"));
   QVERIFY(finishJob(w));
   dropFiles(w, {src + u'/' + japanese[2].text});
   QVERIFY(finishJob(w));
@@ -390,9 +377,9 @@ void TestNamesWindow::namesOfNewEntriesInTheChosenEncoding() {
 
   // The trail byte 0x5C is not a separator: each extracts under its name.
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
-  w.lbViewer->selectAll();
+  list(w)->selectAll();
   env.dialogs.answerChooseFolder(out);
-  w.bbExtract_Pressed();
+  QVERIFY(click(w, "bbExtract"));
   QVERIFY(finishJob(w));
   QMap<QString, QByteArray> want;
   for (const Name &n : japanese) want.insert(n.text, content(n));

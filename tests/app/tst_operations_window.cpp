@@ -1,3 +1,4 @@
+#define ORVO_VIEW_ONLY
 // The window's archive operations end to end: offscreen, dialogs answered by
 // script, special folders in a temporary folder, the real lha64 through the
 // real tool runner, and lhasa as an independent reader of what was written.
@@ -7,7 +8,8 @@
 #include "fakedialogs.h"
 #include "faketools.h"
 #include "lha64path.h"
-#include "operations/tooljob.h"
+#include "platform/qttoolrunner.h"
+#include "realtoolwindow.h"
 #include "tempfolderlocations.h"
 #include "urlcatcher.h"
 #include "windowdriving.h"
@@ -16,6 +18,8 @@
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <unistd.h>
+#include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -33,15 +37,27 @@
 #include <QToolButton>
 #include <QUrl>
 #include <csignal>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
+using windowtest::action;
+using windowtest::button;
+using windowtest::click;
+using windowtest::doubleClickRow;
 using windowtest::dropFiles;
 using windowtest::finishJob;
+using windowtest::list;
+using windowtest::pressRow;
 using windowtest::readFile;
+using windowtest::rowNames;
 using windowtest::selectRows;
+using windowtest::statusText;
+using windowtest::trigger;
 using windowtest::writeFile;
+using Env = windowtest::RealToolEnv;
 
 // Names that a careless shell command would read as syntax. The
 // "$(touch PWNED)" forms would leave a file named PWNED behind.
@@ -81,18 +97,64 @@ QMap<QString, QByteArray> tree(const QString &folder) {
   return out;
 }
 
-struct Env : WindowEnv<RecordingToolRunner> {
-  // Starts the window and makes ARCHIVE from FILES through New, as a user
-  // would; false when the add job and its listing did not finish.
-  bool newArchive(const QString &archive, const QStringList &files) {
-    dialogs.answerSaveArchive(archive);
-    dialogs.answerOpenFiles(files);
-    start().bbNew_Pressed();
-    return finishJob(*window);
+// A point in the list below its last row: a click there is on no row.
+QPoint belowTheRows(const OrvoMain &w) {
+  ArchiveView *v = list(w);
+  const QPoint at(4, v->viewport()->height() - 4);
+  return v->indexAt(at).isValid() ? QPoint() : at;
+}
+
+// Presses the mouse on ROW and moves it away with the button held, which
+// starts a drag of the row out of the list (it returns when the drag ends).
+void dragRowAway(const OrvoMain &w, int row) {
+  QWidget *vp = list(w)->viewport();
+  const QPoint at = windowtest::rowPoint(w, row);
+  QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, at);
+  // With the button held, past the distance that starts a drag.
+  for (int step = 1; step <= 3; ++step) {
+    const QPoint to = at + QPoint(step * QApplication::startDragDistance(), step * 10);
+    QMouseEvent move(QEvent::MouseMove, to, vp->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &move);
+  }
+  QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// The real tool, every command recorded, with a hook that runs once before
+// the next run to the end (as the window makes to extract a row dragged out).
+struct RecordingWithHook final : ToolRunner {
+  RecordingToolRunner recorded;
+  std::function<void()> beforeRunToEnd;
+  const QStringList &started = recorded.started;
+  const QStringList &syncRuns = recorded.syncRuns;
+  const int &overlaps = recorded.overlaps;
+  ToolResult runSync(const ToolCommand &c) override {
+    hook();
+    return recorded.runSync(c);
+  }
+  ToolResult runSyncApart(const ToolCommand &c) override {
+    hook();
+    return recorded.runSyncApart(c);
+  }
+  ToolProcess *start(const ToolCommand &c, QObject *parent) override { return recorded.start(c, parent); }
+  void hook() {
+    if (auto f = std::exchange(beforeRunToEnd, {})) f();
   }
 };
 
-using windowtest::rowNames;
+// The busy indicator beside the toolbar, shown while a job runs.
+bool busyShown(const OrvoMain &w) { return windowtest::part<QWidget>(w, "pw1")->isVisible(); }
+
+// A stand-in for a tool that starts a child of its own: Test Archive runs
+// COMMAND instead of lha64 -t; everything else runs the real tool.
+struct TestRunsShell final : ToolRunner {
+  ToolCommand shell;
+  QtToolRunner real;
+  ToolResult runSync(const ToolCommand &c) override { return real.runSync(c); }
+  ToolResult runSyncApart(const ToolCommand &c) override { return real.runSyncApart(c); }
+  ToolProcess *start(const ToolCommand &c, QObject *parent) override {
+    return real.start(c.arguments.contains(QStringLiteral("-t")) ? shell : c, parent);
+  }
+};
 
 }  // namespace
 
@@ -107,7 +169,7 @@ private slots:
   void extractRowsZeroTwoFive();
   void overwriteQuestions_data();
   void overwriteQuestions();
-  void questionAskedOnceWhileTheTimerKeepsFiring();
+  void questionAskedOnceWhileTheEventLoopRunsOn();
   void dragOutNamesThePrivateCopy();
   void aFileEntryTakesNothingBelowItsName_data();
   void aFileEntryTakesNothingBelowItsName();
@@ -124,23 +186,12 @@ private slots:
   void deleteLeavesTheListAsANewListingWould();
 
 private:
-  QString work_;
-  std::unique_ptr<QTemporaryDir> cwd_;
+  windowtest::FreshWorkingFolder cwd_;
 };
 
-void TestOperationsWindow::initTestCase() {
-  ORVO_REQUIRE_LHA64();
-  // Commands run in the test's working folder: make it a fresh one, so a
-  // name that ran a command would leave its traces where the test looks.
-  cwd_ = std::make_unique<QTemporaryDir>();
-  QDir::setCurrent(cwd_->path());
-}
+void TestOperationsWindow::initTestCase() { cwd_.enter(); }
 
-void TestOperationsWindow::init() {
-  // Any warning fails the test, except the offscreen platform's note that it
-  // cannot pass size hints to a window manager.
-  QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints).*")));
-}
+void TestOperationsWindow::init() { windowtest::failOnWarnings(); }
 
 // New: name the archive, pick three files; the add job writes them and the
 // archive is listed; lhasa extracts the same bytes.
@@ -159,10 +210,10 @@ void TestOperationsWindow::newArchiveWithThreeFiles() {
   env.dialogs.answerSaveArchive(archive);
   env.dialogs.answerOpenFiles(picked);
   OrvoMain &w = env.start();
-  w.bbNew_Pressed();
+  QVERIFY(click(w, "bbNew"));
   QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - New.lha"));
-  QCOMPARE(w.archive, archive);
   QVERIFY(finishJob(w));
+  QCOMPARE(w.session().archive(), archive);
   QCOMPARE(env.dialogs.pending(), 0);
   QCOMPARE(env.dialogs.startFolders.value(1), env.folders.desktop());
   QCOMPARE(rowNames(w), (QStringList{"file0.txt", "file1.txt", "file2.txt"}));
@@ -173,12 +224,12 @@ void TestOperationsWindow::newArchiveWithThreeFiles() {
   const QString out = env.folders.makeFolder(QStringLiteral("lhasa"));
   QVERIFY(lhasaExtract(archive, out));
   QCOMPARE(tree(out), want);
-  QVERIFY(w.bbAdd->isEnabled());
-  QVERIFY(!w.pw1->isVisible());
+  QVERIFY(button(w, "bbAdd")->isEnabled());
+  QVERIFY(!busyShown(w));
 }
 
 void TestOperationsWindow::addAndDropFolderRecursively() {
-  Env env;
+  windowtest::RealToolEnvOn<RecordingWithHook> env;
   const QString src = env.folders.makeFolder(QStringLiteral("src"));
   QMap<QString, QByteArray> want;
   want.insert(QStringLiteral("top.txt"), contentFor("top", 1));
@@ -193,8 +244,8 @@ void TestOperationsWindow::addAndDropFolderRecursively() {
 
   // Add a folder picked in the dialog.
   env.dialogs.answerOpenFiles({src + QStringLiteral("/Folder")});
-  w.bbAdd_Pressed();
-  QVERIFY(w.pw1->isVisible());
+  QVERIFY(click(w, "bbAdd"));
+  QVERIFY(busyShown(w));
   QVERIFY(finishJob(w));
   // Drop a folder from a file manager.
   dropFiles(w, {src + QStringLiteral("/Dropped")});
@@ -211,18 +262,25 @@ void TestOperationsWindow::addAndDropFolderRecursively() {
   // again.
   const qsizetype listings = env.tools.syncRuns.size();
   env.dialogs.answerOpenFiles({});
-  w.bbAdd_Pressed();
+  QVERIFY(click(w, "bbAdd"));
   QVERIFY(finishJob(w));
   QCOMPARE(env.tools.syncRuns.size(), listings + 1);
   QVERIFY(env.tools.syncRuns.last().contains(QStringLiteral(" -vv ")));
 
-  // A drop while rows are dragged out adds nothing.
+  // A drop while rows are dragged out adds nothing. Files arrive while the
+  // drag of a row gets its copy of the entry ready (the drag's own event
+  // loop does not run offscreen, so this is the moment a test can reach).
   const int before = int(env.tools.started.size());
-  w.dragblock = 1;
-  dropFiles(w, {src + QStringLiteral("/top.txt")});
-  w.dragblock = 0;
+  bool droppedDuringTheDrag = false;
+  env.tools.beforeRunToEnd = [&] {
+    dropFiles(w, {src + QStringLiteral("/top.txt")});
+    droppedDuringTheDrag = true;
+  };
+  dragRowAway(w, 0);
+  QVERIFY(droppedDuringTheDrag);
   QVERIFY(finishJob(w));
   QCOMPARE(env.tools.started.size(), before);
+  QCOMPARE(env.dialogs.failures, QStringList());
 }
 
 void TestOperationsWindow::deleteRowsTwoAndThreeOfTen() {
@@ -236,26 +294,26 @@ void TestOperationsWindow::deleteRowsTwoAndThreeOfTen() {
   const QString archive = env.folders.root() + QStringLiteral("/Ten.lha");
   QVERIFY(env.newArchive(archive, files));
   OrvoMain &w = *env.window;
-  QCOMPARE(w.lbViewer->rowCount(), 10);
+  QCOMPARE(list(w)->rowCount(), 10);
 
   // "Cancel" (the default) deletes nothing.
   selectRows(w, {2, 3});
   env.dialogs.answerConfirmDelete(false);
-  w.bbDelete_Pressed();
-  QCOMPARE(w.lbViewer->rowCount(), 10);
+  QVERIFY(click(w, "bbDelete"));
+  QCOMPARE(list(w)->rowCount(), 10);
 
   env.dialogs.answerConfirmDelete(true);
   const int syncBefore = int(env.tools.syncRuns.size());
   const int startedBefore = int(env.tools.started.size());
-  w.bbDelete_Pressed();
+  QVERIFY(click(w, "bbDelete"));
   QVERIFY(finishJob(w));
   QCOMPARE(env.tools.started.size() - startedBefore, 1);  // one delete for both rows
   QVERIFY(env.tools.started.last().contains(QStringLiteral(" -d --names-from=")));
   // The rows the tool reported deleted leave the list: no new listing.
   QCOMPARE(env.tools.syncRuns.size() - syncBefore, 0);
   QCOMPARE(rowNames(w), (QStringList{"e0.txt", "e1.txt", "e4.txt", "e5.txt", "e6.txt", "e7.txt", "e8.txt", "e9.txt"}));
-  QCOMPARE(w.lbViewer->selectedRowCount(), 1);
-  QVERIFY(w.lbViewer->rowSelectedAt(3));
+  QCOMPARE(list(w)->selectedRowCount(), 1);
+  QVERIFY(list(w)->rowSelectedAt(3));
   // An independent reader agrees.
   const QString out = env.folders.makeFolder(QStringLiteral("lhasa"));
   QVERIFY(lhasaExtract(archive, out));
@@ -265,10 +323,10 @@ void TestOperationsWindow::deleteRowsTwoAndThreeOfTen() {
   // The last two rows: the new last row is selected.
   selectRows(w, {6, 7});
   env.dialogs.answerConfirmDelete(true);
-  w.bbDelete_Pressed();
+  QVERIFY(click(w, "bbDelete"));
   QVERIFY(finishJob(w));
-  QCOMPARE(w.lbViewer->rowCount(), 6);
-  QVERIFY(w.lbViewer->rowSelectedAt(5));
+  QCOMPARE(list(w)->rowCount(), 6);
+  QVERIFY(list(w)->rowSelectedAt(5));
 }
 
 void TestOperationsWindow::extractRowsZeroTwoFive() {
@@ -287,8 +345,8 @@ void TestOperationsWindow::extractRowsZeroTwoFive() {
   selectRows(w, {0, 2, 5});
   env.dialogs.answerChooseFolder(out);
   const int before = int(env.tools.started.size());
-  w.bbExtract_Pressed();
-  QVERIFY(w.pw1->isVisible());
+  QVERIFY(click(w, "bbExtract"));
+  QVERIFY(busyShown(w));
   QVERIFY(finishJob(w));
   const QStringList ran = env.tools.started.mid(before);
   QCOMPARE(ran.size(), 1);  // one run for the three rows
@@ -296,12 +354,11 @@ void TestOperationsWindow::extractRowsZeroTwoFive() {
   QMap<QString, QByteArray> want;
   for (int i : {0, 2, 5}) want.insert(QStringLiteral("x%1.txt").arg(i), readFile(files[i]));
   QCOMPARE(tree(out), want);
-  QCOMPARE(w.extractpath, out);  // remembered as the plain path
-  // The next dialog starts in the remembered folder (the listing after the
-  // job replaced the selection, so select again).
+  // The folder is remembered as the plain path: the next dialog starts in
+  // it (the listing after the job replaced the selection, so select again).
   selectRows(w, {1});
   env.dialogs.answerChooseFolder(QString());
-  w.bbExtract_Pressed();
+  QVERIFY(click(w, "bbExtract"));
   QCOMPARE(env.dialogs.startFolders.last(), out);
 }
 
@@ -334,27 +391,28 @@ void TestOperationsWindow::overwriteQuestions() {
   selectRows(w, {0, 1});
   env.dialogs.answerChooseFolder(out);
   for (int a : answers) env.dialogs.answerOverwrite(OverwriteAnswer(a));
-  w.bbExtract_Pressed();
+  QVERIFY(click(w, "bbExtract"));
   QVERIFY(finishJob(w));
   QCOMPARE(env.dialogs.count(FakeDialogs::Kind::AskOverwrite), questions);
   QCOMPARE(env.dialogs.pending(), 0);
   QCOMPARE(readFile(out + "/one.txt"), replaced[0] ? readFile(files[0]) : old);
   QCOMPARE(readFile(out + "/two.txt"), replaced[1] ? readFile(files[1]) : old);
   QCOMPARE(env.tools.overlaps, 0);
-  QCOMPARE(w.owresp, 0);
 
-  // "Overwrite all" lasts for one job: the next extraction asks again.
-  if (answers == QList<int>{3}) {
-    selectRows(w, {0});
-    env.dialogs.answerChooseFolder(out);
-    env.dialogs.answerOverwrite(OverwriteAnswer::Skip);
-    w.bbExtract_Pressed();
-    QVERIFY(finishJob(w));
-    QCOMPARE(env.dialogs.count(FakeDialogs::Kind::AskOverwrite), 2);
-  }
+  // An answer lasts for one job ("Overwrite all" included): the next
+  // extraction asks again, and its own answer is the one that counts.
+  const QByteArray now = readFile(out + "/one.txt");
+  selectRows(w, {0});
+  env.dialogs.answerChooseFolder(out);
+  env.dialogs.answerOverwrite(OverwriteAnswer::Skip);
+  QVERIFY(click(w, "bbExtract"));
+  QVERIFY(finishJob(w));
+  QCOMPARE(env.dialogs.count(FakeDialogs::Kind::AskOverwrite), questions + 1);
+  QCOMPARE(env.dialogs.pending(), 0);
+  QCOMPARE(readFile(out + "/one.txt"), now);
 }
 
-void TestOperationsWindow::questionAskedOnceWhileTheTimerKeepsFiring() {
+void TestOperationsWindow::questionAskedOnceWhileTheEventLoopRunsOn() {
   Env env;
   const QString src = env.folders.makeFolder(QStringLiteral("src"));
   QVERIFY(writeFile(src + "/one.txt", "1\n"));
@@ -363,22 +421,24 @@ void TestOperationsWindow::questionAskedOnceWhileTheTimerKeepsFiring() {
   OrvoMain &w = *env.window;
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
   QVERIFY(writeFile(out + "/one.txt", "old\n"));
-  // While the question is "open" the event loop runs on, as in a modal
-  // dialog, and ticks keep arriving: the window's own timer and a direct one.
-  int ticks = 0;
-  QObject::connect(w.tmUIupdate, &QTimer::timeout, &w, [&ticks] { ++ticks; });
-  env.dialogs.whileOpen = [&w, &ticks](FakeDialogs::Kind) {
-    const int before = ticks;
-    QTRY_VERIFY_WITH_TIMEOUT(ticks >= before + 2, 10000);
-    w.tmUIupdate_Action();
+  // While the question is "open" the event loop runs on for over a second,
+  // as in a modal dialog: whatever the window does meanwhile (its status
+  // line's pace included) asks nothing twice and answers nothing itself.
+  int questionsWhileOpen = 0;
+  env.dialogs.whileOpen = [&](FakeDialogs::Kind k) {
+    if (k != FakeDialogs::Kind::AskOverwrite) return;
+    QTest::qWait(1200);
+    questionsWhileOpen = env.dialogs.count(FakeDialogs::Kind::AskOverwrite);
+    QVERIFY(!w.idle());
   };
   selectRows(w, {0});
   env.dialogs.answerChooseFolder(out);
   env.dialogs.answerOverwrite(OverwriteAnswer::Overwrite);
-  w.bbExtract_Pressed();
-  // Only the window's own timer drives the job here.
-  QTRY_VERIFY_WITH_TIMEOUT(!w.jobActive() && !w.threadhasended, 30000);
+  QVERIFY(click(w, "bbExtract"));
+  QVERIFY(finishJob(w, 30000));
+  QCOMPARE(questionsWhileOpen, 1);
   QCOMPARE(env.dialogs.count(FakeDialogs::Kind::AskOverwrite), 1);
+  QCOMPARE(env.dialogs.failures, QStringList());
   QCOMPARE(readFile(out + "/one.txt"), QByteArray("1\n"));
 }
 
@@ -395,8 +455,8 @@ void TestOperationsWindow::dragOutNamesThePrivateCopy() {
 
   // A stale file of the same name in the temporary folder is not what is dragged.
   QVERIFY(writeFile(env.folders.temporary() + "/readme.txt", "stale\n"));
-  selectRows(w, {row == 0 ? 1 : 0});  // another row selected: rrow decides
-  w.rrow = row;
+  pressRow(w, row);
+  selectRows(w, {row == 0 ? 1 : 0});  // another row selected: the pressed row decides
   std::unique_ptr<QMimeData> mime(w.dragOutData());
   QVERIFY(mime);
   QVERIFY(mime->hasFormat(QStringLiteral("text/uri-list")));
@@ -414,13 +474,18 @@ void TestOperationsWindow::dragOutNamesThePrivateCopy() {
                (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
            QFile::Permissions());
 
-  // A row that is not there, or no archive, drags nothing.
-  w.rrow = -1;
+  // A press on no row drags nothing.
+  const QPoint below = belowTheRows(w);
+  QVERIFY(!below.isNull());
+  QTest::mouseClick(list(w)->viewport(), Qt::LeftButton, Qt::NoModifier, below);
   QVERIFY(!std::unique_ptr<QMimeData>(w.dragOutData()));
-  // The copy is removed when the next archive is opened (deletetemp).
-  w.deletetemp();
+  // The copy is removed when the next archive is opened, and nothing else
+  // of the drags is left (the stale file is not Orvo's).
+  w.documentOpened(archive);
+  QVERIFY(windowtest::waitListed(w));
   QVERIFY(!QFileInfo::exists(file));
-  QVERIFY(w.fdelete.isEmpty());
+  QCOMPARE(QDir(env.folders.temporary()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+           QStringList{QStringLiteral("readme.txt")});
 }
 
 // An archive may hold a file and, below the same name, entries of its own
@@ -470,14 +535,12 @@ void TestOperationsWindow::aFileEntryTakesNothingBelowItsName() {
   if (doubleClick) {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
-    selectRows(w, {row});
-    w.rrow = row;
-    w.lbViewer_DoublePressed();
+    doubleClickRow(w, row);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     folder = env.folders.desktop();
     QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(folder + u'/' + entry)});
   } else {
-    w.rrow = row;
+    pressRow(w, row);
     std::unique_ptr<QMimeData> mime(w.dragOutData());
     QVERIFY(mime);
     QCOMPARE(mime->urls().size(), 1);
@@ -502,14 +565,15 @@ void TestOperationsWindow::doubleClickOpensTheDesktopCopy() {
 
   UrlCatcher catcher;
   QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
-  // Nothing selected: nothing happens.
-  w.lbViewer->selectionModel()->clearSelection();
-  w.rrow = row;
-  w.lbViewer_DoublePressed();
+  // A double-click on no row, with nothing selected: nothing happens.
+  list(w)->selectionModel()->clearSelection();
+  const QPoint below = belowTheRows(w);
+  QVERIFY(!below.isNull());
+  QTest::mouseDClick(list(w)->viewport(), Qt::LeftButton, Qt::NoModifier, below);
   QVERIFY(catcher.opened.isEmpty());
+  QVERIFY(!QFileInfo::exists(env.folders.desktop() + QStringLiteral("/readme.txt")));
 
-  selectRows(w, {row});
-  w.lbViewer_DoublePressed();
+  doubleClickRow(w, row);
   const QString desk = env.folders.desktop() + QStringLiteral("/readme.txt");
   QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(desk)});
   QCOMPARE(readFile(desk), QByteArray("read me\n"));
@@ -518,7 +582,7 @@ void TestOperationsWindow::doubleClickOpensTheDesktopCopy() {
   // entry's place without asking: "Skip" keeps it and opens nothing.
   QVERIFY(writeFile(desk, "mine\n"));
   env.dialogs.answerOverwrite(OverwriteAnswer::Skip);
-  w.lbViewer_DoublePressed();
+  doubleClickRow(w, row);
   QCOMPARE(env.dialogs.count(FakeDialogs::Kind::AskOverwrite), 1);
   QCOMPARE(catcher.opened.size(), 1);
   QCOMPARE(readFile(desk), QByteArray("mine\n"));
@@ -528,9 +592,9 @@ void TestOperationsWindow::doubleClickOpensTheDesktopCopy() {
   // is still extracted and the status line says where it is.
   QVERIFY(QFile::remove(desk));
   QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("does not support .*openDocument")));
-  w.lbViewer_DoublePressed();
+  doubleClickRow(w, row);
   QCOMPARE(readFile(desk), QByteArray("read me\n"));
-  QCOMPARE(w.lbStatus->text(),
+  QCOMPARE(statusText(w),
            QStringLiteral("readme.txt was extracted to %1, but no program could open it").arg(env.folders.desktop()));
 }
 
@@ -564,22 +628,21 @@ void TestOperationsWindow::awkwardNamesPassThroughEveryOperation() {
   for (int r = 0; r < kAwkward.size(); ++r) all << r;
   selectRows(w, all);
   env.dialogs.answerChooseFolder(out);
-  w.bbExtract_Pressed();
+  QVERIFY(click(w, "bbExtract"));
   QVERIFY(finishJob(w));
   QCOMPARE(tree(out), want);
 
   // Drag out and double-click each.
   UrlCatcher catcher;
   QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
-  for (int r = 0; r <= w.lbViewer->lastRowIndex(); ++r) {
-    const QString name = w.lbViewer->cellTextAt(r, 0);
-    w.rrow = r;
+  for (int r = 0; r <= list(w)->lastRowIndex(); ++r) {
+    const QString name = list(w)->cellTextAt(r, 0);
+    pressRow(w, r);
     std::unique_ptr<QMimeData> mime(w.dragOutData());
     QVERIFY2(mime, qPrintable(name));
     QCOMPARE(QFileInfo(mime->urls().value(0).toLocalFile()).fileName(), name);
     QCOMPARE(readFile(mime->urls().value(0).toLocalFile()), want[name]);
-    selectRows(w, {r});
-    w.lbViewer_DoublePressed();
+    doubleClickRow(w, r);
     QCOMPARE(readFile(env.folders.desktop() + '/' + name), want[name]);
   }
   QCOMPARE(catcher.opened.size(), kAwkward.size());
@@ -589,9 +652,9 @@ void TestOperationsWindow::awkwardNamesPassThroughEveryOperation() {
   const int last = int(kAwkward.size()) - 1;
   all.removeLast();
   selectRows(w, all);
-  const QString keep = w.lbViewer->cellTextAt(last, 0);
+  const QString keep = list(w)->cellTextAt(last, 0);
   env.dialogs.answerConfirmDelete(true);
-  w.bbDelete_Pressed();
+  QVERIFY(click(w, "bbDelete"));
   QVERIFY(finishJob(w));
   QCOMPARE(rowNames(w), QStringList{keep});
 
@@ -611,7 +674,9 @@ void TestOperationsWindow::commandsWaitWhileAJobRuns() {
   FakeToolRunner tools;
   Platform platform{dialogs, folders, tools};
   const QString archive = folders.root() + QStringLiteral("/Busy.lha");
-  QVERIFY(writeFile(archive, "placeholder; the fake tool never reads it"));
+  // An archive's first header, enough to be taken for one: the fake tool
+  // never reads it.
+  QVERIFY(writeFile(archive, QByteArray("\x16\x00-lh0- placeholder", 19) + QByteArray(40, ' ')));
   QVERIFY(writeFile(folders.root() + "/f.txt", "f"));
   tools.scriptSync(
       QStringLiteral(" -vv "),
@@ -621,45 +686,45 @@ void TestOperationsWindow::commandsWaitWhileAJobRuns() {
                      "\"mode\":33188,\"uid\":0,\"gid\":0,\"level\":2,\"os_id\":85,\"encoding\":\"utf8\"}\n"));
   OrvoMain w(platform);
   w.show();
-  w.archive = archive;
-  w.listArchive();
+  w.documentOpened(archive);
   QVERIFY(windowtest::waitListed(w));
-  QCOMPARE(w.lbViewer->rowCount(), 1);
+  QCOMPARE(list(w)->rowCount(), 1);
 
   dialogs.answerOpenFiles({folders.root() + "/f.txt"});
   dialogs.answerExistingEntries(ExistingEntriesAnswer::Replace);  // f.txt is listed already
-  w.bbAdd_Pressed();
-  // From the start of the job, not only from the next tick on.
-  QVERIFY(!w.bbOpen->isEnabled());
-  QVERIFY(!w.FileOpen->isEnabled());
+  QVERIFY(click(w, "bbAdd"));
+  // From the start of the job on.
+  QVERIFY(!button(w, "bbOpen")->isEnabled());
+  QVERIFY(!action(w, "FileOpen")->isEnabled());
   QTRY_COMPARE(tools.started.size(), 1);
   FakeToolProcess *tool = tools.processes[0];
-  QVERIFY(w.jobActive());
+  QVERIFY(!w.idle());
+  QVERIFY(w.session().job());
   // Nothing written yet: the toolbar is held back all the same.
-  w.tmUIupdate_Action();
-  QVERIFY(!w.bbAdd->isEnabled());
-  QVERIFY(!w.bbDelete->isEnabled());
-  QVERIFY(!w.FileOpen->isEnabled());
-  QVERIFY(!w.FileOpenRecent->menuAction()->isEnabled());
-  QVERIFY(!w.ToolsConverttoZipItem->isEnabled());
-  QVERIFY(w.pw1->isVisible());
+  QVERIFY(!button(w, "bbAdd")->isEnabled());
+  QVERIFY(!button(w, "bbDelete")->isEnabled());
+  QVERIFY(!action(w, "FileOpen")->isEnabled());
+  QVERIFY(!windowtest::menu(w, "FileOpenRecent")->menuAction()->isEnabled());
+  QVERIFY(!action(w, "ToolsConverttoZip")->isEnabled());
+  QVERIFY(busyShown(w));
   tool->send("{\"type\":\"progress\",\"name\":\"f.txt\",\"entry_done\":1,\"entry_total\":2,\"done\":1,\"total\":2}\n");
-  w.tmUIupdate_Action();
-  QCOMPARE(w.lbStatus->text(), QStringLiteral("f.txt 50%"));
+  QTRY_COMPARE(statusText(w), QStringLiteral("f.txt 50%"));
 
   // Every command is refused while the job runs (no dialog is scripted, so
-  // a question would fail the test).
+  // a question would fail the test): the buttons and menu items are off,
+  // and a drop, a drag or a double-click does nothing.
   selectRows(w, {0});
-  w.rrow = 0;
-  w.bbNew_Pressed();
-  w.bbAdd_Pressed();
-  w.bbDelete_Pressed();
-  w.bbExtract_Pressed();
+  QVERIFY(!click(w, "bbNew"));
+  QVERIFY(!click(w, "bbAdd"));
+  QVERIFY(!click(w, "bbDelete"));
+  QVERIFY(!click(w, "bbExtract"));
+  for (const char *item : {"FileNew", "FileOpen", "ArchiveAdd", "ArchiveAddFolder", "ArchiveExtract", "ArchiveDelete",
+                           "ArchiveTest", "ToolsConverttoZip", "ToolsConverttoLHa"})
+    QVERIFY2(!trigger(w, item), item);
   dropFiles(w, {folders.root() + "/f.txt"});
+  pressRow(w, 0);
   QVERIFY(!std::unique_ptr<QMimeData>(w.dragOutData()));
-  w.lbViewer_DoublePressed();
-  // A second job is refused while one runs.
-  QVERIFY(!w.runJob(new CommandsJob(tools, {ToolCommand{QStringLiteral("second"), {}, {}}}), QString()));
+  doubleClickRow(w, 0);
   QCoreApplication::processEvents();
   QCOMPARE(tools.started.size(), 1);
   QCOMPARE(tools.syncRuns.size(), 1);  // only the first listing
@@ -669,9 +734,9 @@ void TestOperationsWindow::commandsWaitWhileAJobRuns() {
   QVERIFY(finishJob(w, 10000));
   QCOMPARE(tools.overlaps, 0);
   QCOMPARE(tools.syncRuns.size(), 2);  // the listing after the job
-  QVERIFY(w.bbAdd->isEnabled());
-  QVERIFY(w.FileOpen->isEnabled());
-  QVERIFY(!w.pw1->isVisible());
+  QVERIFY(button(w, "bbAdd")->isEnabled());
+  QVERIFY(action(w, "FileOpen")->isEnabled());
+  QVERIFY(!busyShown(w));
 }
 
 // An entry of exactly 50,000,000 bytes is dragged (extracted); one byte more
@@ -682,7 +747,7 @@ void TestOperationsWindow::dragSizeLimit() {
   FakeToolRunner tools;
   Platform platform{dialogs, folders, tools};
   const QString archive = folders.root() + QStringLiteral("/Big.lha");
-  QVERIFY(writeFile(archive, "placeholder"));
+  QVERIFY(writeFile(archive, QByteArray("\x16\x00-lh5- placeholder", 19) + QByteArray(40, ' ')));
   const QString entry = QStringLiteral(
       "{\"type\":\"entry\",\"name\":\"%1\",\"kind\":\"file\",\"size\":%2,\"packed\":100,\"method\":\"-lh5-\","
       "\"crc\":0,\"mtime\":1767225600,\"permissions\":\"-rw-r--r--\",\"mode\":33188,\"uid\":0,\"gid\":0,\"level\":2,"
@@ -690,18 +755,17 @@ void TestOperationsWindow::dragSizeLimit() {
   tools.scriptSync(QStringLiteral(" -vv "), entry.arg(QStringLiteral("limit.bin")).arg(50000000) +
                                                 entry.arg(QStringLiteral("over.bin")).arg(50000001));
   OrvoMain w(platform);
-  w.archive = archive;
-  w.listArchive();
+  w.show();
+  w.documentOpened(archive);
   QVERIFY(windowtest::waitListed(w));
   QCOMPARE(rowNames(w), (QStringList{"limit.bin", "over.bin"}));
   const qsizetype before = tools.syncRuns.size();
-  w.rrow = 1;
+  pressRow(w, 1);
   QVERIFY(!std::unique_ptr<QMimeData>(w.dragOutData()));
   QCOMPARE(tools.syncRuns.size(), before);
   // Nothing is dragged, and the status line says why.
-  QVERIFY2(w.lbStatus->text().startsWith(QStringLiteral("over.bin is too large to drag out")),
-           qPrintable(w.lbStatus->text()));
-  w.rrow = 0;
+  QVERIFY2(statusText(w).startsWith(QStringLiteral("over.bin is too large to drag out")), qPrintable(statusText(w)));
+  pressRow(w, 0);
   QVERIFY(!std::unique_ptr<QMimeData>(w.dragOutData()));  // the fake tool writes nothing
   QCOMPARE(tools.syncRuns.size(), before + 1);
   QVERIFY(tools.syncRuns.last().contains(QStringLiteral(" --json -x -i -w=")));
@@ -713,22 +777,30 @@ void TestOperationsWindow::dragSizeLimit() {
 // Closing the window while the tool runs stops the tool and everything it
 // started, instead of leaving it working on the archive.
 void TestOperationsWindow::closingStopsTheRunningTool() {
-  Env env;
-  OrvoMain &w = env.start();
+  WindowEnv<TestRunsShell> env;
   const QString pidFile = env.folders.root() + QStringLiteral("/child.pid");
-  QVERIFY(
-      w.runJob(new CommandsJob(env.tools, {ToolCommand{QStringLiteral("/bin/sh"),
-                                                       {QStringLiteral("-c"), QStringLiteral("sleep 30 & echo $! > ") +
-                                                                                  pidFile + QStringLiteral("; wait")},
-                                                       {}}}),
-               QString()));
+  // The tool starts a child and waits for it.
+  env.tools.shell =
+      ToolCommand{QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("sleep 30 & echo $! > ") + pidFile + QStringLiteral("; wait")},
+                  {}};
+  const QString src = env.folders.makeFolder(QStringLiteral("src"));
+  QVERIFY(writeFile(src + QStringLiteral("/a.txt"), "a\n"));
+  env.dialogs.answerSaveArchive(env.folders.root() + QStringLiteral("/S.lzh"));
+  env.dialogs.answerOpenFiles({src + QStringLiteral("/a.txt")});
+  OrvoMain &w = env.start();
+  QVERIFY(click(w, "bbNew"));
+  QVERIFY(finishJob(w));
+  QVERIFY(trigger(w, "ArchiveTest"));
   QTRY_VERIFY_WITH_TIMEOUT(readFile(pidFile).trimmed().toInt() > 0, 10000);
   const pid_t child = pid_t(readFile(pidFile).trimmed().toInt());
   QCOMPARE(::kill(child, 0), 0);
+  QVERIFY(w.session().job());
   env.dialogs.answerStopAndQuit(true);
   w.close();
   QCOMPARE(env.dialogs.failures, QStringList());
-  QVERIFY(!w.runningJob());
+  QCOMPARE(env.dialogs.count(FakeDialogs::Kind::StopAndQuit), 1);
+  QVERIFY(!w.session().job());
   // Gone, or at most a zombie waiting to be reaped by init.
   QTRY_VERIFY_WITH_TIMEOUT(
       ::kill(child, 0) != 0 || readFile(QStringLiteral("/proc/%1/stat").arg(child)).contains(") Z "), 5000);
@@ -905,10 +977,10 @@ void TestOperationsWindow::failuresAreSaidInWords() {
   const QByteArray before = readFile(archive);
   env.dialogs.answerOpenArchive(archive);
   OrvoMain &w = env.start();
-  w.bbOpen_Pressed();
+  QVERIFY(click(w, "bbOpen"));
   QVERIFY(windowtest::waitListed(w));
   const int rows = how == Failing::DamagedHeader ? 1 : 2;  // what comes before the damage
-  QCOMPARE(w.lbViewer->rowCount(), rows);
+  QCOMPARE(list(w)->rowCount(), rows);
   if (operation != QLatin1String("open")) env.dialogs.reports.clear();  // opening a damaged archive has its own case
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
   const bool readOnly = how == Failing::ReadOnlyFolder;
@@ -921,7 +993,7 @@ void TestOperationsWindow::failuresAreSaidInWords() {
   if (operation == QLatin1String("extract")) {
     selectRows(w, {0, 1});
     env.dialogs.answerChooseFolder(out);
-    w.bbExtract_Pressed();
+    QVERIFY(click(w, "bbExtract"));
     QVERIFY(finishJob(w));
     if (readOnly) {
       QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
@@ -931,47 +1003,47 @@ void TestOperationsWindow::failuresAreSaidInWords() {
     }
     QVERIFY(!QFileInfo::exists(env.folders.root() + "/escape.txt"));  // nothing outside
   } else if (operation == QLatin1String("test")) {
-    QVERIFY(w.ArchiveTest_Action());
+    QVERIFY(trigger(w, "ArchiveTest"));
     QVERIFY(finishJob(w));
   } else if (operation == QLatin1String("double-click")) {
-    selectRows(w, {1});
-    w.rrow = 1;
-    w.lbViewer_DoublePressed();
+    doubleClickRow(w, 1);
     QVERIFY(!QFileInfo::exists(env.folders.desktop() + "/second.txt"));
   } else if (operation == QLatin1String("delete")) {
     selectRows(w, {0});
     env.dialogs.answerConfirmDelete(true);
-    w.bbDelete_Pressed();
+    QVERIFY(click(w, "bbDelete"));
     QVERIFY(finishJob(w));
-    QCOMPARE(w.lbViewer->rowCount(), rows);
+    QCOMPARE(list(w)->rowCount(), rows);
   } else if (operation == QLatin1String("add")) {
     QString added = src + QStringLiteral("/third.txt");
     if (how == Failing::LongNameAtLevel0) {
-      w.headerlevel = HeaderLevel::level0;
+      QVERIFY(trigger(w, "HeaderLevel0"));
       added = src + '/' + QString(240, u'n') + QStringLiteral(".txt");
     }
     QVERIFY(writeFile(added, "added\n"));
     env.dialogs.answerOpenFiles({added});
-    w.bbAdd_Pressed();
+    QVERIFY(click(w, "bbAdd"));
     QVERIFY(finishJob(w));
-    QCOMPARE(w.lbViewer->rowCount(), 2);
+    QCOMPARE(list(w)->rowCount(), 2);
   } else if (operation == QLatin1String("new")) {
     // Nothing is written, so the new archive is neither open nor recent:
     // the one open before is, under its own title.
-    w.headerlevel = HeaderLevel::level0;
+    QVERIFY(trigger(w, "HeaderLevel0"));
     const QString longName = src + '/' + QString(240, u'n') + QStringLiteral(".txt");
     QVERIFY(writeFile(longName, "long\n"));
     const QString fresh = folder + QStringLiteral("/Fresh.lzh");
     env.dialogs.answerSaveArchive(fresh);
     env.dialogs.answerOpenFiles({longName});
-    w.bbNew_Pressed();
+    QVERIFY(click(w, "bbNew"));
     QVERIFY(finishJob(w));
     QVERIFY(!QFileInfo::exists(fresh));
-    QCOMPARE(w.archive, archive);
+    QCOMPARE(w.session().archive(), archive);
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - F.lzh"));
-    QCOMPARE(w.lbViewer->rowCount(), 2);
-    QCOMPARE(w.recents.size(), 1);
-    QVERIFY(w.recents.first().startsWith(QStringLiteral("F.lzh^")));
+    QCOMPARE(list(w)->rowCount(), 2);
+    const QList<QAction *> recent = windowtest::menu(w, "FileOpenRecent")->actions();
+    QCOMPARE(recent.size(), 1);
+    QCOMPARE(recent.first()->text(), QStringLiteral("F.lzh"));
+    QCOMPARE(recent.first()->data().toString(), archive);
   }
   QCOMPARE(readFile(archive), before);  // nothing of the archive was lost
   QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -984,15 +1056,16 @@ void TestOperationsWindow::failuresAreSaidInWords() {
   // The window's words (or, for a code it does not know, the tool's
   // message), never the tool's lines for people.
   QVERIFY2(!report.contains(QStringLiteral("lha64: ")), qPrintable(report));
-  // Later ticks of the timer neither report again nor take the job's place:
-  // one report a job.
-  for (int i = 0; i < 3; ++i) w.tmUIupdate_Action();
+  // Nothing reports again or takes the job's place while the window runs on
+  // (over a second): one report a job.
+  QTest::qWait(1200);
   QCOMPARE(env.dialogs.reports.size(), 1);
+  QVERIFY(w.idle());
   // The commands are back (Extract once a row is selected).
-  QVERIFY(w.bbOpen->isEnabled() && w.bbAdd->isEnabled());
-  if (w.lbViewer->rowCount() > 0) {
-    w.lbViewer->setSelectedRow(0);
-    QVERIFY(w.bbExtract->isEnabled());
+  QVERIFY(button(w, "bbOpen")->isEnabled() && button(w, "bbAdd")->isEnabled());
+  if (list(w)->rowCount() > 0) {
+    selectRows(w, {0});
+    QVERIFY(button(w, "bbExtract")->isEnabled());
   }
 }
 
@@ -1035,18 +1108,18 @@ void TestOperationsWindow::damagedArchivesShowWhatCouldBeRead() {
   QVERIFY(lha64In(src, {QStringLiteral("-a"), other, QStringLiteral("second.txt")}));
   env.dialogs.answerOpenArchive(other);
   OrvoMain &w = env.start();
-  w.bbOpen_Pressed();
+  QVERIFY(click(w, "bbOpen"));
   QVERIFY(windowtest::waitListed(w));
-  const QString otherTotals = w.lbStatus->text();
+  const QString otherTotals = statusText(w);
   QVERIFY2(otherTotals.startsWith(QStringLiteral("1 file")), qPrintable(otherTotals));
 
   env.dialogs.answerOpenArchive(archive);
-  w.bbOpen_Pressed();
+  QVERIFY(click(w, "bbOpen"));
   QVERIFY(windowtest::waitListed(w));
   QCOMPARE(rowNames(w), listed);
-  QCOMPARE(w.archive, archive);
+  QCOMPARE(w.session().archive(), archive);
   QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - F.lzh"));
-  QVERIFY2(w.lbStatus->text() != otherTotals, qPrintable(w.lbStatus->text()));
+  QVERIFY2(statusText(w) != otherTotals, qPrintable(statusText(w)));
   QCOMPARE(env.dialogs.reports.size(), 1);
   const QString report = env.dialogs.reports.first();
   QVERIFY2(report.startsWith(QStringLiteral("F.lzh is damaged: the list shows what could be read "
@@ -1060,7 +1133,7 @@ void TestOperationsWindow::damagedArchivesShowWhatCouldBeRead() {
   if (damage != Damage::CutInFirstData) {
     selectRows(w, {0});
     env.dialogs.answerChooseFolder(out);
-    w.bbExtract_Pressed();
+    QVERIFY(click(w, "bbExtract"));
     QVERIFY(finishJob(w));
     QCOMPARE(readFile(out + QStringLiteral("/first.txt")), readFile(src + QStringLiteral("/first.txt")));
   }
@@ -1079,12 +1152,12 @@ bool oldFile(const QString &path) {
 // Every cell of every row, and the status line: what the user sees.
 QStringList shownList(OrvoMain &w) {
   QStringList out;
-  for (int r = 0; r <= w.lbViewer->lastRowIndex(); ++r) {
+  for (int r = 0; r <= list(w)->lastRowIndex(); ++r) {
     QStringList cells;
-    for (int c = 0; c < w.lbViewer->model()->columnCount(); ++c) cells << w.lbViewer->cellTextAt(r, c);
+    for (int c = 0; c < list(w)->model()->columnCount(); ++c) cells << list(w)->cellTextAt(r, c);
     out << cells.join(u'|');
   }
-  out << w.lbStatus->text();
+  out << statusText(w);
   return out;
 }
 
@@ -1134,26 +1207,29 @@ void TestOperationsWindow::deleteLeavesTheListAsANewListingWould() {
   QVERIFY(lha64In(src, args));
   OrvoMain &w = env.start();
   env.dialogs.answerOpenArchive(env.folders.root() + QStringLiteral("/Mixed.lzh"));
-  w.bbOpen_Pressed();
+  QVERIFY(click(w, "bbOpen"));
   QVERIFY(windowtest::waitListed(w));
-  QCOMPARE(w.lbViewer->rowCount(), 56);
+  QCOMPARE(list(w)->rowCount(), 56);
 
   // Sorted the other way, so view rows and model rows differ.
-  w.lbViewer->sortByColumn(0, Qt::DescendingOrder);
+  list(w)->sortByColumn(0, Qt::DescendingOrder);
   QList<int> rows;
-  for (int r = 0; r <= w.lbViewer->lastRowIndex(); ++r)
-    if (chosen.isEmpty() || chosen.contains(w.lbViewer->cellTextAt(r, 0))) rows << r;
+  for (int r = 0; r <= list(w)->lastRowIndex(); ++r)
+    if (chosen.isEmpty() || chosen.contains(list(w)->cellTextAt(r, 0))) rows << r;
   QCOMPARE(rows.size(), chosen.isEmpty() ? 56 : chosen.size());
   selectRows(w, rows);
   env.dialogs.answerConfirmDelete(true);
   const auto syncBefore = env.tools.syncRuns.size();
-  w.bbDelete_Pressed();
+  QVERIFY(click(w, "bbDelete"));
   QVERIFY(finishJob(w));
   QCOMPARE(env.tools.syncRuns.size() > syncBefore, listedAgain);
   const QStringList afterDelete = shownList(w);
-  QVERIFY(w.lbViewer->rowCount() < 56);
+  QVERIFY(list(w)->rowCount() < 56);
 
-  w.listArchive();
+  // Opened afresh: listed again by the tool.
+  const auto syncAfterDelete = env.tools.syncRuns.size();
+  w.documentOpened(env.folders.root() + QStringLiteral("/Mixed.lzh"));
   QVERIFY(windowtest::waitListed(w));
+  QCOMPARE(env.tools.syncRuns.size(), syncAfterDelete + 1);
   QCOMPARE(afterDelete, shownList(w));
 }

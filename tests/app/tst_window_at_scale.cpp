@@ -1,3 +1,4 @@
+#define ORVO_VIEW_ONLY
 // The window at scale, offscreen with the real lha64: every operation on
 // 2,000 rows is one run of the tool (counted through the recording tool
 // runner), a batch of overwrite questions comes once per existing file in
@@ -13,9 +14,9 @@
 #include "lha64path.h"
 #include "operations/archivesession.h"
 #include "operations/tooljob.h"
+#include "realtoolwindow.h"
 #include "tempfolderlocations.h"
 #include "windowdriving.h"
-#include "windowenv.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -37,10 +38,15 @@
 
 namespace {
 
+using windowtest::button;
+using windowtest::click;
 using windowtest::dropFiles;
 using windowtest::finishJob;
+using windowtest::list;
 using windowtest::readFile;
 using windowtest::selectRows;
+using windowtest::statusText;
+using windowtest::trigger;
 using windowtest::writeFile;
 
 QByteArray contentFor(int i) {
@@ -82,7 +88,7 @@ QByteArray digest(const QString &path) {
   return f.open(QIODevice::ReadOnly) && h.addData(&f) ? h.result() : QByteArray();
 }
 
-void selectAll(OrvoMain &w) { w.lbViewer->selectAll(); }
+void selectAll(OrvoMain &w) { list(w)->selectAll(); }
 
 // Incompressible bytes, so that adding them takes a while.
 bool writeRandomFile(const QString &path, qint64 bytes) {
@@ -97,7 +103,7 @@ bool writeRandomFile(const QString &path, qint64 bytes) {
   return true;
 }
 
-using Env = WindowEnv<RecordingToolRunner>;
+using Env = windowtest::RealToolEnv;
 
 // Makes NAME in the special folders' root with lha64 from COUNT small files
 // in "src" (their names in NAMES), then opens it in a freshly started window.
@@ -109,8 +115,7 @@ QString openNewArchive(Env &env, const QString &name, int count, QStringList *na
   const QString archive = env.folders.root() + QLatin1Char('/') + name;
   if (!makeArchive(archive, src, made)) return QString();
   env.dialogs.answerOpenArchive(archive);
-  env.start().bbOpen_Pressed();
-  if (!windowtest::waitListed(*env.window)) return QString();
+  if (!click(env.start(), "bbOpen") || !windowtest::waitListed(*env.window)) return QString();
   return archive;
 }
 
@@ -128,8 +133,7 @@ TwoArchives openFirstOfTwo(Env &env) {
                   env.folders.root() + QStringLiteral("/Second.lzh")};
   two.made = makeArchive(two.first, src, names) && makeArchive(two.second, src, names.mid(0, 1));
   env.dialogs.answerOpenArchive(two.first);
-  env.start().bbOpen_Pressed();
-  two.made = two.made && windowtest::waitListed(*env.window);
+  two.made = two.made && click(env.start(), "bbOpen") && windowtest::waitListed(*env.window);
   return two;
 }
 
@@ -147,8 +151,7 @@ bool startLargeAdd(Env &env) {
   const QString big = env.folders.makeFolder(QStringLiteral("big")) + QStringLiteral("/big.bin");
   if (!writeRandomFile(big, qint64(200) << 20)) return false;
   env.dialogs.answerOpenFiles({big});
-  env.window->bbAdd_Pressed();
-  return true;
+  return click(*env.window, "bbAdd");
 }
 
 }  // namespace
@@ -174,18 +177,12 @@ private slots:
   void theProgressBarStatesAreLoggedForTestsOutsideTheProcess();
 
 private:
-  std::unique_ptr<QTemporaryDir> cwd_;
+  windowtest::FreshWorkingFolder cwd_;
 };
 
-void TestWindowAtScale::initTestCase() {
-  ORVO_REQUIRE_LHA64();
-  cwd_ = std::make_unique<QTemporaryDir>();
-  QDir::setCurrent(cwd_->path());
-}
+void TestWindowAtScale::initTestCase() { cwd_.enter(); }
 
-void TestWindowAtScale::init() {
-  QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints).*")));
-}
+void TestWindowAtScale::init() { windowtest::failOnWarnings(); }
 
 void TestWindowAtScale::everyOperationOnTwoThousandRowsIsOneRun() {
   Env env;
@@ -193,14 +190,14 @@ void TestWindowAtScale::everyOperationOnTwoThousandRowsIsOneRun() {
   const QString archive = openNewArchive(env, QStringLiteral("Big.lzh"), 2000, &names);
   QVERIFY(!archive.isEmpty());
   OrvoMain &w = *env.window;
-  QCOMPARE(w.lbViewer->rowCount(), 2000);
+  QCOMPARE(list(w)->rowCount(), 2000);
 
   // Extract all rows: one run.
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
   selectAll(w);
   env.dialogs.answerChooseFolder(out);
   qsizetype runs = env.tools.started.size();
-  w.bbExtract_Pressed();
+  QVERIFY(click(w, "bbExtract"));
   QVERIFY(finishJob(w));
   QCOMPARE(env.tools.started.size() - runs, 1);
   QCOMPARE(filesBelow(out).size(), 2000);
@@ -212,11 +209,11 @@ void TestWindowAtScale::everyOperationOnTwoThousandRowsIsOneRun() {
   selectRows(w, odd);
   env.dialogs.answerConfirmDelete(true);
   runs = env.tools.started.size();
-  w.bbDelete_Pressed();
+  QVERIFY(click(w, "bbDelete"));
   QVERIFY(finishJob(w));
   QCOMPARE(env.tools.started.size() - runs, 1);
-  QCOMPARE(w.lbViewer->rowCount(), 1000);
-  QCOMPARE(w.lbViewer->cellTextAt(1, 0), QStringLiteral("f0002.txt"));
+  QCOMPARE(list(w)->rowCount(), 1000);
+  QCOMPARE(list(w)->cellTextAt(1, 0), QStringLiteral("f0002.txt"));
 
   // Drop 2,000 files of one folder: one run, one rewrite of the archive.
   const QString more = env.folders.makeFolder(QStringLiteral("more"));
@@ -227,12 +224,12 @@ void TestWindowAtScale::everyOperationOnTwoThousandRowsIsOneRun() {
   dropFiles(w, dropped);
   QVERIFY(finishJob(w));
   QCOMPARE(env.tools.started.size() - runs, 1);
-  QCOMPARE(w.lbViewer->rowCount(), 3000);
+  QCOMPARE(list(w)->rowCount(), 3000);
 
   // LHA to ZIP of all 3,000 rows: one run of the tool.
   runs = env.tools.started.size();
-  QVERIFY(w.ToolsConverttoZip());
-  QTRY_VERIFY_WITH_TIMEOUT(finishJob(w) && w.zippit == 0, 120000);
+  QVERIFY(trigger(w, "ToolsConverttoZip"));
+  QVERIFY(finishJob(w));
   QCOMPARE(env.tools.started.size() - runs, 1);
   QVERIFY(QFileInfo(env.folders.root() + QStringLiteral("/Big.zip")).size() > 0);
   QCOMPARE(env.tools.overlaps, 0);
@@ -261,7 +258,7 @@ void TestWindowAtScale::batchOverwriteAsksOncePerExistingFile() {
   QStringList names;
   QVERIFY(!openNewArchive(env, QStringLiteral("Ten.lzh"), 10, &names).isEmpty());
   OrvoMain &w = *env.window;
-  QCOMPARE(w.lbViewer->rowCount(), 10);
+  QCOMPARE(list(w)->rowCount(), 10);
 
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
   const QByteArray old = "the user's own file\n";
@@ -269,13 +266,13 @@ void TestWindowAtScale::batchOverwriteAsksOncePerExistingFile() {
     QVERIFY(writeFile(out + QLatin1Char('/') + n, old));
   QStringList askedAbout;
   env.dialogs.whileOpen = [&](FakeDialogs::Kind k) {
-    if (k == FakeDialogs::Kind::AskOverwrite) askedAbout << w.lbStatus->text();
+    if (k == FakeDialogs::Kind::AskOverwrite) askedAbout << statusText(w);
   };
   selectAll(w);
   env.dialogs.answerChooseFolder(out);
   for (int a : answers) env.dialogs.answerOverwrite(OverwriteAnswer(a));
   const qsizetype runs = env.tools.started.size();
-  w.bbExtract_Pressed();
+  QVERIFY(click(w, "bbExtract"));
   QVERIFY(finishJob(w));
   QCOMPARE(env.dialogs.count(FakeDialogs::Kind::AskOverwrite), asked.size());
   QCOMPARE(env.dialogs.pending(), 0);
@@ -300,20 +297,21 @@ void TestWindowAtScale::stopDuringALargeAddLeavesTheArchiveAsItWas() {
   OrvoMain &w = *env.window;
 
   QVERIFY(startLargeAdd(env));
-  // The progress moves while the large file is packed.
-  QTRY_VERIFY_WITH_TIMEOUT(w.progress > 0 && w.progress < 1000, 60000);
-  w.tmUIupdate_Action();
-  QVERIFY(w.bbStop->isVisible());
-  QVERIFY(w.pbProgress->isVisible());
-  QVERIFY(w.lbStatus->text().startsWith(QStringLiteral("Adding big.bin")));
-  QTest::mouseClick(w.bbStop, Qt::LeftButton);
+  // The progress moves while the large file is packed: the bar shows it.
+  auto *bar = windowtest::part<QProgressBar>(w, "pbProgress");
+  QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible() && bar->value() > 0 && bar->value() < 1000, 60000);
+  QVERIFY(button(w, "bbStop")->isVisible());
+  QTRY_VERIFY2_WITH_TIMEOUT(statusText(w).startsWith(QStringLiteral("Adding big.bin")), qPrintable(statusText(w)),
+                            10000);
+  QVERIFY(bar->isVisible());
+  QTest::mouseClick(button(w, "bbStop"), Qt::LeftButton);
   QVERIFY(finishJob(w, 30000));
-  QVERIFY(w.lastResult().stopped);
+  QVERIFY(w.session().lastResult().stopped);
   QCOMPARE(digest(archive), before);
   QCOMPARE(QDir(env.folders.root()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Keep.lzh")});
-  QVERIFY(!w.bbStop->isVisible());
-  QVERIFY(!w.pbProgress->isVisible());
-  QCOMPARE(w.lbViewer->rowCount(), 3);
+  QVERIFY(!button(w, "bbStop")->isVisible());
+  QVERIFY(!bar->isVisible());
+  QCOMPARE(list(w)->rowCount(), 3);
 }
 
 void TestWindowAtScale::stopDuringExtractionLeavesNoPartialFile() {
@@ -325,23 +323,23 @@ void TestWindowAtScale::stopDuringExtractionLeavesNoPartialFile() {
   QVERIFY(makeArchive(archive, src, {QStringLiteral("a.bin"), QStringLiteral("huge.bin")}));
   env.dialogs.answerOpenArchive(archive);
   OrvoMain &w = env.start();
-  w.bbOpen_Pressed();
+  QVERIFY(click(w, "bbOpen"));
   QVERIFY(windowtest::waitListed(w));
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
   selectAll(w);
   env.dialogs.answerChooseFolder(out);
-  w.bbExtract_Pressed();
+  QVERIFY(click(w, "bbExtract"));
   // huge.bin is being written: its progress line is up, or its hidden
-  // temporary file is there (the line can be replaced between two polls
+  // temporary file is there (the line can be replaced between two looks
   // when the disk is fast).
   const auto writingHuge = [&] {
-    return w.stat.startsWith(QStringLiteral("Extracting huge.bin")) ||
+    return statusText(w).startsWith(QStringLiteral("Extracting huge.bin")) ||
            !QDir(out).entryList({QStringLiteral(".huge.bin.lha64-*")}, QDir::Files | QDir::Hidden).isEmpty();
   };
-  QTRY_VERIFY2_WITH_TIMEOUT(writingHuge(), qPrintable(w.stat), 60000);
-  w.ArchiveStop->trigger();  // Archive > Stop (Escape)
+  QTRY_VERIFY2_WITH_TIMEOUT(writingHuge(), qPrintable(statusText(w)), 60000);
+  QVERIFY(trigger(w, "ArchiveStop"));  // Archive > Stop (Escape)
   QVERIFY(finishJob(w, 30000));
-  QVERIFY(w.lastResult().stopped);
+  QVERIFY(w.session().lastResult().stopped);
   // What was written is whole; what was cut off is not there at all.
   for (const QString &f : filesBelow(out))
     QCOMPARE(digest(out + QLatin1Char('/') + f), digest(src + QLatin1Char('/') + f));
@@ -366,8 +364,8 @@ void TestWindowAtScale::fileHandedOverDuringAJobWaitsForItsEnd() {
   });
 
   env.dialogs.answerOpenFiles({big});
-  w.bbAdd_Pressed();
-  QTRY_VERIFY_WITH_TIMEOUT(w.stat.startsWith(QStringLiteral("Adding")), 60000);
+  QVERIFY(click(w, "bbAdd"));
+  QTRY_VERIFY2_WITH_TIMEOUT(statusText(w).startsWith(QStringLiteral("Adding")), qPrintable(statusText(w)), 60000);
   // A second orvo hands the file over: it gets its answer (so it opens no
   // window of its own), and the list stays that of the first archive.
   SingleInstance later(sock.path(), QStringLiteral("orvo-handover"));
@@ -376,13 +374,13 @@ void TestWindowAtScale::fileHandedOverDuringAJobWaitsForItsEnd() {
   std::thread sender([&] { sent = later.send({second}, 10000); });
   QTRY_VERIFY_WITH_TIMEOUT(sent, 15000);
   sender.join();
-  QVERIFY(w.runningJob());
-  QCOMPARE(w.archive, first);
+  QVERIFY(w.session().job());
+  QCOMPARE(w.session().archive(), first);
   QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - First.lzh"));
   QVERIFY(finishJob(w));
   // Opened once the job has ended.
-  QCOMPARE(w.archive, second);
-  QCOMPARE(w.lbViewer->rowCount(), 1);
+  QCOMPARE(w.session().archive(), second);
+  QCOMPARE(list(w)->rowCount(), 1);
   QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - Second.lzh"));
   // The add went to the first archive.
   QVERIFY(listingOf(first).contains("big.bin"));
@@ -401,18 +399,18 @@ void TestWindowAtScale::fileHandedOverWhileAQuestionIsOpenWaits() {
     if (k != FakeDialogs::Kind::AskOverwrite) return;
     w.documentOpened(second);
     QVERIFY(windowtest::waitListed(w));
-    QCOMPARE(w.archive, first);
-    QCOMPARE(w.lbViewer->rowCount(), 3);
+    QCOMPARE(w.session().archive(), first);
+    QCOMPARE(list(w)->rowCount(), 3);
   };
   selectAll(w);
   env.dialogs.answerChooseFolder(out);
   env.dialogs.answerOverwrite(OverwriteAnswer::Overwrite);
-  w.bbExtract_Pressed();
+  QVERIFY(click(w, "bbExtract"));
   QVERIFY(finishJob(w));
   // The answer went to the first archive's extraction.
   QCOMPARE(readFile(out + QStringLiteral("/f0000.txt")), contentFor(0));
-  QCOMPARE(w.archive, second);
-  QCOMPARE(w.lbViewer->rowCount(), 1);
+  QCOMPARE(w.session().archive(), second);
+  QCOMPARE(list(w)->rowCount(), 1);
 }
 
 void TestWindowAtScale::fileHandedOverWhileADialogIsOpenWaits_data() {
@@ -431,7 +429,7 @@ void TestWindowAtScale::fileHandedOverWhileADialogIsOpenWaits() {
   QVERIFY(two.made);
   const QString &first = two.first, &second = two.second;
   OrvoMain &w = *env.window;
-  QCOMPARE(w.lbViewer->rowCount(), 3);
+  QCOMPARE(list(w)->rowCount(), 3);
   const FakeDialogs::Kind handOverIn = failure ? FakeDialogs::Kind::Report : FakeDialogs::Kind::ConfirmDelete;
   bool handedOver = false;
   env.dialogs.whileOpen = [&](FakeDialogs::Kind k) {
@@ -439,7 +437,7 @@ void TestWindowAtScale::fileHandedOverWhileADialogIsOpenWaits() {
     handedOver = true;
     w.documentOpened(second);
     QVERIFY(windowtest::waitListed(w));
-    QCOMPARE(w.archive, first);
+    QCOMPARE(w.session().archive(), first);
   };
   if (failure) {
     // A damaged copy of the first archive: its test fails with a report.
@@ -448,16 +446,16 @@ void TestWindowAtScale::fileHandedOverWhileADialogIsOpenWaits() {
     QVERIFY(f.seek(f.size() - 8));
     QVERIFY(f.write("XXXX") == 4);
     f.close();
-    w.ArchiveTest_Action();
+    QVERIFY(trigger(w, "ArchiveTest"));
   } else {
-    w.lbViewer->setSelectedRow(0);
+    selectRows(w, {0});
     env.dialogs.answerConfirmDelete(true);
-    w.bbDelete_Pressed();
+    QVERIFY(click(w, "bbDelete"));
   }
   QVERIFY(finishJob(w));
   QVERIFY(handedOver);
-  QVERIFY(QTest::qWaitFor([&] { return w.archive == second; }, 5000));
-  QCOMPARE(w.lbViewer->rowCount(), 1);
+  QVERIFY(QTest::qWaitFor([&] { return w.session().archive() == second; }, 5000));
+  QCOMPARE(list(w)->rowCount(), 1);
   QVERIFY(listingOf(second).contains("f0000.txt"));
   if (!failure) {
     const QByteArray listed = listingOf(first);
@@ -479,20 +477,20 @@ void TestWindowAtScale::quitDuringAJobAsksThenStopsCleanly() {
   const QByteArray before = digest(archive);
   OrvoMain &w = *env.window;
   QVERIFY(startLargeAdd(env));
-  QTRY_VERIFY_WITH_TIMEOUT(w.stat.startsWith(QStringLiteral("Adding")), 60000);
+  QTRY_VERIFY2_WITH_TIMEOUT(statusText(w).startsWith(QStringLiteral("Adding")), qPrintable(statusText(w)), 60000);
 
   env.dialogs.answerStopAndQuit(stop);
   w.close();
   QCOMPARE(env.dialogs.count(FakeDialogs::Kind::StopAndQuit), 1);
   if (!stop) {
     QVERIFY(w.isVisible());
-    QVERIFY(w.runningJob());
+    QVERIFY(w.session().job());
     QVERIFY(finishJob(w));
-    QVERIFY(w.lastResult().succeeded());
+    QVERIFY(w.session().lastResult().succeeded());
     QVERIFY(digest(archive) != before);
   } else {
     QVERIFY(!w.isVisible());
-    QVERIFY(!w.runningJob());
+    QVERIFY(!w.session().job());
     QCOMPARE(digest(archive), before);
   }
   // No temporary file of the tool beside the archive.
@@ -504,12 +502,11 @@ void TestWindowAtScale::testArchiveShowsTheResult() {
   QVERIFY(!openNewArchive(env, QStringLiteral("T.lzh"), 3).isEmpty());
   OrvoMain &w = *env.window;
   const qsizetype runs = env.tools.started.size();
-  w.ArchiveTest->trigger();
+  QVERIFY(trigger(w, "ArchiveTest"));
   QVERIFY(finishJob(w));
   QCOMPARE(env.tools.started.size() - runs, 1);
   QVERIFY(env.tools.started.last().contains(QStringLiteral(" -t ")));
-  w.tmUIupdate_Action();
-  QCOMPARE(w.lbStatus->text(), QStringLiteral("All entries tested OK"));
+  QCOMPARE(statusText(w), QStringLiteral("All entries tested OK"));
 }
 
 // The listing runs in the background: documentOpened() returns before any
@@ -543,7 +540,7 @@ void TestWindowAtScale::listingTwentyThousandEntriesLeavesTheWindowResponsive() 
   QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - Many.lzh"));
   QVERIFY(windowtest::waitListed(w, 300000));
   QVERIFY2(ticksWhenListed > 0, "no event was processed while the archive was listed");
-  QCOMPARE(w.lbViewer->rowCount(), 20000);
+  QCOMPARE(list(w)->rowCount(), 20000);
   QCOMPARE(qsizetype(session->entries().size()), qsizetype(20000));
 }
 
@@ -561,7 +558,7 @@ void TestWindowAtScale::theProgressBarStatesAreLoggedForTestsOutsideTheProcess()
   QFile::remove(log);  // the states of the add that made the archive
   selectAll(w);
   env.dialogs.answerChooseFolder(env.folders.makeFolder(QStringLiteral("out")));
-  w.bbExtract_Pressed();
+  QVERIFY(click(w, "bbExtract"));
   QVERIFY(finishJob(w));
   QFile f(log);
   QVERIFY(f.open(QIODevice::ReadOnly));
