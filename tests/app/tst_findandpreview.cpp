@@ -1,3 +1,4 @@
+#define ORVO_VIEW_ONLY
 // Finding and looking in the real window (offscreen, scripted dialogs, the
 // real lha64). The filter on a 20,000-entry archive: Edit > Find shows the
 // field, typing narrows the rows, the status line counts them, Select All
@@ -32,7 +33,11 @@
 namespace {
 
 using Env = WindowEnv<QtToolRunner>;
+using windowtest::click;
 using windowtest::finishJob;
+using windowtest::list;
+using windowtest::openListed;
+using windowtest::statusText;
 using windowtest::writeFile;
 
 constexpr int kEntries = 20000;
@@ -69,15 +74,16 @@ QByteArray pngBytes() {
   return buffer.data();
 }
 
-FindAndPreview &look(OrvoMain &w) { return *w.findChild<FindAndPreview *>("findAndPreview"); }
-QAction *action(OrvoMain &w, const char *name) { return w.findChild<QAction *>(QLatin1String(name)); }
+FindAndPreview &look(OrvoMain &w) { return *windowtest::part<FindAndPreview>(w, "findAndPreview"); }
+using windowtest::action;
 
 // Selects the row named NAME and makes it the current one, as a click does.
 bool clickRow(OrvoMain &w, const QString &name) {
-  for (int r = 0; r < w.lbViewer->rowCount(); ++r) {
-    if (w.lbViewer->cellTextAt(r, 0) != name) continue;
-    const QModelIndex i = w.lbViewer->model()->index(r, 0);
-    w.lbViewer->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ArchiveView *v = list(w);
+  for (int r = 0; r < v->rowCount(); ++r) {
+    if (v->cellTextAt(r, 0) != name) continue;
+    const QModelIndex i = v->model()->index(r, 0);
+    v->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     return true;
   }
   return false;
@@ -156,56 +162,55 @@ void TestFindAndPreview::cleanupTestCase() {
 void TestFindAndPreview::filtersLargeArchiveAndExtractsRowsShown() {
   Env env;
   OrvoMain &w = env.start();
-  QVERIFY(w.openArchiveAt(big_));
-  QVERIFY(windowtest::waitListed(w));
-  QCOMPARE(w.lbViewer->rowCount(), kEntries);
+  QVERIFY(openListed(w, big_));
+  QCOMPARE(list(w)->rowCount(), kEntries);
   QAction *find = action(w, "EditFind");
   QVERIFY(find && find->isEnabled());
   QCOMPARE(find->shortcut(), QKeySequence(QKeySequence::Find));
   QLineEdit *field = w.findChild<QLineEdit *>("findField");
   QVERIFY(field && !field->isVisible());
-  const QRect listBefore = w.lbViewer->geometry();
+  const QRect listBefore = list(w)->geometry();
   find->trigger();
   QVERIFY(field->isVisible());
   // The field takes its room from the list, above it.
-  QVERIFY(w.lbViewer->geometry().top() > listBefore.top());
-  QVERIFY(look(w).findBar()->geometry().bottom() < w.lbViewer->geometry().top());
+  QVERIFY(list(w)->geometry().top() > listBefore.top());
+  QVERIFY(look(w).findBar()->geometry().bottom() < list(w)->geometry().top());
 
   // Typed letter by letter: case ignored, "*" for any run.
   QTest::keyClicks(field, "FILE1*3.TXT");
   QStringList expected;
   for (int i = 10000; i < kEntries; ++i)
     if (i % 10 == 3) expected << entryName(i);
-  QCOMPARE(w.lbViewer->rowCount(), expected.size());
+  QCOMPARE(list(w)->rowCount(), expected.size());
   QStringList shown;
-  for (int r = 0; r < w.lbViewer->rowCount(); ++r) shown << w.lbViewer->cellTextAt(r, 0);
+  for (int r = 0; r < list(w)->rowCount(); ++r) shown << list(w)->cellTextAt(r, 0);
   shown.sort();
   expected.sort();
   QCOMPARE(shown, expected);
-  QCOMPARE(w.lbStatus->text(), QStringLiteral("1000 of 20000 entries"));
+  QCOMPARE(statusText(w), QStringLiteral("1000 of 20000 entries"));
 
   // Select All in the list takes the rows shown; Extract extracts them.
   w.activateWindow();
-  w.lbViewer->setFocus();
+  list(w)->setFocus();
   QVERIFY(QTest::qWaitForWindowActive(&w));
   action(w, "EditSelectAll")->trigger();
-  QCOMPARE(w.lbViewer->selectedRowCount(), 1000);
+  QCOMPARE(list(w)->selectedRowCount(), 1000);
   const QString out = env.folders.makeFolder("out");
   env.dialogs.answerChooseFolder(out);
-  w.bbExtract_Pressed();
+  QVERIFY(click(w, "bbExtract"));
   QVERIFY(finishJob(w));
   QCOMPARE(filesBelow(out), expected);
   // Relisted after the job, the filter still holds and is still counted.
-  QCOMPARE(w.lbViewer->rowCount(), 1000);
-  QTRY_COMPARE(w.lbStatus->text(), QStringLiteral("1000 of 20000 entries"));
+  QCOMPARE(list(w)->rowCount(), 1000);
+  QTRY_COMPARE(statusText(w), QStringLiteral("1000 of 20000 entries"));
 
   // Escape in the field clears it and hides it: every row, the totals.
   QTest::keyClick(field, Qt::Key_Escape);
   QVERIFY(!field->isVisible());
   QCOMPARE(field->text(), QString());
-  QCOMPARE(w.lbViewer->rowCount(), kEntries);
-  QCOMPARE(w.lbViewer->geometry(), listBefore);
-  QVERIFY2(w.lbStatus->text().startsWith("20000 files    Size: "), qPrintable(w.lbStatus->text()));
+  QCOMPARE(list(w)->rowCount(), kEntries);
+  QCOMPARE(list(w)->geometry(), listBefore);
+  QVERIFY2(statusText(w).startsWith("20000 files    Size: "), qPrintable(statusText(w)));
   QCOMPARE(env.dialogs.failures, QStringList());
 }
 
@@ -214,23 +219,22 @@ void TestFindAndPreview::deleteOfFilteredRowsAsksWithTheirCount() {
   OrvoMain &w = env.start();
   const QString copy = env.folders.root() + "/Copy.lzh";
   QVERIFY(QFile::copy(big_, copy));
-  QVERIFY(w.openArchiveAt(copy));
-  QVERIFY(windowtest::waitListed(w));
+  QVERIFY(openListed(w, copy));
   action(w, "EditFind")->trigger();
   QTest::keyClicks(w.findChild<QLineEdit *>("findField"), "file0000?");
-  QCOMPARE(w.lbViewer->rowCount(), 10);
-  w.lbViewer->selectAll();
+  QCOMPARE(list(w)->rowCount(), 10);
+  list(w)->selectAll();
   env.dialogs.answerConfirmDelete(false);
-  w.bbDelete_Pressed();
+  QVERIFY(click(w, "bbDelete"));
   QCOMPARE(env.dialogs.deleteCounts.last(), (QPair<qint64, qint64>(10, 0)));
-  QCOMPARE(w.lbViewer->rowCount(), 10);
+  QCOMPARE(list(w)->rowCount(), 10);
   env.dialogs.answerConfirmDelete(true);
-  w.bbDelete_Pressed();
+  QVERIFY(click(w, "bbDelete"));
   QVERIFY(finishJob(w));
-  QCOMPARE(w.lbViewer->rowCount(), 0);
-  QTRY_COMPARE(w.lbStatus->text(), QStringLiteral("0 of 19990 entries"));
-  QTest::keyClick(w.lbViewer, Qt::Key_Escape);  // Escape in the list ends the search too
-  QCOMPARE(w.lbViewer->rowCount(), kEntries - 10);
+  QCOMPARE(list(w)->rowCount(), 0);
+  QTRY_COMPARE(statusText(w), QStringLiteral("0 of 19990 entries"));
+  QTest::keyClick(list(w), Qt::Key_Escape);  // Escape in the list ends the search too
+  QCOMPARE(list(w)->rowCount(), kEntries - 10);
   QVERIFY(!w.findChild<QLineEdit *>("findField")->isVisible());
   QCOMPARE(env.dialogs.failures, QStringList());
 }
@@ -238,29 +242,28 @@ void TestFindAndPreview::deleteOfFilteredRowsAsksWithTheirCount() {
 void TestFindAndPreview::escapeStopsJobBeforeClearingFilter() {
   Env env;
   OrvoMain &w = env.start();
-  QVERIFY(w.openArchiveAt(big_));
-  QVERIFY(windowtest::waitListed(w));
+  QVERIFY(openListed(w, big_));
   action(w, "EditFind")->trigger();
   QLineEdit *field = w.findChild<QLineEdit *>("findField");
   QTest::keyClicks(field, "d1");
   // Shortcuts reach the active window only.
   w.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&w));
-  const int shown = w.lbViewer->rowCount();
+  const int shown = list(w)->rowCount();
   QCOMPARE(shown, 10000);  // d1x/ for x = 0..9
-  w.lbViewer->selectAll();
+  list(w)->selectAll();
   env.dialogs.answerChooseFolder(env.folders.makeFolder("out"));
-  w.bbExtract_Pressed();
-  QVERIFY(w.jobActive());
+  QVERIFY(click(w, "bbExtract"));
+  QVERIFY(w.session().job());
   QTest::keyClick(field, Qt::Key_Escape);  // the job's
   QVERIFY(finishJob(w));
-  QVERIFY(w.lastResult().stopped);
+  QVERIFY(w.session().lastResult().stopped);
   QVERIFY(field->isVisible());
   QCOMPARE(field->text(), QStringLiteral("d1"));
-  QCOMPARE(w.lbViewer->rowCount(), shown);
+  QCOMPARE(list(w)->rowCount(), shown);
   QTest::keyClick(field, Qt::Key_Escape);  // now the field's
   QVERIFY(!field->isVisible());
-  QCOMPARE(w.lbViewer->rowCount(), kEntries);
+  QCOMPARE(list(w)->rowCount(), kEntries);
 }
 
 // Convert to Zip packs the rows shown, and a drag out of the filtered list
@@ -270,25 +273,24 @@ void TestFindAndPreview::convertAndDragTakeRowsShown() {
   OrvoMain &w = env.start();
   const QString copy = env.folders.root() + "/Look.lzh";
   QVERIFY(QFile::copy(small_, copy));
-  QVERIFY(w.openArchiveAt(copy));
-  QVERIFY(windowtest::waitListed(w));
+  QVERIFY(openListed(w, copy));
   action(w, "EditFind")->trigger();
   QTest::keyClicks(w.findChild<QLineEdit *>("findField"), "notes/");
-  QCOMPARE(w.lbViewer->rowCount(), 2);
-  QVERIFY(w.ToolsConverttoZip());
-  QVERIFY(QTest::qWaitFor([&] { return !w.jobActive() && w.zippit == 0 && !w.threadhasended; }, 60000));
-  QProcess list;
-  list.start("bsdtar", {"-tf", env.folders.root() + "/Look.zip"});
-  QVERIFY(list.waitForFinished(30000) && list.exitCode() == 0);
-  QStringList zipped = QString::fromUtf8(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  QCOMPARE(list(w)->rowCount(), 2);
+  QVERIFY(windowtest::trigger(w, "ToolsConverttoZip"));
+  QVERIFY(finishJob(w, 60000));
+  QProcess bsdtar;
+  bsdtar.start("bsdtar", {"-tf", env.folders.root() + "/Look.zip"});
+  QVERIFY(bsdtar.waitForFinished(30000) && bsdtar.exitCode() == 0);
+  QStringList zipped = QString::fromUtf8(bsdtar.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
   zipped.removeAll("notes/");  // the folder the two files are in, when the ZIP names it
   zipped.sort();
   QCOMPARE(zipped, (QStringList{"notes/a-utf8.txt", "notes/b-sjis.txt"}));
 
   w.findChild<QLineEdit *>("findField")->selectAll();
   QTest::keyClicks(w.findChild<QLineEdit *>("findField"), "b-");
-  QCOMPARE(w.lbViewer->rowCount(), 1);
-  w.rrow = 0;
+  QCOMPARE(list(w)->rowCount(), 1);
+  windowtest::pressRow(w, 0);
   const std::unique_ptr<QMimeData> mime = w.dragOutData();
   QVERIFY(mime && mime->urls().size() == 1);
   QCOMPARE(QFileInfo(mime->urls().first().toLocalFile()).fileName(), QStringLiteral("b-sjis.txt"));
@@ -300,8 +302,7 @@ void TestFindAndPreview::convertAndDragTakeRowsShown() {
 void TestFindAndPreview::previewFollowsTheList() {
   Env env;
   OrvoMain &w = env.start();
-  QVERIFY(w.openArchiveAt(small_));
-  QVERIFY(windowtest::waitListed(w));
+  QVERIFY(openListed(w, small_));
   const QStringList desktopBefore = allBelow(env.folders.desktop());
   const QStringList tempBefore = allBelow(env.folders.temporary());
   QAction *preview = action(w, "FilePreview");
@@ -309,30 +310,30 @@ void TestFindAndPreview::previewFollowsTheList() {
   QCOMPARE(preview->shortcut(), QKeySequence(Qt::Key_Space));
   PreviewWindow *p = look(w).previewWindow();
   w.activateWindow();
-  w.lbViewer->setFocus();
+  list(w)->setFocus();
   QVERIFY(QTest::qWaitForWindowActive(&w));
   QVERIFY(clickRow(w, "notes/a-utf8.txt"));
   QVERIFY(preview->isEnabled());
 
-  QTest::keyClick(w.lbViewer, Qt::Key_Space);
+  QTest::keyClick(list(w), Qt::Key_Space);
   QVERIFY(p->isVisible());
   QVERIFY(previewShown(p));
   QCOMPARE(p->windowTitle(),
            QStringLiteral("notes/a-utf8.txt — %1 bytes, -lh0-").arg(smallFiles_["notes/a-utf8.txt"].size()));
   QCOMPARE(p->text(), QStringLiteral("Grüße, 日本語\nline two\n"));
   // The keyboard stays in the list: Down moves the row and the preview.
-  QTest::keyClick(w.lbViewer, Qt::Key_Down);
+  QTest::keyClick(list(w), Qt::Key_Down);
   QCOMPARE(p->entryName(), QStringLiteral("notes/b-sjis.txt"));
   QVERIFY(previewShown(p));
   QCOMPARE(p->text(), QStringLiteral("日本語のテキスト\n"));
-  QTest::keyClick(w.lbViewer, Qt::Key_Up);
+  QTest::keyClick(list(w), Qt::Key_Up);
   QCOMPARE(p->entryName(), QStringLiteral("notes/a-utf8.txt"));
-  QTest::keyClick(w.lbViewer, Qt::Key_Space);
+  QTest::keyClick(list(w), Qt::Key_Space);
   QVERIFY(!p->isVisible());
 
   preview->trigger();
   QVERIFY(p->isVisible());
-  QTest::keyClick(w.lbViewer, Qt::Key_Escape);
+  QTest::keyClick(list(w), Qt::Key_Escape);
   QVERIFY(!p->isVisible());
   // Opened again, Space in the preview itself closes it.
   preview->trigger();
@@ -359,18 +360,17 @@ void TestFindAndPreview::previewFollowsTheList() {
 void TestFindAndPreview::downFromFindThenSpacePreviewsFirstMatch() {
   Env env;
   OrvoMain &w = env.start();
-  QVERIFY(w.openArchiveAt(small_));
-  QVERIFY(windowtest::waitListed(w));
+  QVERIFY(openListed(w, small_));
   w.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&w));
   action(w, "EditFind")->trigger();
   QLineEdit *field = w.findChild<QLineEdit *>("findField");
   QTest::keyClicks(field, "SJIS");
-  QCOMPARE(w.lbViewer->rowCount(), 1);
+  QCOMPARE(list(w)->rowCount(), 1);
   QTest::keyClick(field, Qt::Key_Down);
-  QVERIFY(w.lbViewer->hasFocus());
-  QCOMPARE(w.lbViewer->selectedRowCount(), 1);
-  QTest::keyClick(w.lbViewer, Qt::Key_Space);
+  QVERIFY(list(w)->hasFocus());
+  QCOMPARE(list(w)->selectedRowCount(), 1);
+  QTest::keyClick(list(w), Qt::Key_Space);
   PreviewWindow *p = look(w).previewWindow();
   QVERIFY(p->isVisible());
   QCOMPARE(p->entryName(), QStringLiteral("notes/b-sjis.txt"));
@@ -396,8 +396,7 @@ void TestFindAndPreview::previewShowsKinds() {
   QFETCH(QString, shows);
   Env env;
   OrvoMain &w = env.start();
-  QVERIFY(w.openArchiveAt(small_));
-  QVERIFY(windowtest::waitListed(w));
+  QVERIFY(openListed(w, small_));
   const QStringList desktopBefore = allBelow(env.folders.desktop());
   const QStringList tempBefore = allBelow(env.folders.temporary());
   const QStringList tmpdirBefore = allBelow(tmp_.path());  // the window's folders are in there too

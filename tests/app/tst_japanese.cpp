@@ -1,3 +1,4 @@
+#define ORVO_VIEW_ONLY
 // The window under a Japanese locale, offscreen with scripted dialogs and the
 // real lha64: the translators main installs give Japanese menus, buttons and
 // column headings (each menu keeps an access key of its own per item), Qt's
@@ -30,6 +31,10 @@ namespace {
 using Env = WindowEnv<QtToolRunner>;
 
 using windowtest::accessKey;
+using windowtest::action;
+using windowtest::button;
+using windowtest::list;
+using windowtest::statusText;
 
 QStringList headings(ArchiveView *v) {
   QStringList out;
@@ -68,9 +73,9 @@ void TestJapanese::menuBarAndButtonsSpeakJapanese() {
   QCOMPARE(keys, (QStringList{"F", "E", "A", "S", "T", "W", "H"}));
   const QStringList faults = windowtest::itemsWithoutOwnKey(w);
   QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
-  QCOMPARE(w.bbOpen->toolTip(), QStringLiteral("アーカイブを開く"));
-  QCOMPARE(w.bbExtract->toolTip(), QStringLiteral("アーカイブからファイルを展開"));
-  QCOMPARE(headings(w.lbViewer), (QStringList{"名前", "サイズ", "圧縮後", "圧縮率", "方式", "CRC", "日時"}));
+  QCOMPARE(button(w, "bbOpen")->toolTip(), QStringLiteral("アーカイブを開く"));
+  QCOMPARE(button(w, "bbExtract")->toolTip(), QStringLiteral("アーカイブからファイルを展開"));
+  QCOMPARE(headings(list(w)), (QStringList{"名前", "サイズ", "圧縮後", "圧縮率", "方式", "CRC", "日時"}));
   // Qt's own texts (the standard dialogs' buttons) are Japanese as well.
   QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
 }
@@ -101,9 +106,9 @@ void TestJapanese::menuItemsAreJapanese() {
   QFETCH(QString, caption);
   Env env;
   OrvoMain &w = env.start();
-  auto *action = w.findChild<QAction *>(item);
-  QVERIFY2(action, qPrintable(item));
-  QCOMPARE(action->text(), caption);
+  auto *a = w.findChild<QAction *>(item);
+  QVERIFY2(a, qPrintable(item));
+  QCOMPARE(a->text(), caption);
 }
 
 void TestJapanese::detailsCaptionTogglesInJapanese() {
@@ -111,13 +116,13 @@ void TestJapanese::detailsCaptionTogglesInJapanese() {
   // must still show, then hide, the detail columns.
   Env env;
   OrvoMain &w = env.start();
-  QCOMPARE(w.lbViewer->model()->columnCount(), 7);
-  w.SettingsShowDetails->trigger();
-  QCOMPARE(w.SettingsShowDetails->text(), QStringLiteral("詳細を隠す(&D)"));
-  QCOMPARE(w.lbViewer->model()->columnCount(), 10);
-  w.SettingsShowDetails->trigger();
-  QCOMPARE(w.SettingsShowDetails->text(), QStringLiteral("詳細を表示(&D)"));
-  QCOMPARE(w.lbViewer->model()->columnCount(), 7);
+  QCOMPARE(list(w)->model()->columnCount(), 7);
+  action(w, "SettingsShowDetails")->trigger();
+  QCOMPARE(action(w, "SettingsShowDetails")->text(), QStringLiteral("詳細を隠す(&D)"));
+  QCOMPARE(list(w)->model()->columnCount(), 10);
+  action(w, "SettingsShowDetails")->trigger();
+  QCOMPARE(action(w, "SettingsShowDetails")->text(), QStringLiteral("詳細を表示(&D)"));
+  QCOMPARE(list(w)->model()->columnCount(), 7);
 }
 
 void TestJapanese::statusTextsKeepTheirFormat() {
@@ -126,7 +131,7 @@ void TestJapanese::statusTextsKeepTheirFormat() {
   OrvoMain &w = env.start();
   // The start-up text, word for word as in English.
   static const QRegularExpression startup(QStringLiteral(R"(^Orvo v\d+\.\d+\.\d+ x64 {156}lha64 v\d+\.\d+\.\d+$)"));
-  QVERIFY2(startup.match(w.lbStatus->text()).hasMatch(), qPrintable(w.lbStatus->text()));
+  QVERIFY2(startup.match(statusText(w)).hasMatch(), qPrintable(statusText(w)));
 
   const QString folder = env.folders.makeFolder(QStringLiteral("書類"));
   const QString archive = fixture::makeArchive(folder, QStringLiteral("日本語.lzh"),
@@ -134,21 +139,21 @@ void TestJapanese::statusTextsKeepTheirFormat() {
                                                 {QStringLiteral("画像.png"), QByteArray("not really a picture")}});
   QVERIFY(!archive.isEmpty());
   env.dialogs.answerOpenArchive(archive);
-  QTest::mouseClick(w.bbOpen, Qt::LeftButton);
-  QTRY_COMPARE(w.lbViewer->rowCount(), 2);
+  QTest::mouseClick(button(w, "bbOpen"), Qt::LeftButton);
+  QTRY_COMPARE(list(w)->rowCount(), 2);
   QCOMPARE(env.dialogs.failures, QStringList());
-  QStringList names{w.lbViewer->cellTextAt(0, 0), w.lbViewer->cellTextAt(1, 0)};
+  QStringList names{list(w)->cellTextAt(0, 0), list(w)->cellTextAt(1, 0)};
   names.sort();
   QCOMPARE(names, (QStringList{"画像.png", "説明書.txt"}));
   // The totals: English words, sizes in bytes, the ratio, the newest date.
   static const QRegularExpression totals(
       QStringLiteral(R"(^2 files    Size: 320  Packed: \d+   \d+\.\d%    Modified: \d{4}-\d\d-\d\d.*$)"));
-  QVERIFY2(totals.match(w.lbStatus->text()).hasMatch(), qPrintable(w.lbStatus->text()));
+  QVERIFY2(totals.match(statusText(w)).hasMatch(), qPrintable(statusText(w)));
   // Each row is as tall as the names need, kanji and kana included.
-  const QFontMetrics fm(w.lbViewer->font());
+  const QFontMetrics fm(list(w)->font());
   const int need = fm.boundingRect(names.join(QString())).height();
   for (int row = 0; row < 2; ++row) {
-    const QRect cell = w.lbViewer->visualRect(w.lbViewer->proxy()->index(row, 0));
+    const QRect cell = list(w)->visualRect(list(w)->proxy()->index(row, 0));
     QVERIFY2(cell.height() >= need + 2, qPrintable(QStringLiteral("%1 < %2 + 2").arg(cell.height()).arg(need)));
   }
   // The tool's progress lines speak Japanese too; the name stays as it is.

@@ -1,3 +1,4 @@
+#define ORVO_VIEW_ONLY
 // A damaged archive in the window, offscreen, with the real lha64 and the
 // dialogs answered by script: the damage report offers "Recover Entries"
 // (also Archive > Recover Entries), which lists the entries past the damage;
@@ -27,15 +28,15 @@
 namespace {
 
 using Env = WindowEnv<QtToolRunner>;
+using windowtest::action;
+using windowtest::click;
 using windowtest::finishJob;
+using windowtest::list;
 using windowtest::readFile;
+using windowtest::rowNames;
 using windowtest::selectRows;
-
-QStringList rowNames(OrvoMain &w) {
-  QStringList out;
-  for (int r = 0; r < w.lbViewer->rowCount(); ++r) out << w.lbViewer->cellTextAt(r, 0);
-  return out;
-}
+using windowtest::statusText;
+using windowtest::trigger;
 
 // Three entries; the second one's header is broken at the returned offset.
 struct Damaged {
@@ -61,8 +62,7 @@ bool openDamaged(Env &env, OrvoMain &w, const QString &archive, bool recover) {
   w.documentOpened(archive);
   // A recovery lists the archive a second time, after the report.
   return QTest::qWaitFor(
-      [&] { return w.lbViewer->rowCount() > 0 && !w.jobActive() && env.dialogs.reports.size() == (recover ? 2 : 1); },
-      30000);
+      [&] { return list(w)->rowCount() > 0 && w.idle() && env.dialogs.reports.size() == (recover ? 2 : 1); }, 30000);
 }
 
 int lha64(const QStringList &args, QString *output) {
@@ -110,14 +110,12 @@ void TestRecovery::recoveredRowsExtractDragAndOpen() {
            qPrintable(env.dialogs.reports.value(0)));
   if (!byButton) {
     QCOMPARE(rowNames(w), QStringList{"a.txt"});
-    QVERIFY(w.ArchiveRecover->isEnabled());
-    QCOMPARE(w.ArchiveRecover->objectName(), QStringLiteral("ArchiveRecover"));
-    w.ArchiveRecover->trigger();
-    QVERIFY(QTest::qWaitFor([&w] { return w.lbViewer->rowCount() == 2 && !w.jobActive(); }, 30000));
+    QVERIFY(trigger(w, "ArchiveRecover"));
+    QVERIFY(QTest::qWaitFor([&w] { return list(w)->rowCount() == 2 && w.idle(); }, 30000));
   }
   QCOMPARE(rowNames(w), (QStringList{"a.txt", "c.txt"}));
-  QVERIFY(!w.ArchiveRecover->isEnabled());  // done once
-  QVERIFY(w.ArchiveSaveRepaired->isEnabled());
+  QVERIFY(!action(w, "ArchiveRecover")->isEnabled());  // done once
+  QVERIFY(action(w, "ArchiveSaveRepaired")->isEnabled());
   QCOMPARE(env.dialogs.reports.size(), 2);
   const QString report = env.dialogs.reports.at(1);
   QVERIFY2(report.startsWith("D.lzh is damaged: the list shows every entry that could be found past the damage"),
@@ -130,27 +128,26 @@ void TestRecovery::recoveredRowsExtractDragAndOpen() {
   const QString out = env.folders.makeFolder(QStringLiteral("out"));
   selectRows(w, {1});
   env.dialogs.answerChooseFolder(out);
-  w.bbExtract_Pressed();
+  QVERIFY(click(w, "bbExtract"));
   QVERIFY(finishJob(w));
   QCOMPARE(readFile(out + QStringLiteral("/c.txt")), third);
   QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{"c.txt"});
   QCOMPARE(rowNames(w), (QStringList{"a.txt", "c.txt"}));  // listed again past the damage
 
   // Drag it out.
-  w.rrow = 1;
+  windowtest::pressRow(w, 1);
   const std::unique_ptr<QMimeData> mime = w.dragOutData();
-  QVERIFY2(mime, qPrintable(w.lbStatus->text()));
+  QVERIFY2(mime, qPrintable(statusText(w)));
   QCOMPARE(readFile(mime->urls().value(0).toLocalFile()), third);
 
   // Double-click it: it comes out on the Desktop and is opened.
   UrlCatcher catcher;
   QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
-  selectRows(w, {1});
-  w.lbViewer_DoublePressed();
-  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  windowtest::doubleClickRow(w, 1);
   const QString onDesktop = env.folders.desktop() + QStringLiteral("/c.txt");
+  QTRY_COMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(onDesktop)});
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   QCOMPARE(readFile(onDesktop), third);
-  QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(onDesktop)});
   QCOMPARE(env.dialogs.reports.size(), 2);  // none of them failed
   QCOMPARE(env.dialogs.pending(), 0);
 }
@@ -169,16 +166,14 @@ void TestRecovery::saveRepairedCopyTakesAFreeNameAndTestsClean() {
   QVERIFY(windowtest::writeFile(taken, "mine"));
   const QByteArray damagedBytes = readFile(d.archive);
   QVERIFY(openDamaged(env, w, d.archive, false));
-  QVERIFY(w.ArchiveSaveRepaired->isEnabled());
 
   const QString copy = folder + QStringLiteral("/D (repaired) (2).lzh");
   env.dialogs.answerSaveArchive(copy);
-  w.ArchiveSaveRepaired->trigger();
+  QVERIFY(trigger(w, "ArchiveSaveRepaired"));
   QVERIFY(finishJob(w));
-  w.tmUIupdate_Action();
   QCOMPARE(env.dialogs.suggestedNames, QStringList{"D (repaired) (2).lzh"});
   QCOMPARE(env.dialogs.startFolders.last(), folder);
-  QCOMPARE(w.lbStatus->text(), QStringLiteral("Saved a repaired copy with 2 entries: %1").arg(copy));
+  QTRY_COMPARE(statusText(w), QStringLiteral("Saved a repaired copy with 2 entries: %1").arg(copy));
   QString tested;
   QCOMPARE(lha64({QStringLiteral("-t"), copy}, &tested), 0);
   QVERIFY2(tested.contains("OK a.txt") && tested.contains("OK c.txt") && !tested.contains("b.txt"), qPrintable(tested));
@@ -198,8 +193,8 @@ void TestRecovery::repairedCopyIsNeverWrittenOverAnExistingFile() {
   const QString existing = env.folders.makeFolder(QStringLiteral("b")) + QStringLiteral("/there.lzh");
   QVERIFY(windowtest::writeFile(existing, "mine"));
   env.dialogs.answerSaveArchive(existing);
-  w.ArchiveSaveRepaired->trigger();
-  QVERIFY(!w.jobActive());
+  QVERIFY(trigger(w, "ArchiveSaveRepaired"));
+  QVERIFY(w.idle());
   QCOMPARE(readFile(existing), QByteArray("mine"));
   QCOMPARE(env.dialogs.reports.last(), QStringLiteral("The repaired copy was not saved. | %1 exists: choose a new "
                                                       "name for the repaired copy.")
@@ -220,17 +215,19 @@ void TestRecovery::addAndDeleteAreRefusedWithTheReason() {
       " | Writing the archive anew would lose every entry after the damage. Use Archive "
       "> Save Repaired Copy to make a sound copy of it, then open the copy and change "
       "that.");
-  w.bbAdd_Pressed();
+  const qsizetype reportsBefore = env.dialogs.reports.size();
+  QVERIFY(click(w, "bbAdd"));
   QCOMPARE(env.dialogs.reports.last(), QStringLiteral("Nothing can be added to D.lzh: it is damaged.") + why);
-  w.ArchiveAddFolder_Action();
+  QVERIFY(trigger(w, "ArchiveAddFolder"));
   QCOMPARE(env.dialogs.reports.last(), QStringLiteral("Nothing can be added to D.lzh: it is damaged.") + why);
   selectRows(w, {0});
-  w.bbDelete_Pressed();
+  QVERIFY(click(w, "bbDelete"));
   QCOMPARE(env.dialogs.reports.last(), QStringLiteral("Nothing can be deleted from D.lzh: it is damaged.") + why);
   QCOMPARE(env.dialogs.count(FakeDialogs::Kind::OpenFiles) + env.dialogs.count(FakeDialogs::Kind::OpenFolder) +
                env.dialogs.count(FakeDialogs::Kind::ConfirmDelete),
            0);
-  QVERIFY(!w.jobActive());
+  QCOMPARE(env.dialogs.reports.size(), reportsBefore + 3);  // one refusal each
+  QVERIFY(w.idle());
   QCOMPARE(readFile(d.archive), damagedBytes);
   QCOMPARE(env.dialogs.failures, QStringList());
 }

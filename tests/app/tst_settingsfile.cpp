@@ -1,3 +1,4 @@
+#define ORVO_VIEW_ONLY
 // The settings file seen from the window (offscreen, the real window): a
 // file that cannot be read is moved aside and the defaults are used; keys of
 // the wrong type or out of range read as their defaults; after the user
@@ -21,11 +22,27 @@
 #include "plist/binaryconvert.h"
 #include "plist/plistcheck.h"
 #include "plist/plistdocument.h"
+#include "windowdriving.h"
 #include "windowenv.h"
 
 namespace {
 
 using Env = WindowEnv<QtToolRunner>;
+using windowtest::action;
+using windowtest::list;
+using windowtest::statusText;
+
+// The list shows its detail columns (ten instead of seven), and the
+// Settings item offers to hide them.
+bool showsDetails(const OrvoMain &w) {
+  return list(w)->model()->columnCount() == 10 &&
+         action(w, "SettingsShowDetails")->text() == QStringLiteral("Hide &Details");
+}
+// The list shows the seven plain columns, and the item offers the details.
+bool hidesDetails(const OrvoMain &w) {
+  return list(w)->model()->columnCount() == 7 &&
+         action(w, "SettingsShowDetails")->text() == QStringLiteral("Show &Details");
+}
 
 const QByteArray kHead =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -174,27 +191,25 @@ private slots:
     }
 
     OrvoMain &w = env.start();
-    QCOMPARE(int(w.comp), startMethod);
-    QCOMPARE(int(w.headerlevel), startLevel);
-    QVERIFY(!w.details);
     // The menu marks the values read.
-    const QAction *methods[] = {w.Compressionlh5, w.Compressionlh6, w.Compressionlh7};
-    const QAction *levels[] = {w.HeaderLevel0, w.HeaderLevel1, w.HeaderLevel2};
+    const QAction *methods[] = {action(w, "Compressionlh5"), action(w, "Compressionlh6"), action(w, "Compressionlh7")};
+    const QAction *levels[] = {action(w, "HeaderLevel0"), action(w, "HeaderLevel1"), action(w, "HeaderLevel2")};
     for (int i = 0; i < 3; ++i) {
       QCOMPARE(methods[i]->isChecked(), i == startMethod);
       QCOMPARE(levels[i]->isChecked(), i == startLevel);
     }
+    QVERIFY(hidesDetails(w));
     QCOMPARE(QFileInfo::exists(real + QStringLiteral(".bad")), movedAside);
     if (movedAside) QCOMPARE(readAll(real + QStringLiteral(".bad")), bytes);
     // The status line says where an unreadable file went.
-    QCOMPARE(w.lbStatus->text().endsWith(QStringLiteral("moved to ") + real + QStringLiteral(".bad")), movedAside);
+    QCOMPARE(statusText(w).endsWith(QStringLiteral("moved to ") + real + QStringLiteral(".bad")), movedAside);
     // Reading leaves no converted copy of a binary file behind.
     QVERIFY(!QFileInfo::exists(temp));
 
-    w.Compressionlh5->trigger();
-    w.HeaderLevel0->trigger();
-    w.SettingsShowDetails->trigger();
-    QVERIFY(w.details);
+    QVERIFY(windowtest::trigger(w, "Compressionlh5"));
+    QVERIFY(windowtest::trigger(w, "HeaderLevel0"));
+    QVERIFY(windowtest::trigger(w, "SettingsShowDetails"));
+    QVERIFY(showsDetails(w));
     w.close();
     env.window.reset();
 
@@ -221,9 +236,9 @@ private slots:
 
     // The next start reads the choices back and moves nothing more.
     OrvoMain &again = env.start();
-    QVERIFY(again.comp == CompressionMethod::lh5);
-    QVERIFY(again.headerlevel == HeaderLevel::level0);
-    QVERIFY(again.details);
+    QVERIFY(action(again, "Compressionlh5")->isChecked());
+    QVERIFY(action(again, "HeaderLevel0")->isChecked());
+    QVERIFY(showsDetails(again));
     again.close();
     env.window.reset();
     QCOMPARE(filesBelow(prefs), expected);
@@ -240,10 +255,10 @@ private slots:
     const QString file = prefs + QStringLiteral("/org.orvo.Orvo.plist");
     QVERIFY(QFile::link(QStringLiteral("org.orvo.Orvo.plist"), file));
     OrvoMain &w = env.start();
-    QCOMPARE(w.lbStatus->text(), QStringLiteral("The settings file %1 is a loop of symbolic links: settings cannot "
-                                                "be read or kept until it is removed")
-                                     .arg(file));
-    QVERIFY(w.comp == CompressionMethod::lh7);
+    QCOMPARE(statusText(w), QStringLiteral("The settings file %1 is a loop of symbolic links: settings cannot "
+                                           "be read or kept until it is removed")
+                                .arg(file));
+    QVERIFY(action(w, "Compressionlh7")->isChecked());
     w.close();
     env.window.reset();
     QVERIFY(QFileInfo(file).isSymLink());
@@ -275,10 +290,9 @@ private slots:
     f.close();
 
     OrvoMain &w = env.start();
-    QCOMPARE(w.nameencoding == NameEncoding::shiftJis, startShiftJis);
-    QCOMPARE(w.NamesShiftJis->isChecked(), startShiftJis);
-    QCOMPARE(w.NamesUtf8->isChecked(), !startShiftJis);
-    (startShiftJis ? w.NamesUtf8 : w.NamesShiftJis)->trigger();
+    QCOMPARE(action(w, "NamesShiftJis")->isChecked(), startShiftJis);
+    QCOMPARE(action(w, "NamesUtf8")->isChecked(), !startShiftJis);
+    QVERIFY(windowtest::trigger(w, startShiftJis ? "NamesUtf8" : "NamesShiftJis"));
     w.close();
     env.window.reset();
     {
@@ -288,8 +302,8 @@ private slots:
       doc.Cleanup();
     }
     OrvoMain &again = env.start();
-    QCOMPARE(again.nameencoding == NameEncoding::shiftJis, !startShiftJis);
-    QCOMPARE(again.NamesShiftJis->isChecked(), !startShiftJis);
+    QCOMPARE(action(again, "NamesShiftJis")->isChecked(), !startShiftJis);
+    QCOMPARE(action(again, "NamesUtf8")->isChecked(), startShiftJis);
     again.close();
     env.window.reset();
   }
@@ -319,20 +333,30 @@ private slots:
     f.close();
 
     OrvoMain &w = env.start();
-    QCOMPARE(w.archivepath, archives);
-    QCOMPARE(w.extractpath, out);
-    QCOMPARE(w.addpath, add);
     // File > Open starts in the remembered folder.
     env.dialogs.answerOpenArchive(QString());
-    w.findChild<QAction *>(QStringLiteral("FileOpen"))->trigger();
+    QVERIFY(windowtest::trigger(w, "FileOpen"));
     QCOMPARE(env.dialogs.startFolders.value(0), archives);
     // The recent item opens the archive.
-    auto *recent = w.findChild<QMenu *>(QStringLiteral("FileOpenRecent"));
-    QVERIFY(recent);
+    QMenu *recent = windowtest::menu(w, "FileOpenRecent");
     QCOMPARE(recent->actions().size(), 1);
     QCOMPARE(recent->actions().value(0)->text(), QStringLiteral("Old's.lzh"));
     recent->actions().value(0)->trigger();
     QTRY_COMPARE(w.windowTitle(), QStringLiteral("Orvo - Old's.lzh"));
+    QVERIFY(windowtest::waitListed(w));
+    QTRY_COMPARE(windowtest::rowNames(w), QStringList{QStringLiteral("f.txt")});
+    // Add Files and Extract start in their remembered folders (both
+    // cancelled: nothing is remembered anew).
+    env.dialogs.answerOpenFiles({});
+    QVERIFY(windowtest::click(w, "bbAdd"));
+    QCOMPARE(env.dialogs.startFolders.value(1), add);
+    QVERIFY(windowtest::finishJob(w));  // an add of nothing still runs, and lists the archive again
+    windowtest::selectRows(w, {0});
+    env.dialogs.answerChooseFolder(QString());
+    QVERIFY(windowtest::click(w, "bbExtract"));
+    QCOMPARE(env.dialogs.startFolders.value(2), out);
+    QCOMPARE(env.dialogs.startFolders.size(), 3);
+    QCOMPARE(env.dialogs.failures, QStringList());
     w.close();
     env.window.reset();
     {
@@ -365,13 +389,13 @@ private slots:
     env.dialogs.answerSaveArchive(archive);
     env.dialogs.answerOpenFiles({item});
     OrvoMain &w = env.start();
-    QVERIFY(w.comp == CompressionMethod::lh7);
-    w.bbNew_Pressed();
-    QTRY_COMPARE_WITH_TIMEOUT(w.lbViewer->rowCount(), 1, 60000);
+    QVERIFY(action(w, "Compressionlh7")->isChecked());
+    QVERIFY(windowtest::click(w, "bbNew"));
+    QTRY_COMPARE_WITH_TIMEOUT(list(w)->rowCount(), 1, 60000);
     QVERIFY(QFileInfo::exists(archive));
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvo - new.lzh"));
-    QCOMPARE(w.lbViewer->cellTextAt(0, 0), QStringLiteral("notes.txt"));
-    QCOMPARE(w.lbViewer->cellTextAt(0, 4), QStringLiteral("-lh7-"));
+    QCOMPARE(list(w)->cellTextAt(0, 0), QStringLiteral("notes.txt"));
+    QCOMPARE(list(w)->cellTextAt(0, 4), QStringLiteral("-lh7-"));
   }
 };
 

@@ -1,3 +1,4 @@
+#define ORVO_VIEW_ONLY
 // The status line of the real window (offscreen): texts start at its left
 // end, a long one is elided in the middle, the start-up text's two halves
 // sit at its two ends at any window width, and the totals line is drawn as
@@ -9,6 +10,7 @@
 #include "app/orvomain.h"
 #include "app/statuslabel.h"
 #include "platform/qttoolrunner.h"
+#include "windowdriving.h"
 #include "windowenv.h"
 
 namespace {
@@ -32,7 +34,9 @@ std::pair<int, int> inkColumns(QLabel *label) {
   return {first, last};
 }
 
-StatusLabel &statusOf(OrvoMain &w) { return *qobject_cast<StatusLabel *>(w.lbStatus); }
+using windowtest::statusLabel;
+
+StatusLabel &statusOf(OrvoMain &w) { return *qobject_cast<StatusLabel *>(statusLabel(w)); }
 
 }  // namespace
 
@@ -59,15 +63,16 @@ void TestStatusLabel::startupHalvesSitAtTheTwoEnds() {
   Env env;
   OrvoMain &w = env.start();
   w.resize(windowWidth, 500);
-  QTRY_COMPARE(w.lbStatus->width(), w.centralWidget()->width());
+  QTRY_COMPARE(statusLabel(w)->width(), w.centralWidget()->width());
   // The text as set keeps its 156 blanks.
-  QCOMPARE(w.lbStatus->text(), QStringLiteral("Orvo v1.0.0 x64") + QString(156, u' ') + QStringLiteral("lha64 v1.0.0"));
-  const StatusLabel::Shown shown = statusOf(w).shownAt(w.lbStatus->width() - 4);
+  QCOMPARE(statusLabel(w)->text(),
+           QStringLiteral("Orvo v1.0.0 x64") + QString(156, u' ') + QStringLiteral("lha64 v1.0.0"));
+  const StatusLabel::Shown shown = statusOf(w).shownAt(statusLabel(w)->width() - 4);
   QCOMPARE(shown.left, QStringLiteral("Orvo v1.0.0 x64"));
   QCOMPARE(shown.right, QStringLiteral("lha64 v1.0.0"));
-  const auto [first, last] = inkColumns(w.lbStatus);
+  const auto [first, last] = inkColumns(statusLabel(w));
   QVERIFY2(first >= 0 && first < 8, qPrintable(QString::number(first)));
-  QVERIFY2(last > w.lbStatus->width() - 10, qPrintable(QString::number(last)));
+  QVERIFY2(last > statusLabel(w)->width() - 10, qPrintable(QString::number(last)));
 }
 
 void TestStatusLabel::longTextsAreElidedInTheMiddle_data() {
@@ -93,19 +98,19 @@ void TestStatusLabel::longTextsAreElidedInTheMiddle() {
   QFETCH(QString, end);
   Env env;
   OrvoMain &w = env.start();
-  w.lbStatus->setText(text);
-  const int width = w.lbStatus->width() - 4;
-  QVERIFY(w.lbStatus->fontMetrics().horizontalAdvance(text) > width);
+  statusLabel(w)->setText(text);
+  const int width = statusLabel(w)->width() - 4;
+  QVERIFY(statusLabel(w)->fontMetrics().horizontalAdvance(text) > width);
   const StatusLabel::Shown shown = statusOf(w).shownAt(width);
   QVERIFY2(shown.left.startsWith(start), qPrintable(shown.left));
   QVERIFY2(shown.left.endsWith(end), qPrintable(shown.left));
   QVERIFY2(shown.left.contains(QChar(0x2026)), qPrintable(shown.left));
-  QVERIFY(w.lbStatus->fontMetrics().horizontalAdvance(shown.left) <= width);
+  QVERIFY(statusLabel(w)->fontMetrics().horizontalAdvance(shown.left) <= width);
   QVERIFY(shown.right.isEmpty());
-  QCOMPARE(w.lbStatus->text(), text);  // the text itself is kept whole
-  const auto [first, last] = inkColumns(w.lbStatus);
+  QCOMPARE(statusLabel(w)->text(), text);  // the text itself is kept whole
+  const auto [first, last] = inkColumns(statusLabel(w));
   QVERIFY2(first >= 0 && first < 8, qPrintable(QString::number(first)));
-  QVERIFY(last > w.lbStatus->width() - 40);  // it fills the line
+  QVERIFY(last > statusLabel(w)->width() - 40);  // it fills the line
 }
 
 void TestStatusLabel::shortTextsAndTheTotalsLineStartAtTheLeft_data() {
@@ -119,14 +124,14 @@ void TestStatusLabel::shortTextsAndTheTotalsLineStartAtTheLeft() {
   QFETCH(QString, text);
   Env env;
   OrvoMain &w = env.start();
-  w.lbStatus->setText(text);
-  QVERIFY(w.lbStatus->alignment() & Qt::AlignLeft);
-  const StatusLabel::Shown shown = statusOf(w).shownAt(w.lbStatus->width() - 4);
+  statusLabel(w)->setText(text);
+  QVERIFY(statusLabel(w)->alignment() & Qt::AlignLeft);
+  const StatusLabel::Shown shown = statusOf(w).shownAt(statusLabel(w)->width() - 4);
   QCOMPARE(shown.left, text);  // every blank kept
   QVERIFY(shown.right.isEmpty());
-  const auto [first, last] = inkColumns(w.lbStatus);
+  const auto [first, last] = inkColumns(statusLabel(w));
   QVERIFY2(first >= 0 && first < 8, qPrintable(QString::number(first)));
-  QVERIFY(last < w.lbStatus->width() * 3 / 4);  // not centred
+  QVERIFY(last < statusLabel(w)->width() * 3 / 4);  // not centred
 }
 
 QTEST_MAIN(TestStatusLabel)

@@ -1,3 +1,4 @@
+#define ORVO_VIEW_ONLY
 // The two conversions through the real window, the real jobs and the real
 // lha64, offscreen. ZIP files are checked with unzip and bsdtar, LHA archives
 // with lha64 -vv and lhasa; fixtures are made by python3's zipfile and lha64.
@@ -5,12 +6,14 @@
 #include "app/orvomain.h"
 
 #include "app/archiveview.h"
+#include "conversion/lhatozipjob.h"
 #include "conversion/zipfolder.h"
 #include "fakedialogs.h"
 #include "faketools.h"
 #include "lha64path.h"
-#include "listing/archivelistmodel.h"
 #include "listing/commands.h"
+#include "operations/archivesession.h"
+#include "operations/extractjob.h"
 #include "tempfolderlocations.h"
 #include "windowdriving.h"
 
@@ -21,10 +24,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSet>
 #include <QTest>
-#include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 
@@ -124,12 +128,26 @@ class TstConversionWindow : public QObject {
   std::unique_ptr<Platform> platform;
   std::unique_ptr<OrvoMain> w;
   QString work;          // the test's own folder (archives and ZIPs live here)
-  QStringList statSeen;  // every distinct status text, in order
-  QTimer watcher;
+  QStringList statSeen;  // every distinct line the running jobs gave the status line, in order
 
   // Waits until no job, no conversion step and no listing is pending.
-  bool waitIdle(int ms = 60000) {
-    return QTest::qWaitFor([this] { return !w->jobActive() && w->zippit == 0 && !w->threadhasended; }, ms);
+  bool waitIdle(int ms = 60000) { return windowtest::finishJob(*w, ms); }
+
+  QString statusText() const { return windowtest::statusText(*w); }
+
+  // Nothing of a job is left on the screen: the commands are back, Stop is
+  // gone.
+  bool settled() const {
+    return w->idle() && windowtest::action(*w, "ToolsConverttoLHa")->isEnabled() &&
+           !windowtest::button(*w, "bbStop")->isVisible();
+  }
+
+  // A message the job's end left in the status line is still there a moment
+  // later (longer than the status line's pace): nothing overwrites it.
+  void expectStatusKept(const QString &part) {
+    QTRY_VERIFY2(statusText().contains(part), qPrintable(statusText()));
+    QTest::qWait(700);
+    QVERIFY2(statusText().contains(part), qPrintable(statusText()));
   }
 
   QString lha64() const { return orvo_test::lha64Path(); }
@@ -145,11 +163,7 @@ class TstConversionWindow : public QObject {
     QVERIFY2(r.exitCode == 0, qPrintable(r.output));
   }
 
-  void openInWindow(const QString &archive) {
-    w->documentOpened(archive);
-    QVERIFY(windowtest::waitListed(*w));
-    QCOMPARE(w->archive, archive);
-  }
+  void openInWindow(const QString &archive) { QVERIFY(windowtest::openListed(*w, archive)); }
 
   QStringList zipMembers(const QString &zip) {
     const Run r = run("unzip", {"-Z1", zip});
@@ -179,17 +193,15 @@ private slots:
     tools = std::make_unique<RecordingToolRunner>();
     platform = std::make_unique<Platform>(Platform{*dialogs, *folders, *tools});
     w = std::make_unique<OrvoMain>(*platform);
+    w->show();
     work = folders->makeFolder("work");
     statSeen.clear();
-    connect(&watcher, &QTimer::timeout, this, [this] {
-      if (w && (statSeen.isEmpty() || statSeen.last() != w->stat)) statSeen << w->stat;
+    connect(&w->session(), &ArchiveSession::status, this, [this](const QString &line) {
+      if (statSeen.isEmpty() || statSeen.last() != line) statSeen << line;
     });
-    watcher.start(0);
   }
 
   void cleanup() {
-    watcher.stop();
-    watcher.disconnect(this);
     QVERIFY2(dialogs->failures.isEmpty(), qPrintable(dialogs->failures.join('\n')));
     QCOMPARE(tools->overlaps, 0);  // the tool never ran twice at once
     QCOMPARE(dialogs->pending(), 0);
@@ -210,16 +222,16 @@ private slots:
     const QString data = work + "/Data.lzh";
     makeLha(data, src, {"one.txt", "two.txt", "three"});
     openInWindow(data);
-    QCOMPARE(w->lbViewer->rowCount(), 4);  // three/ and three/inner.txt
+    ArchiveView *list = windowtest::list(*w);
+    QCOMPARE(list->rowCount(), 4);  // three/ and three/inner.txt
 
-    QVERIFY(w->ToolsConverttoZip());
-    QCOMPARE(w->zippit, 1);
+    QVERIFY(windowtest::trigger(*w, "ToolsConverttoZip"));
+    QVERIFY(qobject_cast<conversion::LhaToZipJob *>(w->session().job()));
     // One extraction run for every entry; the folder's contents come with
     // the folder, so they are not named again.
     QStringList names;
-    for (int row = 0; row < w->lbViewer->rowCount(); ++row)
-      if (!w->lbViewer->cellTextAt(row, 0).trimmed().startsWith("three/inner"))
-        names << w->lbViewer->cellTextAt(row, 0).trimmed();
+    for (int row = 0; row < list->rowCount(); ++row)
+      if (!list->cellTextAt(row, 0).trimmed().startsWith("three/inner")) names << list->cellTextAt(row, 0).trimmed();
     QByteArray namesSent;
     QTRY_VERIFY_WITH_TIMEOUT(!tools->started.isEmpty(), 10000);
     // The private folder the run extracts into.
@@ -233,7 +245,7 @@ private slots:
     }
     QVERIFY(waitIdle());
     QCOMPARE(tools->started.size(), 1);
-    QVERIFY(tools->started.at(0).startsWith(w->lha + " --json -x -w=" + tmp + " --names-from="));
+    QVERIFY(tools->started.at(0).startsWith(w->session().tool() + " --json -x -w=" + tmp + " --names-from="));
     QVERIFY(tools->started.at(0).endsWith(" " + data));
     // The names file is read by the tool while it runs; if the run was over
     // before the test could look, the file is already gone.
@@ -248,10 +260,10 @@ private slots:
     QCOMPARE(bsdtar.output, QString("second"));
     QVERIFY(statSeen.contains("Zipping..."));
     QCOMPARE(entriesIn(folders->temporary()), QStringList());
-    QCOMPARE(w->zippit, 0);
-    QCOMPARE(w->stat, QString());
-    QCOMPARE(w->archive, data);  // the LHA archive stays open
-    QCOMPARE(w->lbViewer->rowCount(), 4);
+    QTRY_VERIFY(settled());
+    expectStatusKept("The ZIP file was written to " + zip);
+    QCOMPARE(w->session().archive(), data);  // the LHA archive stays open
+    QCOMPARE(list->rowCount(), 4);
     QCOMPARE(entriesIn(work), (QStringList{"Data.lzh", "Data.zip"}));
   }
 
@@ -273,33 +285,35 @@ private slots:
     f.write(bytes);
     f.close();
     openInWindow(data);
-    QCOMPARE(w->lbViewer->rowCount(), 1);
-    QVERIFY(w->ToolsConverttoZip());
+    QCOMPARE(windowtest::list(*w)->rowCount(), 1);
+    QVERIFY(windowtest::trigger(*w, "ToolsConverttoZip"));
     QVERIFY(waitIdle());
-    w->tmUIupdate_Action();  // a timer tick that could overwrite the message
-    QVERIFY2(w->lbStatus->text().contains("big.txt") && w->lbStatus->text().contains("no ZIP"),
-             qPrintable(w->lbStatus->text()));
+    expectStatusKept("no ZIP");
+    QVERIFY2(statusText().contains("big.txt"), qPrintable(statusText()));
     QCOMPARE(entriesIn(work), QStringList{"Data.lzh"});
     QCOMPARE(entriesIn(folders->temporary()), QStringList());
-    QCOMPARE(w->zippit, 0);
-    QCOMPARE(w->stat, QString());
+    QTRY_VERIFY(settled());
     QVERIFY(!statSeen.contains("Zipping..."));
   }
 
+  // Convert to Zip packs the rows shown: with a search that shows none,
+  // there is nothing to pack and nothing runs.
   void lhaToZipWithAnEmptyListDoesNothing() {
     const QString src = folders->makeFolder("src");
     writeFile(src + "/a.txt", "a");
     const QString data = work + "/Data.lzh";
     makeLha(data, src, {"a.txt"});
     openInWindow(data);
-    w->listModel->clear();
-    QVERIFY(w->ToolsConverttoZip());
-    QCOMPARE(w->zippit, 0);
-    QVERIFY(!w->runningJob());
-    QVERIFY(!w->jobActive());
+    QVERIFY(windowtest::trigger(*w, "EditFind"));
+    QTest::keyClicks(windowtest::part<QLineEdit>(*w, "findField"), "nothing like it");
+    QCOMPARE(windowtest::list(*w)->rowCount(), 0);
+    QVERIFY(windowtest::trigger(*w, "ToolsConverttoZip"));
+    QVERIFY(!w->session().job());
+    QVERIFY(w->idle());
     // Anything the refusal had set going would run now.
-    w->tmUIupdate_Action();
-    QCoreApplication::processEvents();
+    QTest::qWait(700);
+    QVERIFY(!w->session().job());
+    QCOMPARE(tools->started, QStringList());
     QCOMPARE(entriesIn(work), QStringList{"Data.lzh"});
     QCOMPARE(entriesIn(folders->temporary()), QStringList());
   }
@@ -315,33 +329,53 @@ private slots:
     writeFile(work + "/Data.zip/keep.txt", "mine");
     openInWindow(data);
     dialogs->answerReplace(ExistingFileAnswer::Replace);
-    QVERIFY(w->ToolsConverttoZip());
+    QVERIFY(windowtest::trigger(*w, "ToolsConverttoZip"));
     QVERIFY(waitIdle());
-    w->tmUIupdate_Action();  // a timer tick that could overwrite the message
-    QVERIFY2(w->lbStatus->text().contains("Data.zip"), qPrintable(w->lbStatus->text()));
-    QCOMPARE(w->zippit, 0);
-    QCOMPARE(w->stat, QString());
+    expectStatusKept("Data.zip");
+    QTRY_VERIFY(settled());
     QCOMPARE(entriesIn(folders->temporary()), QStringList());
     QCOMPARE(entriesIn(work + "/Data.zip"), QStringList{"keep.txt"});
     QVERIFY(entriesIn(work).filter(".part-").isEmpty());
   }
 
+  // While a job runs (here an extraction, held at its question about a file
+  // that exists), neither conversion can be chosen: nothing is asked,
+  // nothing is started, and the job ends as it would have.
   void conversionsWaitForARunningJob() {
     const QString src = folders->makeFolder("src");
     writeFile(src + "/a.txt", "a");
     const QString data = work + "/Data.lzh";
     makeLha(data, src, {"a.txt"});
     openInWindow(data);
-    w->stat = "Adding a.txt";  // a job reports a status
-    QVERIFY(w->ToolsConverttoZip());
-    QCOMPARE(w->zippit, 0);
-    QVERIFY(!w->runningJob());
-    QVERIFY(w->ToolsConverttoLHa());  // asks nothing
-    QCOMPARE(dialogs->count(FakeDialogs::Kind::OpenZip), 0);
-    QVERIFY(w->lbStatus->text().contains("wait"));
-    w->stat.clear();
+    const QString out = folders->makeFolder("out");
+    writeFile(out + "/a.txt", "mine");
+    windowtest::selectRows(*w, {0});
+    dialogs->answerChooseFolder(out);
+    dialogs->answerOverwrite(OverwriteAnswer::Skip);
+    bool asked = false, zipChosen = true, lhaChosen = true;
+    bool extracting = false;
+    dialogs->whileOpen = [&](FakeDialogs::Kind kind) {
+      if (kind != FakeDialogs::Kind::AskOverwrite) return;
+      asked = true;
+      extracting = qobject_cast<ExtractJob *>(w->session().job()) != nullptr;
+      zipChosen = windowtest::trigger(*w, "ToolsConverttoZip");
+      lhaChosen = windowtest::trigger(*w, "ToolsConverttoLHa");  // would ask for a ZIP
+    };
+    QVERIFY(windowtest::click(*w, "bbExtract"));
     QVERIFY(waitIdle());
+    dialogs->whileOpen = nullptr;
+    QVERIFY(asked);
+    QVERIFY(extracting);
+    QVERIFY(!zipChosen);
+    QVERIFY(!lhaChosen);
+    QCOMPARE(dialogs->count(FakeDialogs::Kind::OpenZip), 0);
+    QCOMPARE(tools->started.size(), 1);  // the extraction alone
+    QVERIFY2(tools->started.first().contains(" -x "), qPrintable(tools->started.first()));
     QCOMPARE(entriesIn(work), QStringList{"Data.lzh"});
+    QFile kept(out + "/a.txt");
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("mine"));
+    QCOMPARE(entriesIn(folders->temporary()), QStringList());
   }
 
   // Photos.zip becomes Photos.lha beside it, lh7 at header level 2 whatever
@@ -352,16 +386,16 @@ private slots:
     makeZip(zip, {"summer.txt", QString::fromLatin1(compressible(30000)), QString::fromUtf8("写真/"), "",
                   QString::fromUtf8("写真/夏.txt"), QString::fromLatin1(compressible(9000)), "empty.txt", "", ".hidden",
                   "secret"});
-    w->comp = CompressionMethod::lh5;
-    w->headerlevel = HeaderLevel::level0;
+    QVERIFY(windowtest::trigger(*w, "Compressionlh5"));
+    QVERIFY(windowtest::trigger(*w, "HeaderLevel0"));
     dialogs->answerOpenZip(zip);
-    QVERIFY(w->ToolsConverttoLHa());
+    QVERIFY(windowtest::trigger(*w, "ToolsConverttoLHa"));
     QCOMPARE(w->windowTitle(), QString("Orvo"));
     QVERIFY(waitIdle());
     QVERIFY(statSeen.contains("Unzipping..."));
 
     const QString lhaPath = work + "/Photos.lha";
-    QCOMPARE(w->archive, lhaPath);
+    QCOMPARE(w->session().archive(), lhaPath);
     // One add command, run in the private folder on a names file, writing a
     // new file beside the target: lh7 and level 2 whatever the settings say.
     QCOMPARE(tools->started.size(), 1);
@@ -391,7 +425,7 @@ private slots:
     QVERIFY2(ours.output.contains("summer.txt\n") && ours.output.count("-lh7-") == 2, qPrintable(ours.output));
 
     // Listed in the window, and its entries extract.
-    QCOMPARE(w->lbViewer->rowCount(), 5);
+    QCOMPARE(windowtest::list(*w)->rowCount(), 5);
     QVERIFY(w->windowTitle().contains("Photos.lha"));
     const QString out = folders->makeFolder("out");
     const Run x = run(lha64(), {"-x", "-w=" + out, lhaPath});
@@ -408,11 +442,11 @@ private slots:
     makeLha(data, src, {"a.txt"});
     openInWindow(data);
     dialogs->answerOpenZip(QString());
-    QVERIFY(w->ToolsConverttoLHa());
+    QVERIFY(windowtest::trigger(*w, "ToolsConverttoLHa"));
     QCOMPARE(w->windowTitle(), QString("Orvo"));
-    QCOMPARE(w->archive, data);
-    QCOMPARE(w->lbViewer->rowCount(), 1);
-    QVERIFY(!w->jobActive());
+    QCOMPARE(w->session().archive(), data);
+    QCOMPARE(windowtest::list(*w)->rowCount(), 1);
+    QVERIFY(w->idle());
   }
 
   // A damaged or empty ZIP: the reason in the status line, the state reset,
@@ -449,18 +483,17 @@ private slots:
       makeZip(zip, {"ok.txt", "fine", "../evil.txt", "bad"});
     }
     dialogs->answerOpenZip(zip);
-    QVERIFY(w->ToolsConverttoLHa());
+    QVERIFY(windowtest::trigger(*w, "ToolsConverttoLHa"));
     QVERIFY(waitIdle());
-    w->tmUIupdate_Action();  // a timer tick that could overwrite the message
-    QVERIFY2(w->lbStatus->text().contains(expected), qPrintable(w->lbStatus->text()));
+    expectStatusKept(expected);
     QCOMPARE(dialogs->reports.size(), 1);
     QVERIFY2(dialogs->reports.first().contains(expected), qPrintable(dialogs->reports.first()));
     QCOMPARE(entriesIn(work), QStringList{"Photos.zip"});
     QVERIFY(!QFileInfo::exists(folders->root() + "/evil.txt"));
     QCOMPARE(entriesIn(folders->temporary()), QStringList());
-    QCOMPARE(w->stat, QString());
-    QCOMPARE(w->archive, QString());
-    QVERIFY(!w->runningJob());
+    QTRY_VERIFY(settled());
+    QCOMPARE(w->session().archive(), QString());
+    QVERIFY(!w->session().job());
   }
 
   // LHA -> ZIP -> LHA keeps a tree of nested folders, Japanese names and
@@ -485,16 +518,16 @@ private slots:
     makeLha(lzh, src, entriesIn(src));
     openInWindow(lzh);
 
-    QVERIFY(w->ToolsConverttoZip());
+    QVERIFY(windowtest::trigger(*w, "ToolsConverttoZip"));
     QVERIFY(waitIdle());
     const QString zip = work + "/Tree.zip";
     QVERIFY(QFileInfo(zip).isFile());
 
     dialogs->answerOpenZip(zip);
-    QVERIFY(w->ToolsConverttoLHa());
+    QVERIFY(windowtest::trigger(*w, "ToolsConverttoLHa"));
     QVERIFY(waitIdle());
     const QString lha = work + "/Tree.lha";
-    QCOMPARE(w->archive, lha);
+    QCOMPARE(w->session().archive(), lha);
 
     const QString out = folders->makeFolder("roundtrip");
     // lha64 extracts: lhasa reads UTF-8 names as Latin-1.
@@ -568,7 +601,7 @@ private slots:
     }
     const QStringList everythingBefore = entriesIn(work);
     if (answer >= 0) dialogs->answerReplace(ExistingFileAnswer(answer));
-    QVERIFY(toZip ? w->ToolsConverttoZip() : w->ToolsConverttoLHa());
+    QVERIFY(windowtest::trigger(*w, toZip ? "ToolsConverttoZip" : "ToolsConverttoLHa"));
     QVERIFY(waitIdle());
     QCOMPARE(dialogs->replaceNames, answer >= 0 ? QStringList{existing.first()} : QStringList{});
     QCOMPARE(dialogs->reports, QStringList());
@@ -590,7 +623,7 @@ private slots:
         QCOMPARE(listing.exitCode, 0);
         QVERIFY2(listing.output.contains("fresh.txt") && !listing.output.contains("old.txt"),
                  qPrintable(listing.output));
-        QCOMPARE(w->archive, path);  // the new archive is the open one
+        QCOMPARE(w->session().archive(), path);  // the new archive is the open one
       }
     }
     // Every other file there before is untouched.
@@ -609,7 +642,7 @@ private slots:
     const QString zip = work + "/Dots.zip";
     makeZip(zip, {".dotfile", "dot", ".config/", "", ".config/app.conf", "conf", "plain.txt", "plain"});
     dialogs->answerOpenZip(zip);
-    QVERIFY(w->ToolsConverttoLHa());
+    QVERIFY(windowtest::trigger(*w, "ToolsConverttoLHa"));
     QVERIFY(waitIdle());
     const QString out = folders->makeFolder("out");
     const Run x = run(lha64(), {"-x", "-w=" + out, work + "/Dots.lha"});
@@ -628,10 +661,10 @@ private slots:
     QVERIFY2(r.exitCode == 0, qPrintable(r.output));
     QVERIFY(QFileInfo(zip).size() < 1 << 20);
     dialogs->answerOpenZip(zip);
-    QVERIFY(w->ToolsConverttoLHa());
+    QVERIFY(windowtest::trigger(*w, "ToolsConverttoLHa"));
     QVERIFY(waitIdle());
-    w->tmUIupdate_Action();
-    const QString status = w->lbStatus->text();
+    expectStatusKept("nothing was converted");
+    const QString status = statusText();
     QVERIFY2(status.contains("Huge.zip unpacks to") && status.contains("nothing was converted"), qPrintable(status));
     QCOMPARE(dialogs->reports.size(), 1);
     QCOMPARE(tools->started, QStringList());
@@ -657,13 +690,11 @@ private slots:
     QFile f(data);
     QVERIFY(f.resize(f.size() - 50000));
     openInWindow(data);
-    QVERIFY(w->lbViewer->rowCount() >= 1);
+    QVERIFY(windowtest::list(*w)->rowCount() >= 1);
     dialogs->reports.clear();  // opening it says it is damaged already
-    QVERIFY(w->ToolsConverttoZip());
+    QVERIFY(windowtest::trigger(*w, "ToolsConverttoZip"));
     QVERIFY(waitIdle());
-    w->tmUIupdate_Action();
-    QVERIFY2(w->lbStatus->text().contains("Data.lzh is damaged; no ZIP file was written"),
-             qPrintable(w->lbStatus->text()));
+    expectStatusKept("Data.lzh is damaged; no ZIP file was written");
     QCOMPARE(dialogs->reports.size(), 1);
     QVERIFY2(dialogs->reports.first().contains("The archive is damaged at byte "),
              qPrintable(dialogs->reports.first()));

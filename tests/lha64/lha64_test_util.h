@@ -32,13 +32,13 @@ namespace fs = std::filesystem;
 
 inline std::string lha64() { return LHA64_PATH; }
 
-// The shared helpers under the names these tests use.
+// The shared helpers these tests use.
 using orvotest::haveProgram;
 using orvotest::runIn;
 using orvotest::TempDir;
 using Proc = orvotest::RunResult;
-inline std::string slurp(const fs::path &p) { return orvotest::readFile(p); }
-inline void spit(const fs::path &p, const std::string &data) { orvotest::writeFile(p, data); }
+using orvotest::readFile;
+using orvotest::writeFile;
 
 inline Proc lha(const std::string &cwd, std::vector<std::string> args) {
   args.insert(args.begin(), lha64());
@@ -53,7 +53,7 @@ inline std::map<std::string, std::string> snapshot(const fs::path &root) {
     std::string rel = it->path().lexically_relative(root).string();
     if (it->is_symlink()) m[rel] = "l:" + fs::read_symlink(it->path()).string();
     else if (it->is_directory()) m[rel] = "d";
-    else m[rel] = "f:" + slurp(it->path());
+    else m[rel] = "f:" + readFile(it->path());
   }
   return m;
 }
@@ -162,7 +162,7 @@ struct JsonRun {
 inline std::vector<JsonRecord> readRecords(const std::string &text, std::string &error) {
   TempDir scratch;
   const fs::path file = scratch.path() / "out.jsonl";
-  spit(file, text);
+  writeFile(file, text);
   Proc dump = orvotest::run({PYTHON3_PATH, JSONL_DUMP_PATH, file.string()});
   std::vector<JsonRecord> records;
   if (dump.status != 0) {

@@ -14,10 +14,10 @@ struct Fixture : ::testing::Test {
   std::string src() const { return (dir / "src").string(); }
   std::string arc() const { return (dir / "a.lzh").string(); }
   void SetUp() override {
-    spit(dir / "src/a.txt", "alpha alpha alpha alpha\n");
-    spit(dir / "src/dir/b.txt", "bravo\n");
-    spit(dir / "src/dir/sub/c.txt", std::string(5000, 'c'));
-    spit(dir / "src/z.txt", "zulu\n");
+    writeFile(dir / "src/a.txt", "alpha alpha alpha alpha\n");
+    writeFile(dir / "src/dir/b.txt", "bravo\n");
+    writeFile(dir / "src/dir/sub/c.txt", std::string(5000, 'c'));
+    writeFile(dir / "src/z.txt", "zulu\n");
   }
   std::vector<std::string> names() {
     JsonRun r = listJson(src(), arc());
@@ -37,11 +37,11 @@ TEST_F(Fixture, AddCreatesTheArchiveWithFoldersAndEverythingBelow) {
 
 TEST_F(Fixture, AddingAnEntryOfTheSameNameReplacesItInPlace) {
   ASSERT_EQ(lha(src(), {"-a", arc(), "a.txt", "z.txt"}).status, 0);
-  spit(dir / "src/a.txt", "new content\n");
+  writeFile(dir / "src/a.txt", "new content\n");
   ASSERT_EQ(lha(src(), {"-a", "-o7", arc(), "a.txt"}).status, 0);
   EXPECT_EQ(names(), (std::vector<std::string>{"a.txt", "z.txt"}));
   ASSERT_EQ(lha(dir.str(), {"-x", "-w=" + (dir / "out").string(), arc()}).status, 0);
-  EXPECT_EQ(slurp(dir / "out/a.txt"), "new content\n");
+  EXPECT_EQ(readFile(dir / "out/a.txt"), "new content\n");
 }
 
 TEST_F(Fixture, StarFormAddsEveryItemButNotTheArchiveItself) {
@@ -86,13 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Fixture, DeletingAMissingNameFailsAndLeavesTheArchiveAlone) {
   ASSERT_EQ(lha(src(), {"-a", arc(), "a.txt"}).status, 0);
-  std::string before = slurp(arc());
+  std::string before = readFile(arc());
   // "a.tx" is a prefix of a name but not a name: no wildcard, no prefix match.
   for (const char *n : {"nothing.txt", "a.tx", "A.TXT"}) {
     Proc r = lha(dir.str(), {"-d", arc(), n});
     EXPECT_NE(r.status, 0) << n;
     EXPECT_EQ(r.err.rfind("lha64: ", 0), 0u) << r.err;
-    EXPECT_EQ(slurp(arc()), before);
+    EXPECT_EQ(readFile(arc()), before);
   }
 }
 
@@ -110,20 +110,20 @@ TEST_F(Fixture, DeletingTheLastEntryLeavesAnEmptyArchiveThatLists) {
 TEST_F(Fixture, ExtractLeavesAnExistingFileWithAWarningAndXfOverwrites) {
   ASSERT_EQ(lha(src(), {"-a", arc(), "a.txt", "z.txt"}).status, 0);
   std::string out = (dir / "out").string();
-  spit(dir / "out/a.txt", "mine");
+  writeFile(dir / "out/a.txt", "mine");
   Proc r = lha(dir.str(), {"-x", "-w=" + out, arc(), "a.txt"});
   EXPECT_EQ(r.status, 0) << "a skipped file is a warning, not a failure";
   EXPECT_NE(r.all().find("Warning: skip to extract"), std::string::npos) << r.all();
-  EXPECT_EQ(slurp(dir / "out/a.txt"), "mine");
+  EXPECT_EQ(readFile(dir / "out/a.txt"), "mine");
   // Extracting everything still writes the other file.
   r = lha(dir.str(), {"-x", "-w=" + out, arc()});
   EXPECT_NE(r.all().find("Warning: skip to extract"), std::string::npos);
-  EXPECT_EQ(slurp(dir / "out/z.txt"), "zulu\n");
-  EXPECT_EQ(slurp(dir / "out/a.txt"), "mine");
+  EXPECT_EQ(readFile(dir / "out/z.txt"), "zulu\n");
+  EXPECT_EQ(readFile(dir / "out/a.txt"), "mine");
   r = lha(dir.str(), {"-xf", "-w=" + out, arc(), "a.txt"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.all().find("Warning"), std::string::npos);
-  EXPECT_EQ(slurp(dir / "out/a.txt"), "alpha alpha alpha alpha\n");
+  EXPECT_EQ(readFile(dir / "out/a.txt"), "alpha alpha alpha alpha\n");
 }
 
 TEST_F(Fixture, ExtractWithIWritesIntoTheFolderItself) {
@@ -163,12 +163,12 @@ TEST_F(Fixture, DashlessFormsWork) {
 }
 
 TEST_F(Fixture, NamesAfterTheArchiveMayStartWithADash) {
-  spit(dir / "src/-n.txt", "dash\n");
+  writeFile(dir / "src/-n.txt", "dash\n");
   ASSERT_EQ(lha(src(), {"-a", arc(), "-n.txt"}).status, 0);
   EXPECT_EQ(names(), std::vector<std::string>{"-n.txt"});
   std::string out = (dir / "out").string();
   ASSERT_EQ(lha(dir.str(), {"-x", "-w=" + out, arc(), "-n.txt"}).status, 0);
-  EXPECT_EQ(slurp(dir / "out/-n.txt"), "dash\n");
+  EXPECT_EQ(readFile(dir / "out/-n.txt"), "dash\n");
   ASSERT_EQ(lha(dir.str(), {"-d", arc(), "-n.txt"}).status, 0);
 }
 
@@ -208,11 +208,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ErrorTable,
 
 TEST_F(Fixture, AFailedAddLeavesTheArchiveUntouchedAndNoTemporaryFile) {
   ASSERT_EQ(lha(src(), {"-a", arc(), "a.txt"}).status, 0);
-  std::string before = slurp(arc());
+  std::string before = readFile(arc());
   Proc r = lha(src(), {"-a", arc(), "z.txt", "missing.txt"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("missing.txt"), std::string::npos) << r.err;
-  EXPECT_EQ(slurp(arc()), before);
+  EXPECT_EQ(readFile(arc()), before);
   for (const auto &e : fs::directory_iterator(dir.path()))
     EXPECT_EQ(e.path().filename().string().find(".lha64-"), std::string::npos);
 }
@@ -224,10 +224,10 @@ TEST_F(Fixture, IncompressibleDataIsStoredAndTextIsPacked) {
     x = x * 1103515245u + 12345u;
     noise.push_back(static_cast<char>(x >> 24));
   }
-  spit(dir / "src/noise.bin", noise);
+  writeFile(dir / "src/noise.bin", noise);
   std::string text;
   for (int i = 0; i < 3000; ++i) text += "line " + std::to_string(i % 50) + " of some text\n";
-  spit(dir / "src/text.txt", text);
+  writeFile(dir / "src/text.txt", text);
   for (const char *o : {"-o5", "-o6", "-o7"}) {
     fs::remove(arc());
     ASSERT_EQ(lha(src(), {"-a", o, arc(), "noise.bin", "text.txt"}).status, 0);
@@ -241,26 +241,26 @@ TEST_F(Fixture, IncompressibleDataIsStoredAndTextIsPacked) {
     EXPECT_LT(e[1].number("packed"), text.size() / 4);
     std::string out = (dir / ("out" + std::string(o))).string();
     ASSERT_EQ(lha(dir.str(), {"-x", "-w=" + out, arc()}).status, 0);
-    EXPECT_EQ(slurp(out + "/noise.bin"), noise);
-    EXPECT_EQ(slurp(out + "/text.txt"), text);
+    EXPECT_EQ(readFile(out + "/noise.bin"), noise);
+    EXPECT_EQ(readFile(out + "/text.txt"), text);
   }
 }
 
 TEST_F(Fixture, CompressionLevelOptionPacksAtLeastAsTightAndRoundTrips) {
   std::string text;
   for (int i = 0; i < 20000; ++i) text += std::to_string(i * 7919 % 1000) + " ";
-  spit(dir / "src/t.txt", text);
+  writeFile(dir / "src/t.txt", text);
   ASSERT_EQ(lha(src(), {"-a", "-o7", (dir / "fast.lzh").string(), "t.txt"}).status, 0);
   ASSERT_EQ(lha(src(), {"-a", "-o7", "-O9", (dir / "tight.lzh").string(), "t.txt"}).status, 0);
   ASSERT_EQ(lha(src(), {"-a", "-o7", "--level=9", (dir / "tight2.lzh").string(), "t.txt"}).status, 0);
   EXPECT_LE(fs::file_size(dir / "tight.lzh"), fs::file_size(dir / "fast.lzh"));
-  EXPECT_EQ(slurp(dir / "tight.lzh"), slurp(dir / "tight2.lzh"));
+  EXPECT_EQ(readFile(dir / "tight.lzh"), readFile(dir / "tight2.lzh"));
   EXPECT_EQ(lha(dir.str(), {"-t", (dir / "tight.lzh").string()}).status, 0);
 }
 
 TEST_F(Fixture, TimesAndPermissionsAreRestoredWithoutSetuid) {
   fs::path f = dir / "src/mode.sh";
-  spit(f, "#!/bin/sh\n");
+  writeFile(f, "#!/bin/sh\n");
   ASSERT_EQ(chmod(f.c_str(), 04755), 0);
   struct timespec ts[2] = {{1000000000, 0}, {1000000000, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, f.c_str(), ts, 0), 0);
@@ -286,10 +286,10 @@ TEST_F(Fixture, TwoThreadsWriteTheSameArchiveAsOne) {
   for (int i = 0; i < 400000; ++i) text += std::to_string(i * 2654435761u % 100003) + (i % 9 ? " " : "\n");
   std::string large;
   while (large.size() < (9u << 20)) large += text;  // over the in-memory limit: encoded on the main thread
-  spit(dir / "src/large.txt", large);
+  writeFile(dir / "src/large.txt", large);
   for (int i = 0; i < 40; ++i)
-    spit(dir / ("src/many/f" + std::to_string(i)),
-         text.substr(static_cast<std::size_t>(i) * 9973, 3000 + 1000 * static_cast<std::size_t>(i)));
+    writeFile(dir / ("src/many/f" + std::to_string(i)),
+              text.substr(static_cast<std::size_t>(i) * 9973, 3000 + 1000 * static_cast<std::size_t>(i)));
   std::string one = (dir / "one.lzh").string(), two = (dir / "two.lzh").string();
   setenv("LHA64_THREADS", "1", 1);
   JsonRun r1 = lhaJson(src(), {"-a", "-o6", one, "a.txt", "many", "large.txt", "dir"});
@@ -298,7 +298,7 @@ TEST_F(Fixture, TwoThreadsWriteTheSameArchiveAsOne) {
   unsetenv("LHA64_THREADS");
   ASSERT_EQ(r1.proc.status, 0) << r1.proc.err;
   ASSERT_EQ(r2.proc.status, 0) << r2.proc.err;
-  EXPECT_EQ(slurp(one), slurp(two));
+  EXPECT_EQ(readFile(one), readFile(two));
   // The per-file results come out in archive order either way.
   ASSERT_EQ(r1.parseError, "");
   ASSERT_EQ(r2.parseError, "");

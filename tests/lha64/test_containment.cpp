@@ -129,9 +129,9 @@ TEST_P(Containment, NothingOutsideTheTargetChanges) {
   const Attack &a = std::get<0>(GetParam());
   const std::string cmd = std::get<1>(GetParam());
   TempDir arcDir, scratch;
-  spit(arcDir / "evil.lzh", a.archive);
-  spit(scratch / "marker.txt", "marker");
-  spit(scratch / "folder/kept.txt", "kept");
+  writeFile(arcDir / "evil.lzh", a.archive);
+  writeFile(scratch / "marker.txt", "marker");
+  writeFile(scratch / "folder/kept.txt", "kept");
   fs::create_symlink("folder", scratch / "link");
   fs::create_directories(scratch / "target");
   for (const auto &[n, t] : a.linksInTarget) fs::create_symlink(t, scratch / "target" / n);
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Attacks, Containment,
 // the listing shows every component, ".." included.
 TEST(Containment, ListingShowsTheComponentsAfterDecoding) {
   TempDir d;
-  spit(d / "evil.lzh", cp932File("l\xE0/..\xFF", "marker.txt", "pwned") + '\0');
+  writeFile(d / "evil.lzh", cp932File("l\xE0/..\xFF", "marker.txt", "pwned") + '\0');
   Proc r = lha(d.str(), {"-vv", (d / "evil.lzh").string()});
   ASSERT_EQ(r.status, 0) << r.err;
   Listed p = listed(d.str(), (d / "evil.lzh").string());
@@ -172,9 +172,9 @@ TEST(Containment, ListingShowsTheComponentsAfterDecoding) {
 // replaces the link (with -f), never what it points to.
 TEST(Containment, ALinkIsTheLastStepNeverOneOnTheWay) {
   TempDir d;
-  spit(d / "a.lzh", level2Member({name("cur|."), mode(0120777)}, "-lhd-", "") +
-                        level2Member({dir("cur\xFF"), name("x.txt"), mode(0100644)}, "-lh0-", "through") +
-                        level2Member({name("cur"), mode(0100644)}, "-lh0-", "file") + '\0');
+  writeFile(d / "a.lzh", level2Member({name("cur|."), mode(0120777)}, "-lhd-", "") +
+                             level2Member({dir("cur\xFF"), name("x.txt"), mode(0100644)}, "-lh0-", "through") +
+                             level2Member({name("cur"), mode(0100644)}, "-lh0-", "file") + '\0');
   Proc r = lha(d.str(), {"-xf", "-w=" + (d / "t").string(), (d / "a.lzh").string()});
   EXPECT_EQ(r.status, 1) << r.all();
   // Links are made after the files: "cur" is a real folder by then, so
@@ -185,8 +185,8 @@ TEST(Containment, ALinkIsTheLastStepNeverOneOnTheWay) {
 
   // A link below a link of the same run: the first is made, the second is
   // refused on the way.
-  spit(d / "b.lzh", level2Member({name("up|."), mode(0120777)}, "-lhd-", "") +
-                        level2Member({dir("up\xFF"), name("z|x"), mode(0120777)}, "-lhd-", "") + '\0');
+  writeFile(d / "b.lzh", level2Member({name("up|."), mode(0120777)}, "-lhd-", "") +
+                             level2Member({dir("up\xFF"), name("z|x"), mode(0120777)}, "-lhd-", "") + '\0');
   r = lha(d.str(), {"-xf", "-w=" + (d / "u").string(), (d / "b.lzh").string()});
   EXPECT_EQ(r.status, 1) << r.all();
   EXPECT_NE(r.err.find("up is a symbolic link"), std::string::npos) << r.err;

@@ -86,7 +86,7 @@ protected:
     shape.edit(bytes, x);
     where = std::string(shape.says) + " at offset " + std::to_string(x.second);
     arc = (d / "damaged.lzh").string();
-    spit(arc, bytes);
+    writeFile(arc, bytes);
   }
   // stderr names the damage and where it is; stdout holds none of it.
   void expectReported(const Proc &p, const char *cmd) {
@@ -127,7 +127,7 @@ TEST_P(Damaged, ExtractAndTestDoWhatTheyCanAndFail) {
 }
 
 TEST_P(Damaged, AddAndDeleteLeaveTheArchiveByteForByte) {
-  spit(d / "src/new.txt", "new");
+  writeFile(d / "src/new.txt", "new");
   Proc add = lha((d / "src").string(), {"-a", arc, "new.txt"});
   Proc del = lha(d.str(), {"-d", arc, "first.txt"});
   for (const Proc *p : {&add, &del}) {
@@ -136,7 +136,7 @@ TEST_P(Damaged, AddAndDeleteLeaveTheArchiveByteForByte) {
     EXPECT_NE(p->err.find("lha64: " + arc + ": not changed"), std::string::npos) << p->err;
     EXPECT_EQ(p->out, "");
   }
-  EXPECT_EQ(slurp(arc), bytes);
+  EXPECT_EQ(readFile(arc), bytes);
   EXPECT_EQ(snapshot(d.path()),
             (std::map<std::string, std::string>{{"damaged.lzh", "f:" + bytes}, {"src", "d"}, {"src/new.txt", "f:new"}}))
       << "no temporary file left behind";
@@ -160,14 +160,14 @@ TEST_P(CleanEnds, ReadQuietlyAndRewritable) {
   TempDir d;
   Member a = fileMember("a.txt", "a", 0), b = fileMember("b.txt", "b", 1), e = fileMember("c.txt", "c", 2);
   std::string arc = (d / "a.lzh").string();
-  spit(arc, buildArchive({a, b, e}, c.marker) + c.after);
+  writeFile(arc, buildArchive({a, b, e}, c.marker) + c.after);
   Proc l = lha(d.str(), {"-vv", arc});
   EXPECT_EQ(l.status, 0) << l.err;
   EXPECT_EQ(l.err, "");
   EXPECT_EQ(listedNames(d.str(), arc), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
   Proc t = lha(d.str(), {"-t", arc});
   EXPECT_EQ(t.status, 0) << t.all();
-  spit(d / "src/new.txt", "new");
+  writeFile(d / "src/new.txt", "new");
   Proc add = lha((d / "src").string(), {"-a", arc, "new.txt"});
   ASSERT_EQ(add.status, 0) << add.all();
   EXPECT_EQ(listedNames(d.str(), arc), (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "new.txt"}));
@@ -191,18 +191,18 @@ TEST(TrailingData, WithoutMarkerListsWithAWarningAndIsNotRewritten) {
   TempDir d;
   std::string arc = (d / "a.lzh").string();
   std::string bytes = buildArchive({fileMember("a.txt", "a")}, false) + "this is a signature, not an archive";
-  spit(arc, bytes);
+  writeFile(arc, bytes);
   Proc l = lha(d.str(), {"-vv", arc});
   EXPECT_EQ(l.status, 0);
   EXPECT_EQ(listedNames(d.str(), arc), std::vector<std::string>{"a.txt"});
   EXPECT_NE(l.err.find("lha64: warning: " + arc + ": 35 bytes of trailing data at offset "), std::string::npos)
       << l.err;
-  spit(d / "src/new.txt", "new");
+  writeFile(d / "src/new.txt", "new");
   Proc add = lha((d / "src").string(), {"-a", arc, "new.txt"});
   EXPECT_EQ(add.status, 1);
   EXPECT_NE(add.err.find("are not part of the archive; rewriting it would lose them"), std::string::npos) << add.err;
   EXPECT_NE(add.err.find(arc + ": not changed"), std::string::npos) << add.err;
-  EXPECT_EQ(slurp(arc), bytes);
+  EXPECT_EQ(readFile(arc), bytes);
 }
 
 // A zero byte followed by another member is an end marker in the middle of
@@ -213,7 +213,7 @@ TEST(TrailingData, MarkerFollowedByMoreMembersIsDamage) {
   std::string arc = (d / "a.lzh").string();
   std::string first = buildArchive({fileMember("a.txt", "a")});
   std::string bytes = first + buildArchive({fileMember("b.txt", "b")});
-  spit(arc, bytes);
+  writeFile(arc, bytes);
   Proc l = lha(d.str(), {"-vv", arc});
   EXPECT_EQ(l.status, 1);
   EXPECT_EQ(listedNames(d.str(), arc), std::vector<std::string>{"a.txt"});
@@ -222,7 +222,7 @@ TEST(TrailingData, MarkerFollowedByMoreMembersIsDamage) {
             std::string::npos)
       << l.err;
   EXPECT_EQ(lha(d.str(), {"-d", arc, "a.txt"}).status, 1);
-  EXPECT_EQ(slurp(arc), bytes);
+  EXPECT_EQ(readFile(arc), bytes);
 }
 
 // Damage at the start or the end of an archive, where it could pass for a
@@ -316,7 +316,7 @@ protected:
     bytes = x.bytes;
     damageAt = GetParam().edit(bytes, x);
     arc = (d / "a.lzh").string();
-    spit(arc, bytes);
+    writeFile(arc, bytes);
     if (damageAt == kIntact) return;
     // The entries before the damage; none when the first member is hit.
     if (damageAt > 0) before = {{"first.txt", "f:" + kFirst}, {"second.txt", "f:second entry, the damaged one\n"}};
@@ -357,7 +357,7 @@ TEST_P(DamageAtTheEdges, TestAndExtractSayWhatTheyCouldNotRead) {
 }
 
 TEST_P(DamageAtTheEdges, AddAndDeleteRewriteOnlyWhatTheyReadToTheEnd) {
-  spit(d / "src/new.txt", "new");
+  writeFile(d / "src/new.txt", "new");
   Proc add = lha((d / "src").string(), {"-a", arc, "new.txt"});
   if (GetParam().rewritable) {
     ASSERT_EQ(add.status, 0) << add.all();
@@ -371,7 +371,7 @@ TEST_P(DamageAtTheEdges, AddAndDeleteRewriteOnlyWhatTheyReadToTheEnd) {
     expectDamage(*p, p == &add ? "-a" : "-d");
     EXPECT_NE(p->err.find("lha64: " + arc + ": not changed"), std::string::npos) << p->err;
   }
-  EXPECT_EQ(slurp(arc), bytes);
+  EXPECT_EQ(readFile(arc), bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, DamageAtTheEdges, ::testing::ValuesIn(edgeShapes()),

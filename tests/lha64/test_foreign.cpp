@@ -17,7 +17,7 @@ TEST(Foreign, ShiftJisNamesAreListedAndExtractedAsUtf8) {
   TempDir d;
   Member m = fileMember(kSjisPath, "sjis\n", 0);
   m.h.unixMode.reset();  // as a DOS tool writes it
-  spit(d / "a.lzh", buildArchive({m}));
+  writeFile(d / "a.lzh", buildArchive({m}));
   Proc l = lha(d.str(), {"-vv", (d / "a.lzh").string()});
   Listed p = listed(d.str(), (d / "a.lzh").string());
   ASSERT_EQ(p.error, "") << l.out;
@@ -52,10 +52,10 @@ TEST(Foreign, Level3MembersExtract) {
   put32(0);
   b += data;
   b.push_back('\0');
-  spit(d / "l3.lzh", b);
+  writeFile(d / "l3.lzh", b);
   Proc x = lha(d.str(), {"-x", "-w=" + (d / "out").string(), (d / "l3.lzh").string()});
   ASSERT_EQ(x.status, 0) << x.all();
-  EXPECT_EQ(slurp(d / "out/three.txt"), data);
+  EXPECT_EQ(readFile(d / "out/three.txt"), data);
 }
 
 // Methods only read: -lhx- (here an -lh7- stream under the -lhx- tag, which
@@ -99,7 +99,7 @@ TEST_P(ReadOnlyMethods, ExtractAsLhasaDoes) {
     ASSERT_LT(m.data.size(), content.size());
   }
   const std::string archive = (d / "a.lzh").string();
-  spit(archive, buildArchive({m}));
+  writeFile(archive, buildArchive({m}));
   Listed p = listed(d.str(), archive);
   ASSERT_EQ(p.error, "");
   ASSERT_EQ(p.entries.size(), 1u);
@@ -108,12 +108,12 @@ TEST_P(ReadOnlyMethods, ExtractAsLhasaDoes) {
   EXPECT_EQ(t.status, 0) << t.all();
   Proc x = extractWith("lha64", archive, d / "ours");
   ASSERT_EQ(x.status, 0) << x.all();
-  EXPECT_EQ(slurp(d / "ours/member.txt"), content);
+  EXPECT_EQ(readFile(d / "ours/member.txt"), content);
   if (!haveProgram("lhasa")) GTEST_SKIP() << "lhasa is not installed";
   fs::create_directories(d / "lhasa");
   Proc l = runIn((d / "lhasa").string(), {"lhasa", "xq", archive});
   ASSERT_EQ(l.status, 0) << l.all();
-  EXPECT_EQ(slurp(d / "lhasa/member.txt"), slurp(d / "ours/member.txt"));
+  EXPECT_EQ(readFile(d / "lhasa/member.txt"), readFile(d / "ours/member.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, ReadOnlyMethods,
@@ -151,14 +151,14 @@ std::string os9Member(const std::string &name, const std::string &data) {
 TEST(Foreign, Os9For68kLevelZeroTimeComesFromItsExtension) {
   TempDir d;
   const std::string archive = (d / "os9.lzh").string();
-  spit(archive, os9Member("os9.txt", "from OS-9\n") + std::string(1, '\0'));
+  writeFile(archive, os9Member("os9.txt", "from OS-9\n") + std::string(1, '\0'));
   const auto stamp = [](const fs::path &p) {
     struct stat st {};
     return ::stat(p.c_str(), &st) == 0 ? static_cast<long long>(st.st_mtime) : -1;
   };
   Proc x = extractWith("lha64", archive, d / "ours");
   ASSERT_EQ(x.status, 0) << x.all();
-  EXPECT_EQ(slurp(d / "ours/os9.txt"), "from OS-9\n");
+  EXPECT_EQ(readFile(d / "ours/os9.txt"), "from OS-9\n");
   EXPECT_EQ(stamp(d / "ours/os9.txt"), 1262325600);
   if (!haveProgram("lhasa")) GTEST_SKIP() << "lhasa is not installed";
   fs::create_directories(d / "lhasa");
@@ -171,7 +171,7 @@ TEST(Foreign, UnsupportedMethodsAreListedReportedAndSkipped) {
   TempDir d;
   Member odd = fileMember("odd.bin", "????", 2);
   odd.h.method = "-lh2-";
-  spit(d / "a.lzh", buildArchive({odd, fileMember("fine.txt", "fine")}));
+  writeFile(d / "a.lzh", buildArchive({odd, fileMember("fine.txt", "fine")}));
   Listed p = listed(d.str(), (d / "a.lzh").string());
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.entries[0].get("method"), "-lh2-");
@@ -182,20 +182,20 @@ TEST(Foreign, UnsupportedMethodsAreListedReportedAndSkipped) {
   EXPECT_EQ(lha(d.str(), {"-t", (d / "a.lzh").string()}).status, 1);
   // Deleting the other member copies the unknown one untouched.
   ASSERT_EQ(lha(d.str(), {"-d", (d / "a.lzh").string(), "fine.txt"}).status, 0);
-  EXPECT_EQ(slurp(d / "a.lzh"), buildArchive({odd}));
+  EXPECT_EQ(readFile(d / "a.lzh"), buildArchive({odd}));
 }
 
 TEST(Foreign, SelfExtractorPrefixIsKeptWhenTheArchiveChanges) {
   TempDir d;
   std::string stub = "MZ fake self-extractor -lh5- usage text ";
   stub.resize(3000, '\x90');
-  spit(d / "sfx.exe", stub + buildArchive({fileMember("inside.txt", "inside")}));
+  writeFile(d / "sfx.exe", stub + buildArchive({fileMember("inside.txt", "inside")}));
   Listed p = listed(d.str(), (d / "sfx.exe").string());
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.names, std::vector<std::string>{"inside.txt"});
-  spit(d / "src/new.txt", "new");
+  writeFile(d / "src/new.txt", "new");
   ASSERT_EQ(lha((d / "src").string(), {"-a", (d / "sfx.exe").string(), "new.txt"}).status, 0);
-  std::string after = slurp(d / "sfx.exe");
+  std::string after = readFile(d / "sfx.exe");
   EXPECT_EQ(after.substr(0, stub.size()), stub);
   p = listed(d.str(), (d / "sfx.exe").string());
   EXPECT_EQ(p.names, (std::vector<std::string>{"inside.txt", "new.txt"}));
@@ -224,32 +224,32 @@ std::string levelTwoLookAlikes(std::size_t count) {
 
 TEST(Foreign, HeaderLookAlikesAreRefusedAsNoArchive) {
   TempDir d;
-  spit(d / "lookalike.bin", levelTwoLookAlikes(3000));
+  writeFile(d / "lookalike.bin", levelTwoLookAlikes(3000));
   for (const char *cmd : {"-vv", "-x", "-a"}) {
     Proc r = lha(d.str(), {cmd, (d / "lookalike.bin").string(), "x"});
     EXPECT_EQ(r.status, 1) << cmd;
     EXPECT_EQ(r.out, "") << cmd;
     EXPECT_EQ(r.err, "lha64: " + (d / "lookalike.bin").string() + ": not an LHA archive\n") << cmd;
   }
-  EXPECT_EQ(slurp(d / "lookalike.bin"), levelTwoLookAlikes(3000));
+  EXPECT_EQ(readFile(d / "lookalike.bin"), levelTwoLookAlikes(3000));
 }
 
 TEST(Foreign, MissingEndMarkerAndTrailingJunk) {
   TempDir d;
-  spit(d / "nomark.lzh", buildArchive({fileMember("a.txt", "a")}, false));
+  writeFile(d / "nomark.lzh", buildArchive({fileMember("a.txt", "a")}, false));
   Proc l = lha(d.str(), {"-vv", (d / "nomark.lzh").string()});
   EXPECT_EQ(l.status, 0);
   EXPECT_EQ(l.err, "");
   EXPECT_EQ(listedNames(d.str(), (d / "nomark.lzh").string()), std::vector<std::string>{"a.txt"});
 
-  spit(d / "junk.lzh", buildArchive({fileMember("a.txt", "a")}, false) + "\x1A\x1A garbage");
+  writeFile(d / "junk.lzh", buildArchive({fileMember("a.txt", "a")}, false) + "\x1A\x1A garbage");
   l = lha(d.str(), {"-vv", (d / "junk.lzh").string()});
   EXPECT_EQ(l.status, 0);
   EXPECT_EQ(listed(d.str(), (d / "junk.lzh").string()).error, "") << "the warning stays off stdout";
   EXPECT_NE(l.err.find("lha64: warning:"), std::string::npos);
   Proc x = lha(d.str(), {"-x", "-w=" + (d / "out").string(), (d / "junk.lzh").string()});
   EXPECT_EQ(x.status, 0);
-  EXPECT_EQ(slurp(d / "out/a.txt"), "a");
+  EXPECT_EQ(readFile(d / "out/a.txt"), "a");
 }
 
 }  // namespace
@@ -261,7 +261,7 @@ namespace {
 TEST(Huge, MemberOver4GiBListsItsFullSizeAndTestsClean) {
   TempDir d;
   std::string arc = LHA64_TEST_DATA "/over-4gib.lzh";
-  std::string bytes = slurp(arc);
+  std::string bytes = readFile(arc);
   lzh::MemoryReader in(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
   lzh::HeaderRead h = lzh::readHeader(in, 0);
   ASSERT_EQ(h.status, lzh::HeaderStatus::ok) << h.error;

@@ -18,28 +18,28 @@ using namespace lha64test;
 namespace {
 
 void makeTree(const fs::path &root) {
-  spit(root / "empty.txt", "");
+  writeFile(root / "empty.txt", "");
   std::string text;
   for (int i = 0; i < 4000; ++i) text += "Line " + std::to_string(i % 97) + ": the quick brown fox\n";
-  spit(root / "text.txt", text);
+  writeFile(root / "text.txt", text);
   std::string bin;
   std::uint32_t x = 99;
   for (int i = 0; i < 150000; ++i) {
     x = x * 1664525u + 1013904223u;
     bin.push_back(static_cast<char>(i % 7 == 0 ? x >> 24 : (i / 3) & 0xFF));
   }
-  spit(root / "data.bin", bin);
+  writeFile(root / "data.bin", bin);
   std::string noise;
   for (int i = 0; i < 9000; ++i) {
     x = x * 1664525u + 1013904223u;
     noise.push_back(static_cast<char>(x >> 24));
   }
-  spit(root / "noise.bin", noise);
-  spit(root / "nested/deeper/deepest/leaf.txt", "leaf\n");
-  spit(root / "nested/with blank name.txt", "blank\n");
-  spit(root / "nested/quote\"and$dollar.txt", "quote\n");
-  spit(root / "日本語.txt", "japanese\n");
-  spit(root / "フォルダ/ソ表.txt", "shift-jis trap characters in UTF-8\n");
+  writeFile(root / "noise.bin", noise);
+  writeFile(root / "nested/deeper/deepest/leaf.txt", "leaf\n");
+  writeFile(root / "nested/with blank name.txt", "blank\n");
+  writeFile(root / "nested/quote\"and$dollar.txt", "quote\n");
+  writeFile(root / "日本語.txt", "japanese\n");
+  writeFile(root / "フォルダ/ソ表.txt", "shift-jis trap characters in UTF-8\n");
   fs::create_directories(root / "empty folder");
 }
 
@@ -103,7 +103,7 @@ TEST_P(ChunkedInterop, MultiChunkMemberExtractedByEveryReader) {
     if (i % 50 == 0) content.append(4000, static_cast<char>(x >> 24));  // a run that crosses chunk edges
     content += "row " + std::to_string(x % 5000) + (x % 3 ? " of the chunked member\n" : "\t");
   }
-  spit(d / "src/big.txt", content);
+  writeFile(d / "src/big.txt", content);
   const std::string one = (d / "one.lzh").string(), two = (d / "two.lzh").string();
   setenv("LHA64_THREADS", "1", 1);
   Proc a1 = lha((d / "src").string(), {"-a", GetParam(), one, "big.txt"});
@@ -112,7 +112,7 @@ TEST_P(ChunkedInterop, MultiChunkMemberExtractedByEveryReader) {
   unsetenv("LHA64_THREADS");
   ASSERT_EQ(a1.status, 0) << a1.err;
   ASSERT_EQ(a2.status, 0) << a2.err;
-  EXPECT_EQ(slurp(one), slurp(two));
+  EXPECT_EQ(readFile(one), readFile(two));
   for (const std::string &reader : independentReaders()) {
     SCOPED_TRACE(reader);
     if (!haveProgram(reader)) {
@@ -122,7 +122,7 @@ TEST_P(ChunkedInterop, MultiChunkMemberExtractedByEveryReader) {
     const fs::path out = d / ("out-" + reader);
     Proc x2 = extractWith(reader, two, out);
     EXPECT_EQ(x2.status, 0) << x2.all();
-    EXPECT_TRUE(slurp(out / "big.txt") == content) << reader << " extracted different bytes";
+    EXPECT_TRUE(readFile(out / "big.txt") == content) << reader << " extracted different bytes";
   }
 }
 
@@ -161,9 +161,9 @@ TEST(JlhaFresh, ArchivesWrittenByJlhaNowExtractIdentically) {
   fs::path src = d / "src";
   std::string text;
   for (int i = 0; i < 30000; ++i) text += std::to_string(i * 31 % 1009) + (i % 13 ? " " : "\n");
-  spit(src / "big.txt", text);
-  spit(src / "a dir/b.txt", "b\n");
-  spit(src / "empty", "");
+  writeFile(src / "big.txt", text);
+  writeFile(src / "a dir/b.txt", "b\n");
+  writeFile(src / "empty", "");
   const auto expected = snapshot(src);
   for (const char *form : {"a0o5", "a1o6", "a2o7"}) {
     SCOPED_TRACE(form);

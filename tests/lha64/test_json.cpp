@@ -69,12 +69,12 @@ protected:
     const HostileName &c = GetParam();
     Member hostile = fileMember(c.name, payload());
     hostile.h.directory = c.directory;
-    spit(arc(), buildArchive({fileMember("a", "neighbour"), hostile}));
+    writeFile(arc(), buildArchive({fileMember("a", "neighbour"), hostile}));
   }
   std::string arc() const { return (d / "hostile.lzh").string(); }
   std::string payload() const { return std::string("payload of ") + GetParam().label; }
   std::string namesFile(const std::string &name) {
-    spit(d / "names.bin", nulList({name}));
+    writeFile(d / "names.bin", nulList({name}));
     return "--names-from=" + (d / "names.bin").string();
   }
   TempDir d;
@@ -151,7 +151,7 @@ TEST(JsonRecords, EntryCarriesEveryFieldOfTheHeader) {
   Member bare = fileMember("bare.txt", "x", 1);
   bare.h.unixMode.reset();
   const std::string arc = (d / "a.lzh").string();
-  spit(arc, buildArchive({file, folder, link, bare}));
+  writeFile(arc, buildArchive({file, folder, link, bare}));
   JsonRun l = listJson(d.str(), arc);
   ASSERT_EQ(l.parseError, "") << l.proc.out;
   std::vector<JsonRecord> e = l.of("entry");
@@ -193,7 +193,7 @@ TEST(JsonRecords, CrcErrorIsAFailedRecordOfThatEntry) {
   std::string bytes = buildArchive({fileMember("good.txt", "good"), fileMember("bad.txt", "original")});
   bytes[bytes.find("original")] = 'O';
   const std::string arc = (d / "a.lzh").string();
-  spit(arc, bytes);
+  writeFile(arc, bytes);
   const std::string out = (d / "out").string();
   for (const std::vector<std::string> &args :
        {std::vector<std::string>{"-x", "-w=" + out, arc}, std::vector<std::string>{"-t", arc}}) {
@@ -219,7 +219,7 @@ TEST(JsonRecords, DamageRecordGivesTheOffsetWhereTheArchiveBreaksOff) {
   std::string bytes = buildArchive({fileMember("first.txt", "first"), fileMember("second.txt", "second")});
   bytes.resize(first.size() + 30);
   const std::string arc = (d / "a.lzh").string();
-  spit(arc, bytes);
+  writeFile(arc, bytes);
   for (const std::vector<std::string> &args : {std::vector<std::string>{"-vv", arc},
                                                {"-t", arc},
                                                {"-x", "-w=" + (d / "out").string(), arc},
@@ -231,7 +231,7 @@ TEST(JsonRecords, DamageRecordGivesTheOffsetWhereTheArchiveBreaksOff) {
     EXPECT_EQ(r.of("damage")[0].number("offset"), first.size()) << args[0];
     EXPECT_EQ(r.of("damage")[0].get("code"), "damaged");
   }
-  EXPECT_EQ(slurp(arc), bytes);
+  EXPECT_EQ(readFile(arc), bytes);
 }
 
 // Names that select nothing, a missing archive and a usage error are error
@@ -239,7 +239,7 @@ TEST(JsonRecords, DamageRecordGivesTheOffsetWhereTheArchiveBreaksOff) {
 TEST(JsonRecords, ErrorsCarryStableCodes) {
   TempDir d;
   const std::string arc = (d / "a.lzh").string();
-  spit(arc, buildArchive({fileMember("a.txt", "a")}));
+  writeFile(arc, buildArchive({fileMember("a.txt", "a")}));
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -268,7 +268,7 @@ TEST(JsonRecords, ProgressRecordsStayWithinTheirTotalsAndTheirRate) {
   TempDir d;
   std::string text;
   for (int i = 0; text.size() < (24u << 20); ++i) text += "line " + std::to_string(i) + " of a long text file\n";
-  spit(d / "src/big.txt", text);
+  writeFile(d / "src/big.txt", text);
   const std::string arc = (d / "a.lzh").string();
   ASSERT_EQ(lha((d / "src").string(), {"-a", arc, "big.txt"}).status, 0);
   const auto start = std::chrono::steady_clock::now();
@@ -295,7 +295,7 @@ TEST(JsonRecords, ProgressRecordsStayWithinTheirTotalsAndTheirRate) {
 TEST(JsonRecords, WithoutTheOptionTheOutputIsForPeople) {
   TempDir d;
   const std::string arc = (d / "a.lzh").string();
-  spit(arc, buildArchive({fileMember("a.txt", "a")}));
+  writeFile(arc, buildArchive({fileMember("a.txt", "a")}));
   Proc t = lha(d.str(), {"-t", arc});
   EXPECT_EQ(t.out, "OK a.txt\nAll entries tested OK\n");
   JsonRun j = lhaJson(d.str(), {"-t", arc});

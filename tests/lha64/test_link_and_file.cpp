@@ -38,12 +38,12 @@ TEST_P(LinkAndFile, TheRegularFileWins) {
   Member file = fileMember(dir + "same.txt", "the file's own content");
   std::vector<Member> members =
       c.linkFirst ? std::vector<Member>{other, link, file} : std::vector<Member>{other, file, link};
-  spit(d / "pair.lzh", buildArchive(members));
+  writeFile(d / "pair.lzh", buildArchive(members));
   Proc r = lha(d.str(), {c.force ? "-xf" : "-x", "-w=out", "pair.lzh"});
   EXPECT_EQ(r.status, 0) << r.all();
   EXPECT_FALSE(fs::is_symlink(d / "out" / (dir + "same.txt")));
-  EXPECT_EQ(slurp(d / "out" / (dir + "same.txt")), "the file's own content");
-  EXPECT_EQ(slurp(d / "out" / (dir + "other.txt")), "the link's target") << "written through the link";
+  EXPECT_EQ(readFile(d / "out" / (dir + "same.txt")), "the file's own content");
+  EXPECT_EQ(readFile(d / "out" / (dir + "other.txt")), "the link's target") << "written through the link";
   EXPECT_NE(r.err.find("lha64: warning: " + dir + "same.txt: a file of that name"), std::string::npos) << r.err;
 
   // A second -xf run over the same folder keeps the same outcome.
@@ -51,7 +51,7 @@ TEST_P(LinkAndFile, TheRegularFileWins) {
     r = lha(d.str(), {"-xf", "-w=out", "pair.lzh"});
     EXPECT_EQ(r.status, 0) << r.all();
     EXPECT_FALSE(fs::is_symlink(d / "out" / (dir + "same.txt")));
-    EXPECT_EQ(slurp(d / "out" / (dir + "same.txt")), "the file's own content");
+    EXPECT_EQ(readFile(d / "out" / (dir + "same.txt")), "the file's own content");
   }
 }
 
@@ -68,17 +68,17 @@ INSTANTIATE_TEST_SUITE_P(Orders, LinkAndFile,
 // -xf only, and is made after the files even when it comes first.
 TEST(LinkAndFile, ALinkReplacesAPreexistingFileOnlyUnderForce) {
   TempDir d;
-  spit(d / "pair.lzh", buildArchive({linkMember("l.txt", "t.txt"), fileMember("t.txt", "target")}));
-  spit(d / "out/l.txt", "was here");
+  writeFile(d / "pair.lzh", buildArchive({linkMember("l.txt", "t.txt"), fileMember("t.txt", "target")}));
+  writeFile(d / "out/l.txt", "was here");
   Proc r = lha(d.str(), {"-x", "-w=out", "pair.lzh"});
   EXPECT_EQ(r.status, 0) << r.all();
   EXPECT_NE(r.out.find("Warning: skip to extract"), std::string::npos) << r.all();
-  EXPECT_EQ(slurp(d / "out/l.txt"), "was here");
+  EXPECT_EQ(readFile(d / "out/l.txt"), "was here");
   r = lha(d.str(), {"-xf", "-w=out", "pair.lzh"});
   EXPECT_EQ(r.status, 0) << r.all();
   ASSERT_TRUE(fs::is_symlink(d / "out/l.txt"));
   EXPECT_EQ(fs::read_symlink(d / "out/l.txt"), "t.txt");
-  EXPECT_EQ(slurp(d / "out/l.txt"), "target");
+  EXPECT_EQ(readFile(d / "out/l.txt"), "target");
   // The link is listed after the file it points to, in the order it is made.
   EXPECT_LT(r.out.find("Extracted t.txt"), r.out.find("Extracted l.txt")) << r.out;
 }

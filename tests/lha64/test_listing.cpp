@@ -160,7 +160,7 @@ TEST(Listing, WorkedExampleFieldByField) {
   pic.h.uid = 501;
   pic.h.gid = 20;
   pic.h.mtime = 1622361600;  // 2021-05-30 08:00:00 UTC
-  spit(d / "a.lzh", buildArchive({m, pic}));
+  writeFile(d / "a.lzh", buildArchive({m, pic}));
   ParsedListing p = listing(d, (d / "a.lzh").string());
   expectWellFormed(p);
   EXPECT_EQ(p.names, (std::vector<std::string>{"docs/read me.txt", "pic.png"}));
@@ -188,7 +188,7 @@ TEST(Listing, EntriesWithoutPermissionOrOwnerGetPlaceholders) {
     sum += static_cast<unsigned char>(noExt[i]);
   noExt[1] = static_cast<char>(sum);
   noExt.push_back('\0');
-  spit(d / "a.lzh", noExt);
+  writeFile(d / "a.lzh", noExt);
   ParsedListing p = listing(d, (d / "a.lzh").string());
   expectWellFormed(p);
   ASSERT_EQ(p.names, std::vector<std::string>{"bare.txt"});
@@ -220,7 +220,7 @@ TEST(Listing, HostileNamesNeverPassForTheSummaryOrAddLines) {
   link.h.method = "-lhd-";
   link.h.unixMode = 0120777;
   ms.push_back(link);
-  spit(d / "a.lzh", buildArchive(ms));
+  writeFile(d / "a.lzh", buildArchive(ms));
   ParsedListing p = listing(d, (d / "a.lzh").string());
   expectWellFormed(p);
   EXPECT_EQ(p.names, (std::vector<std::string>{"Total 2 files 620 798 77.7% 2021-06-01 10:22:33", "a b c d e f g h",
@@ -234,9 +234,9 @@ TEST(Listing, HostileNamesNeverPassForTheSummaryOrAddLines) {
 
 TEST(Listing, ArchivesOfEveryOriginKeepTheShape) {
   TempDir d;
-  spit(d / "src/one.txt", "one\n");
-  spit(d / "src/sub/two.txt", std::string(10000, 't'));
-  spit(d / "src/日本語 名前.txt", "jp\n");
+  writeFile(d / "src/one.txt", "one\n");
+  writeFile(d / "src/sub/two.txt", std::string(10000, 't'));
+  writeFile(d / "src/日本語 名前.txt", "jp\n");
   std::vector<std::string> archives;
   for (const char *level : {"-0", "-1", "-2"}) {
     std::string arc = (d / (std::string("own") + level + ".lzh")).string();
@@ -261,7 +261,7 @@ TEST(Listing, ArchivesOfEveryOriginKeepTheShape) {
 
 TEST(Listing, EmptyArchiveListsZeroFiles) {
   TempDir d;
-  spit(d / "e.lzh", std::string(1, '\0'));
+  writeFile(d / "e.lzh", std::string(1, '\0'));
   ParsedListing p = listing(d, (d / "e.lzh").string());
   expectWellFormed(p);
   EXPECT_EQ(p.summary[1], "0");
@@ -269,7 +269,7 @@ TEST(Listing, EmptyArchiveListsZeroFiles) {
 
 TEST(Listing, ShortListIsOneLinePerEntry) {
   TempDir d;
-  spit(d / "a.lzh", buildArchive({fileMember("x y.txt", "1"), fileMember("z.txt", "2")}));
+  writeFile(d / "a.lzh", buildArchive({fileMember("x y.txt", "1"), fileMember("z.txt", "2")}));
   Proc r = lha(d.str(), {"-l", (d / "a.lzh").string()});
   ASSERT_EQ(r.status, 0);
   std::vector<std::string> lines = splitLines(r.out);

@@ -137,13 +137,13 @@ class MacBinaryEntry : public ::testing::TestWithParam<MacCase> {};
 TEST_P(MacBinaryEntry, ExtractsTheDataForkOnlyFromAValidMacEntry) {
   const MacCase c = GetParam();
   TempDir d;
-  spit(d / "mac.lzh", memberFrom(c.os, "Read.txt", c.stored) + std::string(1, '\0'));
+  writeFile(d / "mac.lzh", memberFrom(c.os, "Read.txt", c.stored) + std::string(1, '\0'));
   Proc r = lha(d.str(), {"-x", "-w=out", "mac.lzh"});
   ASSERT_EQ(r.status, 0) << r.all();
-  EXPECT_EQ(slurp(d / "out/Read.txt"), c.expectedFile);
+  EXPECT_EQ(readFile(d / "out/Read.txt"), c.expectedFile);
   ASSERT_EQ(fs::exists(d / "out/._Read.txt"), c.appleDouble) << r.all();
   if (c.appleDouble) {
-    const std::string ad = slurp(d / "out/._Read.txt");
+    const std::string ad = readFile(d / "out/._Read.txt");
     // Magic, version 2, 16 zero bytes, two entries: Finder info (id 9) at 50,
     // 32 bytes, then the resource fork (id 2) at 82.
     std::string head("\x00\x05\x16\x07\x00\x02\x00\x00", 8);
@@ -175,16 +175,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, MacBinaryEntry, ::testing::ValuesIn(cases()),
 // names it; the data fork is still extracted.
 TEST(MacBinaryEntry, AnExistingAppleDoubleFileIsReplacedOnlyUnderForce) {
   TempDir d;
-  spit(d / "mac.lzh", memberFrom('m', "Read.txt", macBinary(kData, kRsrc)) + std::string(1, '\0'));
-  spit(d / "out/._Read.txt", "mine");
+  writeFile(d / "mac.lzh", memberFrom('m', "Read.txt", macBinary(kData, kRsrc)) + std::string(1, '\0'));
+  writeFile(d / "out/._Read.txt", "mine");
   Proc r = lha(d.str(), {"-x", "-w=out", "mac.lzh"});
   EXPECT_EQ(r.status, 0) << r.all();
-  EXPECT_EQ(slurp(d / "out/Read.txt"), kData);
-  EXPECT_EQ(slurp(d / "out/._Read.txt"), "mine");
+  EXPECT_EQ(readFile(d / "out/Read.txt"), kData);
+  EXPECT_EQ(readFile(d / "out/._Read.txt"), "mine");
   EXPECT_NE(r.err.find("lha64: warning: Read.txt: resource fork not kept"), std::string::npos) << r.err;
   r = lha(d.str(), {"-xf", "-w=out", "mac.lzh"});
   EXPECT_EQ(r.status, 0) << r.all();
-  EXPECT_NE(slurp(d / "out/._Read.txt"), "mine");
+  EXPECT_NE(readFile(d / "out/._Read.txt"), "mine");
   EXPECT_EQ(snapshot(d / "out").size(), 2u) << "a temporary file was left";
 }
 

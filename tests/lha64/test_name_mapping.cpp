@@ -23,9 +23,10 @@ struct Unstorable {
 
 std::vector<Unstorable> unstorables() {
   return {
-      {"backslash_dotdot_file", [](const fs::path &d) { spit(d / "in/..\\..\\evil.txt", "x"); }, "in/..\\..\\evil.txt"},
-      {"backslash_in_folder", [](const fs::path &d) { spit(d / "in/a\\b/c.txt", "x"); }, "in/a\\b"},
-      {"byte_ff_in_name", [](const fs::path &d) { spit(d / "in/x\xFFy.txt", "x"); }, "in/x\xFFy.txt"},
+      {"backslash_dotdot_file", [](const fs::path &d) { writeFile(d / "in/..\\..\\evil.txt", "x"); },
+       "in/..\\..\\evil.txt"},
+      {"backslash_in_folder", [](const fs::path &d) { writeFile(d / "in/a\\b/c.txt", "x"); }, "in/a\\b"},
+      {"byte_ff_in_name", [](const fs::path &d) { writeFile(d / "in/x\xFFy.txt", "x"); }, "in/x\xFFy.txt"},
       {"link_name_with_bar",
        [](const fs::path &d) {
          fs::create_directories(d / "in");
@@ -58,16 +59,16 @@ class Refused : public ::testing::TestWithParam<Unstorable> {};
 TEST_P(Refused, AddSaysWhichFileAndLeavesTheArchiveAsItWas) {
   const Unstorable u = GetParam();
   TempDir d;
-  spit(d / "keep.txt", "keep");
+  writeFile(d / "keep.txt", "keep");
   std::string arc = (d / "a.lzh").string();
   ASSERT_EQ(lha(d.str(), {"-a", arc, "keep.txt"}).status, 0);
-  const std::string before = slurp(arc);
+  const std::string before = readFile(arc);
   u.make(d.path());
   Proc r = lha(d.str(), {"-a", arc, "keep.txt", "in"});
   EXPECT_EQ(r.status, 1) << r.all();
   EXPECT_NE(r.err.find("lha64: " + u.shownAs + ": "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("not added"), std::string::npos) << r.err;
-  EXPECT_EQ(slurp(arc), before) << "archive changed";
+  EXPECT_EQ(readFile(arc), before) << "archive changed";
   // A new archive is not created either.
   std::string fresh = (d / "fresh.lzh").string();
   EXPECT_EQ(lha(d.str(), {"-a", fresh, "in"}).status, 1);
@@ -88,7 +89,7 @@ TEST_P(RoundTrip, EveryReaderExtractsTheSameNames) {
   fs::path src = d / "src";
   for (const char *n :
        {"a|b.txt", "pipe|dir/inner.txt", " lead space", "-dash.txt", "..dots..", "x..", ".hidden", "sub/target.txt"})
-    spit(src / n, n);
+    writeFile(src / n, n);
   const auto expected = snapshot(src);
   std::string arc = (d / "t.lzh").string();
   Proc add =
@@ -116,8 +117,8 @@ TEST(Escapes, TheListedNameIsTheNameToUse) {
       {"esc\x1b[1mbold", "esc\\x1b[1mbold"},  {"dir\r/bell\a", "dir\\x0d/bell\\x07"},
       {"c1\xC2\x85next", "c1\\xc2\\x85next"},
   };
-  for (const auto &[stored, listed] : names) spit(d / "src" / stored, stored);
-  spit(d / "src/plain.txt", "plain");
+  for (const auto &[stored, listed] : names) writeFile(d / "src" / stored, stored);
+  writeFile(d / "src/plain.txt", "plain");
   std::string arc = (d / "a.lzh").string();
   std::vector<std::string> add = {"-a", arc, "plain.txt"};
   for (const auto &[stored, listed] : names) add.push_back(stored);
@@ -139,7 +140,7 @@ TEST(Escapes, TheListedNameIsTheNameToUse) {
     fs::path out = d / "out";
     Proc x = lha(d.str(), {"-x", "-w=" + out.string(), arc, listed});
     EXPECT_EQ(x.status, 0) << x.all();
-    EXPECT_EQ(slurp(out / listed), stored) << "extracted under the listed name";
+    EXPECT_EQ(readFile(out / listed), stored) << "extracted under the listed name";
   }
   for (const auto &[k, v] : snapshot(d / "out")) EXPECT_EQ(k.find_first_of("\n\t\r\a\x1b"), std::string::npos) << k;
 

@@ -79,7 +79,7 @@ const SelectionCase kSelections[] = {
 
 class NameSelection : public ::testing::TestWithParam<SelectionCase> {
 protected:
-  void SetUp() override { spit(arc, buildArchive(entries())); }
+  void SetUp() override { writeFile(arc, buildArchive(entries())); }
   // The content of the file entry listed as name.
   static std::string content(const std::string &name) {
     for (const Member &e : entries()) {
@@ -101,7 +101,7 @@ TEST_P(NameSelection, TestChecksTheSelectedFilesOnly) {
   for (bool fromFile : {false, true}) {
     std::vector<std::string> args = {"-t", arc};
     if (fromFile) {
-      spit(d / "names", c.name + '\0');
+      writeFile(d / "names", c.name + '\0');
       args = {"-t", "--names-from=" + (d / "names").string(), arc};
     } else {
       args.push_back(c.name);
@@ -178,9 +178,10 @@ TEST_P(FlatCollision, TheSecondEntryIsAnErrorAndNotWritten) {
   const CollisionCase &c = GetParam();
   TempDir d;
   Member second = c.secondIsLink ? linkAt("b/same.txt", "../outside") : fileAt("b/same.txt", "second bytes\n");
-  spit(d / "a.lzh", buildArchive({fileAt("a/same.txt", "first bytes\n"), second, fileAt("c/other.txt", "other\n")}));
+  writeFile(d / "a.lzh",
+            buildArchive({fileAt("a/same.txt", "first bytes\n"), second, fileAt("c/other.txt", "other\n")}));
   fs::create_directories(d / "out");
-  if (c.existing) spit(d / "out/same.txt", "the user's own\n");
+  if (c.existing) writeFile(d / "out/same.txt", "the user's own\n");
   Proc x = lha(d.str(), {c.force ? "-xf" : "-x", "-i", "-w=out", "a.lzh", "a", "b", "c"});
   EXPECT_EQ(x.status, 1) << x.all();
   EXPECT_NE(x.err.find("lha64: b/same.txt: another entry of this extraction is also named same.txt: not extracted"),
@@ -203,11 +204,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, FlatCollision,
 // Without -i the same entries keep their folders and all are written.
 TEST(FlatCollision, WithoutFlatBothAreWrittenInTheirFolders) {
   TempDir d;
-  spit(d / "a.lzh", buildArchive({fileAt("a/same.txt", "first\n"), fileAt("b/same.txt", "second\n")}));
+  writeFile(d / "a.lzh", buildArchive({fileAt("a/same.txt", "first\n"), fileAt("b/same.txt", "second\n")}));
   Proc x = lha(d.str(), {"-x", "-w=out", "a.lzh"});
   EXPECT_EQ(x.status, 0) << x.all();
-  EXPECT_EQ(slurp(d / "out/a/same.txt"), "first\n");
-  EXPECT_EQ(slurp(d / "out/b/same.txt"), "second\n");
+  EXPECT_EQ(readFile(d / "out/a/same.txt"), "first\n");
+  EXPECT_EQ(readFile(d / "out/b/same.txt"), "second\n");
 }
 
 }  // namespace

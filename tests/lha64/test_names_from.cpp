@@ -34,8 +34,8 @@ struct Fixture : ::testing::Test {
   std::string src() const { return (dir / "src").string(); }
   void SetUp() override {
     for (const char *n : {"plain.txt", "-dash.txt", "sp ace.txt", "keep.txt", "dir/inner.txt"})
-      spit(dir / "src" / n, n);
-    spit(dir / "src" / kNewline, "nl");
+      writeFile(dir / "src" / n, n);
+    writeFile(dir / "src" / kNewline, "nl");
     Proc r = lha(src(), {"-a", arc(), "plain.txt", "-dash.txt", "sp ace.txt", "keep.txt", "dir", kNewline});
     ASSERT_EQ(r.status, 0) << r.all();
   }
@@ -65,7 +65,7 @@ protected:
   Proc run(const std::vector<std::string> &head, const std::vector<std::string> &cmdline,
            const std::vector<std::string> &fromFile) {
     std::string list = (dir / "names.bin").string();
-    spit(list, nulList(fromFile, GetParam().finalNul));
+    writeFile(list, nulList(fromFile, GetParam().finalNul));
     std::vector<std::string> args = head;
     args.push_back(std::string("--names-from=") + (GetParam().fromStdin ? "-" : list));
     args.push_back(arc());
@@ -134,7 +134,7 @@ TEST_F(Fixture, AnUnreadableNamesFileIsAClearError) {
 }
 
 TEST_F(Fixture, AnEmptyNamesFileLeavesNothingToDelete) {
-  spit(dir / "empty.bin", "");
+  writeFile(dir / "empty.bin", "");
   Proc r = lha(dir.str(), {"-d", "--names-from=" + (dir / "empty.bin").string(), arc()});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("lha64: nothing to delete"), std::string::npos) << r.err;
@@ -142,7 +142,7 @@ TEST_F(Fixture, AnEmptyNamesFileLeavesNothingToDelete) {
 }
 
 TEST_F(Fixture, AnUnknownNameInTheFileFailsLikeOneOnTheCommandLine) {
-  spit(dir / "names.bin", nulList({"keep.txt", "no-such.txt"}));
+  writeFile(dir / "names.bin", nulList({"keep.txt", "no-such.txt"}));
   Proc r = lha(dir.str(), {"-d", "--names-from=" + (dir / "names.bin").string(), arc()});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("no entry \"no-such.txt\""), std::string::npos) << r.err;
@@ -158,12 +158,12 @@ TEST(NamesFromMany, TwentyThousandNamesBeyondTheArgumentLimit) {
     char n[40];
     std::snprintf(n, sizeof n, "f/entry-number-%05d.txt", i);
     names.push_back(n);
-    spit(d / "src" / n, "");
+    writeFile(d / "src" / n, "");
   }
-  spit(d / "src/f/stays.txt", "stays");
+  writeFile(d / "src/f/stays.txt", "stays");
   std::string list = nulList(names);
   ASSERT_GT(list.size(), 128u * 1024u);
-  spit(d / "names.bin", list);
+  writeFile(d / "names.bin", list);
   std::string arc = (d / "a.lzh").string();
   ASSERT_EQ(lha((d / "src").string(), {"-a", arc, "f"}).status, 0);
   JsonRun t = lhaJson(d.str(), {"-t", "--names-from=" + (d / "names.bin").string(), arc});

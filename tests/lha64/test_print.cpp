@@ -84,7 +84,7 @@ TEST(Print, EveryReadMethodPrintsTheStoredBytesAtEveryLevel) {
       all += c.content;
     }
     const std::string archive = (d / ("methods" + std::to_string(level) + ".lzh")).string();
-    spit(archive, buildArchive(members));
+    writeFile(archive, buildArchive(members));
     for (const MethodCase &c : methodCases()) {
       SCOPED_TRACE(std::string(c.tag) + " level " + std::to_string(level));
       Proc p = lha(d.str(), {"-p", archive, std::string(c.tag + 1, 3) + ".txt"});
@@ -111,10 +111,10 @@ TEST(Print, ArchivesWrittenByLha64PrintInArchiveOrder) {
     x = x * 1664525u + 1013904223u;
     noise.push_back(static_cast<char>(x >> 24));  // stored as -lh0-
   }
-  spit(src / "a.txt", text);
-  spit(src / "b.bin", noise);
-  spit(src / "c/d.txt", "short\n");
-  spit(src / "e.empty", "");
+  writeFile(src / "a.txt", text);
+  writeFile(src / "b.bin", noise);
+  writeFile(src / "c/d.txt", "short\n");
+  writeFile(src / "e.empty", "");
   for (const char *method : {"-o5", "-o6", "-o7"})
     for (const char *level : {"-0", "-1", "-2"}) {
       SCOPED_TRACE(std::string(method) + level);
@@ -141,13 +141,13 @@ TEST(Print, ArchivesWrittenByJlhaPrintTheTreeFiles) {
       ++files;
       Proc p = lha(d.str(), {"-p", archive, e.get("name")});
       EXPECT_EQ(p.status, 0) << p.err;
-      EXPECT_TRUE(p.out == slurp(data + "/tree/" + e.get("name"))) << e.get("name");
+      EXPECT_TRUE(p.out == readFile(data + "/tree/" + e.get("name"))) << e.get("name");
     }
     EXPECT_GT(files, 0);
   }
   if (!haveProgram("jlha")) GTEST_SKIP() << "jlha not installed";
   const std::string text = sampleText();
-  spit(d / "src/t.txt", text);
+  writeFile(d / "src/t.txt", text);
   for (const char *form : {"a0o5q", "a1o6q", "a2o7q"}) {
     SCOPED_TRACE(form);
     const std::string archive = (d / (std::string(form) + ".lzh")).string();
@@ -173,7 +173,7 @@ TEST(Print, CrcErrorIsReportedAfterTheBytesWereWritten) {
     bad.h.crc ^= 0x0101;  // the stored CRC no longer matches the bytes
     Member good = fileMember("good.txt", "after\n");
     const std::string archive = (d / (std::string(tag + 1, 3) + ".lzh")).string();
-    spit(archive, buildArchive({bad, good}));
+    writeFile(archive, buildArchive({bad, good}));
     Proc p = lha(d.str(), {"-p", archive});
     EXPECT_EQ(p.status, 1);
     EXPECT_TRUE(p.out == text + "after\n") << "printed " << p.out.size() << " bytes";
@@ -195,7 +195,7 @@ TEST(Print, FoldersAndLinksAreSkippedWithAWarning) {
   link.h.unixMode = 0120777;
   link.h.name = "link|dir/inside.txt";
   const std::string archive = (d / "a.lzh").string();
-  spit(archive, buildArchive({folder, inside, link}));
+  writeFile(archive, buildArchive({folder, inside, link}));
   Proc p = lha(d.str(), {"-p", archive, "dir", "link"});
   EXPECT_EQ(p.status, 0) << p.err;
   EXPECT_EQ(p.out, "in the folder\n");
@@ -206,8 +206,9 @@ TEST(Print, FoldersAndLinksAreSkippedWithAWarning) {
 TEST(Print, NamesFromAFileAndUnmatchedNames) {
   TempDir d;
   const std::string archive = (d / "a.lzh").string();
-  spit(archive, buildArchive({fileMember("one\nline", "1\n"), fileMember("two", "2\n"), fileMember("three", "3\n")}));
-  spit(d / "names", std::string("three\0one\nline\0", 15));
+  writeFile(archive,
+            buildArchive({fileMember("one\nline", "1\n"), fileMember("two", "2\n"), fileMember("three", "3\n")}));
+  writeFile(d / "names", std::string("three\0one\nline\0", 15));
   Proc p = lha(d.str(), {"-p", "--names-from=" + (d / "names").string(), archive});
   EXPECT_EQ(p.status, 0) << p.err;
   EXPECT_EQ(p.out, "1\n3\n");
@@ -222,7 +223,7 @@ TEST(Print, NamesFromAFileAndUnmatchedNames) {
 TEST(Print, JsonIsRefusedWithAClearError) {
   TempDir d;
   const std::string archive = (d / "a.lzh").string();
-  spit(archive, buildArchive({fileMember("a", "data\n")}));
+  writeFile(archive, buildArchive({fileMember("a", "data\n")}));
   Proc p = lha(d.str(), {"--json", "-p", archive});
   EXPECT_EQ(p.status, 2);
   EXPECT_EQ(p.out.find("data\n"), std::string::npos);

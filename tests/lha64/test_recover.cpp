@@ -162,14 +162,14 @@ TEST_P(Recover, EveryDamageShapeGivesBackTheUntouchedEntries) {
   std::vector<std::string> contents;
   for (int i = 0; i < kEntries; ++i) {
     contents.push_back(stored ? noise(100 + i, 2500 + 100 * i) : words(100 + i, 7000 + 300 * i));
-    spit(d / "src" / entryName(i), contents.back());
+    writeFile(d / "src" / entryName(i), contents.back());
   }
   const std::string archive = (d / "good.lzh").string();
   std::vector<std::string> add = {"-a", stored ? "-o5" : GetParam().method, GetParam().level, archive};
   for (int i = 0; i < kEntries; ++i) add.push_back(entryName(i));
   Proc a = lha((d / "src").string(), add);
   ASSERT_EQ(a.status, 0) << a.err;
-  const std::string good = slurp(archive);
+  const std::string good = readFile(archive);
   const std::vector<Layout> layout = layoutOf(good);
   ASSERT_EQ(layout.size(), static_cast<std::size_t>(kEntries));
   for (const Layout &l : layout) ASSERT_GT(l.end - l.data, 1200u) << "entries too small for the shapes";
@@ -183,7 +183,7 @@ TEST_P(Recover, EveryDamageShapeGivesBackTheUntouchedEntries) {
     const fs::path dir = d / shape.label;
     fs::create_directories(dir);
     const std::string damaged = (dir / "damaged.lzh").string();
-    spit(damaged, damage.bytes);
+    writeFile(damaged, damage.bytes);
 
     JsonRun x = lhaJson(dir.string(), {"--recover", "-x", "-w=" + (dir / "out").string(), damaged});
     ASSERT_EQ(x.parseError, "");
@@ -227,7 +227,7 @@ TEST_P(Recover, EveryDamageShapeGivesBackTheUntouchedEntries) {
     const std::string copy = (dir / "repaired.lzh").string();
     Proc c = lha(dir.string(), {"--recover", "--copy-to=" + copy, damaged});
     EXPECT_EQ(c.status, 1) << c.err;
-    EXPECT_EQ(slurp(damaged), damage.bytes) << "the damaged archive was changed";
+    EXPECT_EQ(readFile(damaged), damage.bytes) << "the damaged archive was changed";
     EXPECT_EQ(listedNames(dir.string(), copy), kept);
     EXPECT_EQ(lha(dir.string(), {"-t", copy}).status, 0);
     Proc lt = runIn(dir.string(), {"lhasa", "t", copy});
@@ -269,7 +269,7 @@ TEST(RecoverNested, AStoredArchiveIsTakenApartOnlyWhenItsEntryIsDamaged) {
 
   std::string hit = archive;  // the header after the stored archive damaged
   hit[hit.find("after.txt", m[2].header)] ^= 0x20;
-  spit(d / "hit.lzh", hit);
+  writeFile(d / "hit.lzh", hit);
   Proc x = lha(d.str(), {"--recover", "-x", "-w=" + (d / "out").string(), (d / "hit.lzh").string()});
   EXPECT_EQ(x.status, 1);
   EXPECT_EQ(snapshot(d / "out"),
@@ -278,7 +278,7 @@ TEST(RecoverNested, AStoredArchiveIsTakenApartOnlyWhenItsEntryIsDamaged) {
 
   std::string cut = archive;  // bytes cut out of the stored archive's entry, after its inner entries
   cut.erase(m[1].end - 200, 150);
-  spit(d / "cut.lzh", cut);
+  writeFile(d / "cut.lzh", cut);
   Proc y = lha(d.str(), {"--recover", "-x", "-w=" + (d / "out2").string(), (d / "cut.lzh").string()});
   EXPECT_EQ(y.status, 1);
   const auto got = snapshot(d / "out2");
@@ -303,7 +303,7 @@ TEST(RecoverLookAlikes, HeadersOverRandomBytesCreateNoFiles) {
   }
   Member a = fileMember("real-a.txt", "real a\n"), b = fileMember("real-b.txt", "real b\n");
   std::string archive = buildArchive({a}, false) + junk + buildArchive({b});
-  spit(d / "a.lzh", archive);
+  writeFile(d / "a.lzh", archive);
   Proc x = lha(d.str(), {"--recover", "-x", "-w=" + (d / "out").string(), (d / "a.lzh").string()});
   EXPECT_EQ(x.status, 1);
   EXPECT_EQ(snapshot(d / "out"),
@@ -319,7 +319,7 @@ TEST(RecoverLongJunk, AnEntryBehindMoreJunkThanThePlainScanSearchesComesBack) {
   TempDir d;
   const std::string archive = buildArchive({fileMember("a.txt", "a\n")}, false) + noise(12, 17u << 20) +
                               buildArchive({fileMember("b.txt", "b\n")});
-  spit(d / "a.lzh", archive);
+  writeFile(d / "a.lzh", archive);
   Proc plain = lha(d.str(), {"-l", (d / "a.lzh").string()});
   EXPECT_NE(plain.err.find("trailing data"), std::string::npos) << plain.err;
   JsonRun x = lhaJson(d.str(), {"--recover", "-x", "-w=" + (d / "out").string(), (d / "a.lzh").string()});
@@ -331,8 +331,8 @@ TEST(RecoverLongJunk, AnEntryBehindMoreJunkThanThePlainScanSearchesComesBack) {
 
 TEST(RecoverErrors, AnArchiveThatIsAllDamageSaysSoAtOnce) {
   TempDir d;
-  spit(d / "junk.lzh", noise(4, 3 << 20));
-  spit(d / "zeros.lzh", std::string(1 << 20, '\0') + "x");
+  writeFile(d / "junk.lzh", noise(4, 3 << 20));
+  writeFile(d / "zeros.lzh", std::string(1 << 20, '\0') + "x");
   for (const char *name : {"junk.lzh", "zeros.lzh"}) {
     SCOPED_TRACE(name);
     Proc l = lha(d.str(), {"--recover", "-x", "-w=" + (d / "out").string(), (d / name).string()});
@@ -346,15 +346,15 @@ TEST(RecoverErrors, CopyToNeverReplacesAFileAndNeedsRecover) {
   TempDir d;
   std::string damaged =
       buildArchive({fileMember("a.txt", "a\n")}, false) + noise(9, 100) + buildArchive({fileMember("b.txt", "b\n")});
-  spit(d / "d.lzh", damaged);
-  spit(d / "taken.lzh", "the user's file");
+  writeFile(d / "d.lzh", damaged);
+  writeFile(d / "taken.lzh", "the user's file");
   Proc p = lha(d.str(), {"--recover", "--copy-to=" + (d / "taken.lzh").string(), (d / "d.lzh").string()});
   EXPECT_EQ(p.status, 1);
   EXPECT_NE(p.err.find("exists"), std::string::npos) << p.err;
-  EXPECT_EQ(slurp(d / "taken.lzh"), "the user's file");
+  EXPECT_EQ(readFile(d / "taken.lzh"), "the user's file");
   Proc self = lha(d.str(), {"--recover", "--copy-to=" + (d / "d.lzh").string(), (d / "d.lzh").string()});
   EXPECT_EQ(self.status, 1);
-  EXPECT_EQ(slurp(d / "d.lzh"), damaged);
+  EXPECT_EQ(readFile(d / "d.lzh"), damaged);
   for (const std::vector<std::string> &args :
        {std::vector<std::string>{"--copy-to=" + (d / "n.lzh").string(), (d / "d.lzh").string()},
         std::vector<std::string>{"--recover", "-a", (d / "d.lzh").string(), "x"},
@@ -377,12 +377,12 @@ TEST(RecoverErrors, CopyToNeverReplacesAFileAndNeedsRecover) {
 TEST(RecoverErrors, AnUndamagedArchiveIsUnchangedByRecovery) {
   TempDir d;
   const std::string archive = buildArchive({fileMember("a.txt", "a\n"), fileMember("b.txt", "b\n")});
-  spit(d / "a.lzh", archive);
+  writeFile(d / "a.lzh", archive);
   Proc l = lha(d.str(), {"--recover", "-t", (d / "a.lzh").string()});
   EXPECT_EQ(l.status, 0) << l.err;
   Proc c = lha(d.str(), {"--recover", "--copy-to=" + (d / "b.lzh").string(), (d / "a.lzh").string()});
   EXPECT_EQ(c.status, 0) << c.err;
-  EXPECT_EQ(slurp(d / "b.lzh"), archive);
+  EXPECT_EQ(readFile(d / "b.lzh"), archive);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ class NotRegular : public ::testing::TestWithParam<NotRegularCase> {};
 
 TEST_P(NotRegular, AFifoOrADeviceIsRefusedWithoutWaiting) {
   TempDir d;
-  spit(d / "new.txt", "new");
+  writeFile(d / "new.txt", "new");
   ASSERT_EQ(::mkfifo((d / "x.lzh").c_str(), 0600), 0);
   fs::create_symlink("/dev/null", d / "device.lzh");
   for (const char *name : {"x.lzh", "device.lzh"}) {
@@ -109,7 +109,7 @@ constexpr std::uint64_t kPetabyte = std::uint64_t{1} << 50;
 
 TEST(FreeSpace, EntriesDeclaringMoreThanTheDiskHoldsAreRefusedBeforeAnyWrite) {
   TempDir d;
-  spit(d / "a.lzh", buildArchive({fileMember("small.txt", "small\n"), zeros("bomb.bin", 65536, kPetabyte)}));
+  writeFile(d / "a.lzh", buildArchive({fileMember("small.txt", "small\n"), zeros("bomb.bin", 65536, kPetabyte)}));
   for (const std::vector<std::string> &extra : {std::vector<std::string>{}, std::vector<std::string>{"bomb.bin"}}) {
     std::vector<std::string> args = {"-x", "-w=out", "a.lzh"};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -134,7 +134,7 @@ TEST(FreeSpace, EntriesDeclaringMoreThanTheDiskHoldsAreRefusedBeforeAnyWrite) {
 
 TEST(FreeSpace, TestOfAMemberDeclaringMoreThanItHoldsFailsAtTheEndOfItsData) {
   TempDir d;
-  spit(d / "a.lzh", buildArchive({zeros("bomb.bin", 65536, kPetabyte)}));
+  writeFile(d / "a.lzh", buildArchive({zeros("bomb.bin", 65536, kPetabyte)}));
   Proc t = lhaBounded(d.str(), {"-t", "a.lzh"});
   EXPECT_EQ(t.status, 1) << t.all();
   EXPECT_NE(t.err.find("lha64: bomb.bin: "), std::string::npos) << t.err;
@@ -145,12 +145,12 @@ TEST(FreeSpace, TestOfAMemberDeclaringMoreThanItHoldsFailsAtTheEndOfItsData) {
 // stops there, and exactly the declared bytes are written.
 TEST(FreeSpace, DecodingStopsAtTheDeclaredSize) {
   TempDir d;
-  spit(d / "a.lzh", buildArchive({zeros("z.bin", 1u << 20, 1000)}));
+  writeFile(d / "a.lzh", buildArchive({zeros("z.bin", 1u << 20, 1000)}));
   Proc t = lhaBounded(d.str(), {"-t", "a.lzh"});
   EXPECT_EQ(t.status, 0) << t.all();
   Proc x = lhaBounded(d.str(), {"-x", "-w=out", "a.lzh"});
   EXPECT_EQ(x.status, 0) << x.all();
-  EXPECT_EQ(slurp(d / "out/z.bin"), std::string(1000, '\0'));
+  EXPECT_EQ(readFile(d / "out/z.bin"), std::string(1000, '\0'));
 }
 
 // A names file of many names (a few MB) that match nothing, with the names
@@ -159,7 +159,8 @@ TEST(FreeSpace, DecodingStopsAtTheDeclaredSize) {
 // was given, and nothing else happens.
 TEST(ManyNames, ALongListMatchingNothingIsReportedNameByName) {
   TempDir d;
-  spit(d / "a.lzh", buildArchive({fileMember("a.txt", "a\n"), fileMember("b.txt", "b\n"), fileMember("c.txt", "c\n")}));
+  writeFile(d / "a.lzh",
+            buildArchive({fileMember("a.txt", "a\n"), fileMember("b.txt", "b\n"), fileMember("c.txt", "c\n")}));
   constexpr int kMissing = 150000;
   std::string names;
   for (int i = 0; i < kMissing; ++i) {
@@ -167,8 +168,8 @@ TEST(ManyNames, ALongListMatchingNothingIsReportedNameByName) {
     names += '\0';
     if (i % 1000 == 0) names += std::string("a.txt") + '\0' + "c.txt" + '\0';
   }
-  spit(d / "names", names);
-  const std::string arcBefore = slurp(d / "a.lzh");
+  writeFile(d / "names", names);
+  const std::string arcBefore = readFile(d / "a.lzh");
 
   auto countMissing = [](const std::string &err) {
     std::size_t n = 0;
@@ -190,7 +191,7 @@ TEST(ManyNames, ALongListMatchingNothingIsReportedNameByName) {
   Proc del = lhaBounded(d.str(), {"-d", "--names-from=names", "a.lzh"});
   EXPECT_EQ(del.status, 1);
   EXPECT_EQ(countMissing(del.err), std::size_t{kMissing});
-  EXPECT_EQ(slurp(d / "a.lzh"), arcBefore) << "-d with names that match nothing changed the archive";
+  EXPECT_EQ(readFile(d / "a.lzh"), arcBefore) << "-d with names that match nothing changed the archive";
 }
 
 }  // namespace

@@ -53,11 +53,11 @@ TEST(Kill, SigkillAtRandomPointsLeavesTheArchiveIntact) {
   TempDir d;
   fs::path src = d / "src";
   for (int i = 0; i < 4; ++i)
-    spit(src / ("big" + std::to_string(i) + ".txt"), bigText(3u << 20, static_cast<unsigned>(i)));
-  spit(src / "small.txt", "small\n");
+    writeFile(src / ("big" + std::to_string(i) + ".txt"), bigText(3u << 20, static_cast<unsigned>(i)));
+  writeFile(src / "small.txt", "small\n");
   std::string arc = (d / "a.lzh").string();
   ASSERT_EQ(lha(src.string(), {"-a", arc, "small.txt"}).status, 0);
-  const std::string original = slurp(arc);
+  const std::string original = readFile(arc);
 
   const std::vector<std::string> add = {lha64(), "-a", "-o7", arc, "big0.txt", "big1.txt", "big2.txt", "big3.txt"};
   // Time one complete add (on a copy) to spread the kills over its run.
@@ -82,15 +82,15 @@ TEST(Kill, SigkillAtRandomPointsLeavesTheArchiveIntact) {
       // The kill can land after the rename, while the run is still ending
       // (a sanitizer build spends long there): then the add is whole.
       // Anything between the two is the fault this test is for.
-      const std::string after = slurp(arc);
+      const std::string after = readFile(arc);
       if (after != original) {
-        EXPECT_EQ(after, slurp(copy)) << "round " << round << ": neither the old archive nor the whole add";
-        spit(arc, original);
+        EXPECT_EQ(after, readFile(copy)) << "round " << round << ": neither the old archive nor the whole add";
+        writeFile(arc, original);
       }
     } else {
       // Finished before the kill: the add is complete; start over.
       ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
-      spit(arc, original);
+      writeFile(arc, original);
     }
     EXPECT_EQ(lha(d.str(), {"-t", arc}).status, 0);
   }
@@ -108,7 +108,7 @@ TEST(Kill, SigtermRemovesTheTemporaryArchive) {
   TempDir d;
   fs::path src = d / "src";
   for (int i = 0; i < 3; ++i)
-    spit(src / ("big" + std::to_string(i) + ".txt"), bigText(4u << 20, 10u + static_cast<unsigned>(i)));
+    writeFile(src / ("big" + std::to_string(i) + ".txt"), bigText(4u << 20, 10u + static_cast<unsigned>(i)));
   std::string arc = (d / "a.lzh").string();
   pid_t pid = start(src.string(), {lha64(), "-a", "-o7", "-O9", arc, "big0.txt", "big1.txt", "big2.txt"});
   // Wait until the temporary archive exists, then interrupt.
@@ -127,7 +127,7 @@ TEST(Concurrency, SimultaneousAddsToOneArchiveLoseNothing) {
   TempDir d;
   fs::path src = d / "src";
   for (int i = 0; i < 6; ++i)
-    spit(src / ("f" + std::to_string(i) + ".txt"), bigText(200000, 40u + static_cast<unsigned>(i)));
+    writeFile(src / ("f" + std::to_string(i) + ".txt"), bigText(200000, 40u + static_cast<unsigned>(i)));
   for (bool exists : {false, true}) {
     SCOPED_TRACE(exists ? "existing archive" : "new archive");
     std::string arc = (d / (exists ? "old.lzh" : "new.lzh")).string();
@@ -162,24 +162,24 @@ Proc runLimited(const std::string &cwd, const std::vector<std::string> &args, rl
 TEST(Space, AFullDiskDuringAddLeavesTheArchiveAndNoTemporaryFile) {
   TempDir d;
   fs::path src = d / "src";
-  spit(src / "small.txt", "small\n");
+  writeFile(src / "small.txt", "small\n");
   std::string noise;
   std::mt19937 rng(3);
   for (int i = 0; i < 400000; ++i) noise.push_back(static_cast<char>(rng()));
-  spit(src / "noise.bin", noise);
+  writeFile(src / "noise.bin", noise);
   std::string arc = (d / "a.lzh").string();
   ASSERT_EQ(lha(src.string(), {"-a", arc, "small.txt"}).status, 0);
-  const std::string original = slurp(arc);
+  const std::string original = readFile(arc);
   Proc r = runLimited(src.string(), {lha64(), "-a", arc, "noise.bin"}, 100000);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("lha64: cannot write the archive"), std::string::npos) << r.err;
-  EXPECT_EQ(slurp(arc), original);
+  EXPECT_EQ(readFile(arc), original);
   EXPECT_TRUE(tempFiles(d.path()).empty());
 }
 
 TEST(Space, AFullDiskDuringExtractionKeepsNoHalfFile) {
   TempDir d;
-  spit(d / "src/big.txt", bigText(2u << 20, 7));
+  writeFile(d / "src/big.txt", bigText(2u << 20, 7));
   std::string arc = (d / "a.lzh").string();
   ASSERT_EQ(lha((d / "src").string(), {"-a", arc, "big.txt"}).status, 0);
   Proc r = runLimited(d.str(), {lha64(), "-x", "-w=" + (d / "out").string(), arc}, 500000);
@@ -201,19 +201,19 @@ TEST(Permissions, UnreadableFilesAndUnwritableFoldersAreClearFailures) {
   chmod(d.str().c_str(), 0777);
   fs::path w = d / "work";
   fs::create_directories(w);
-  spit(w / "ok.txt", "ok");
-  spit(w / "secret.txt", "secret");
+  writeFile(w / "ok.txt", "ok");
+  writeFile(w / "secret.txt", "secret");
   chmod((w / "secret.txt").c_str(), 0000);
   chmod(w.c_str(), 0777);
   std::string arc = (w / "a.lzh").string();
   ASSERT_EQ(runUnprivileged(w.string(), {lha64(), "-a", arc, "ok.txt"}).status, 0);
-  const std::string original = slurp(arc);
+  const std::string original = readFile(arc);
 
   Proc r = runUnprivileged(w.string(), {lha64(), "-a", arc, "ok.txt", "secret.txt"});
   if (r.status == 125) GTEST_SKIP() << "cannot drop privileges here";
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("lha64: secret.txt: Permission denied"), std::string::npos) << r.err;
-  EXPECT_EQ(slurp(arc), original);
+  EXPECT_EQ(readFile(arc), original);
   EXPECT_TRUE(tempFiles(w).empty());
 
   fs::path ro = d / "readonly";
@@ -224,7 +224,7 @@ TEST(Permissions, UnreadableFilesAndUnwritableFoldersAreClearFailures) {
   r = runUnprivileged(w.string(), {lha64(), "-a", (ro / "a.lzh").string(), "ok.txt"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("cannot create a temporary file in " + ro.string()), std::string::npos) << r.err;
-  EXPECT_EQ(slurp(ro / "a.lzh"), original);
+  EXPECT_EQ(readFile(ro / "a.lzh"), original);
 
   r = runUnprivileged(w.string(), {lha64(), "-x", "-w=" + ro.string(), arc});
   EXPECT_EQ(r.status, 1);
@@ -234,8 +234,8 @@ TEST(Permissions, UnreadableFilesAndUnwritableFoldersAreClearFailures) {
 
 TEST(Space, ATargetFolderThatCannotBeCreatedIsReported) {
   TempDir d;
-  spit(d / "a.lzh", buildArchive({fileMember("x.txt", "x")}));
-  spit(d / "file", "a file, not a folder");
+  writeFile(d / "a.lzh", buildArchive({fileMember("x.txt", "x")}));
+  writeFile(d / "file", "a file, not a folder");
   Proc r = lha(d.str(), {"-x", "-w=" + (d / "file/sub").string(), (d / "a.lzh").string()});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("lha64: cannot create folder"), std::string::npos) << r.err;

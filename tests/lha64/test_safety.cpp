@@ -96,7 +96,7 @@ TEST_P(PathSafety, NothingIsWrittenOutsideTheTargetFolder) {
   std::string outside = (d / "outside").string();
   fs::create_directories(outside);
   const PathCase &c = GetParam();
-  spit(d / "evil.lzh", buildArchive(c.members(outside)));
+  writeFile(d / "evil.lzh", buildArchive(c.members(outside)));
   std::string out = (d / "x/out").string();
   Proc r = lha(d.str(), {"-x", "-w=" + out, (d / "evil.lzh").string()});
   EXPECT_LT(r.status, 128) << "crashed";
@@ -126,7 +126,7 @@ TEST(PathSafety, APreexistingLinkInTheTargetIsNotWrittenThrough) {
   fs::create_directories(d / "out");
   fs::create_symlink(d / "outside", d / "out/sub");
   fs::create_symlink(d / "outside/victim.txt", d / "out/victim.txt");
-  spit(d / "a.lzh", buildArchive({fileMember("sub/pwned.txt", "x"), fileMember("victim.txt", "y")}));
+  writeFile(d / "a.lzh", buildArchive({fileMember("sub/pwned.txt", "x"), fileMember("victim.txt", "y")}));
   Proc r = lha(d.str(), {"-x", "-w=" + (d / "out").string(), (d / "a.lzh").string()});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("symbolic link"), std::string::npos) << r.err;
@@ -137,13 +137,13 @@ TEST(PathSafety, APreexistingLinkInTheTargetIsNotWrittenThrough) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::is_empty(d / "outside"));
   EXPECT_FALSE(fs::is_symlink(d / "out/victim.txt"));
-  EXPECT_EQ(slurp(d / "out/victim.txt"), "y");
+  EXPECT_EQ(readFile(d / "out/victim.txt"), "y");
 }
 
 TEST(PathSafety, ControlCharactersNeverReachTheListingOrTheFileName) {
   TempDir d;
   Member m = fileMember("evil\n-rw-r--r-- 0/0 1 1 100.0% -lh0- 0000 2020-01-01 00:00:00\x1b[2J.txt", "x");
-  spit(d / "a.lzh", buildArchive({m, fileMember("ok.txt", "ok")}));
+  writeFile(d / "a.lzh", buildArchive({m, fileMember("ok.txt", "ok")}));
   Proc r = lha(d.str(), {"-vv", (d / "a.lzh").string()});
   ASSERT_EQ(r.status, 0);
   Listed p = listed(d.str(), (d / "a.lzh").string());
@@ -220,7 +220,7 @@ TEST_P(Corrupt, ClearErrorAndFailureStatusNeverACrash) {
   std::string a = validArchive(dmg.level);
   dmg.edit(a);
   std::string arc = (d / "bad.lzh").string();
-  spit(arc, a);
+  writeFile(arc, a);
   Proc l = lha(d.str(), {"-vv", arc});
   EXPECT_LT(l.status, 128);
   if (dmg.hit == Hit::everything) {
@@ -263,10 +263,10 @@ TEST(Corrupt, BrokenCompressedStreamIsReportedNotCrashed) {
   TempDir d;
   std::string text;
   for (int i = 0; i < 5000; ++i) text += "word" + std::to_string(i % 77) + " ";
-  spit(d / "src/t.txt", text);
+  writeFile(d / "src/t.txt", text);
   std::string arc = (d / "a.lzh").string();
   ASSERT_EQ(lha((d / "src").string(), {"-a", "-o7", arc, "t.txt"}).status, 0);
-  std::string bytes = slurp(arc);
+  std::string bytes = readFile(arc);
   std::uint32_t x = 5;
   for (int round = 0; round < 40; ++round) {
     std::string b = bytes;
@@ -276,7 +276,7 @@ TEST(Corrupt, BrokenCompressedStreamIsReportedNotCrashed) {
       std::size_t pos = 40 + x % (b.size() - 41);
       b[pos] = static_cast<char>(x >> 16);
     }
-    spit(arc, b);
+    writeFile(arc, b);
     Proc r = lha(d.str(), {"-t", arc});
     EXPECT_LT(r.status, 128) << "round " << round;
     if (r.status != 0) {

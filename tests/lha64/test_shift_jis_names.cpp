@@ -15,11 +15,11 @@ namespace {
 // A tree of Japanese names: ソ, 表, 能 and 予 all end in the byte 0x5C in
 // CP932; "ソ.." ends in dots after such a byte.
 void makeTree(const fs::path &root) {
-  spit(root / "日本語のファイル.txt", "nihongo\n");
-  spit(root / "ソ表能", "so hyou nou\n");
-  spit(root / "ソ..", "dots after a trail byte\n");
-  spit(root / "フォルダ/予定表.txt", "schedule\n");
-  spit(root / "フォルダ/ソフト/中身", "inside\n");
+  writeFile(root / "日本語のファイル.txt", "nihongo\n");
+  writeFile(root / "ソ表能", "so hyou nou\n");
+  writeFile(root / "ソ..", "dots after a trail byte\n");
+  writeFile(root / "フォルダ/予定表.txt", "schedule\n");
+  writeFile(root / "フォルダ/ソフト/中身", "inside\n");
   fs::create_directories(root / "フォルダ/空");
 }
 
@@ -29,7 +29,7 @@ struct Stored {
 };
 
 std::vector<Stored> storedNames(const fs::path &archive) {
-  std::string bytes = slurp(archive);
+  std::string bytes = readFile(archive);
   lzh::MemoryReader in(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
   std::vector<Stored> v;
   std::uint64_t at = 0;
@@ -92,13 +92,13 @@ INSTANTIATE_TEST_SUITE_P(Levels, ShiftJisNames, ::testing::Values(0, 1, 2),
 
 TEST(ShiftJisNames, ANameWithoutACp932FormIsStoredInUtf8WithAWarning) {
   TempDir d;
-  spit(d / "src/日本.txt", "a");
-  spit(d / "src/emoji-😀.txt", "b");
-  spit(d / "src/한국어.txt", "c");
+  writeFile(d / "src/日本.txt", "a");
+  writeFile(d / "src/emoji-😀.txt", "b");
+  writeFile(d / "src/한국어.txt", "c");
   // These map to CP932 bytes that read back as other characters: U+301C
   // as U+FF5E, and the yen sign as the byte 0x5C, a backslash.
-  spit(d / "src/波〜.txt", "d");
-  spit(d / "src/¥100.txt", "e");
+  writeFile(d / "src/波〜.txt", "d");
+  writeFile(d / "src/¥100.txt", "e");
   Proc r = runIn((d / "src").string(), {lha64(), "-a", "--names=sjis", "../m.lzh", "日本.txt", "emoji-😀.txt",
                                         "한국어.txt", "波〜.txt", "¥100.txt"});
   ASSERT_EQ(r.status, 0) << r.all();
@@ -120,7 +120,7 @@ TEST(ShiftJisNames, ANameWithoutACp932FormIsStoredInUtf8WithAWarning) {
 
 TEST(ShiftJisNames, DefaultAndExplicitUtf8WriteUtf8WithoutACodePage) {
   TempDir d;
-  spit(d / "src/日本.txt", "a");
+  writeFile(d / "src/日本.txt", "a");
   for (const std::vector<std::string> &opts : {std::vector<std::string>{}, {"--names=utf8"}}) {
     fs::remove(d / "u.lzh");
     std::vector<std::string> args{lha64(), "-a"};

@@ -21,16 +21,16 @@ Proc piped(const std::string &cwd, const std::string &file, const std::vector<st
 void makeTree(const fs::path &root) {
   std::string text;
   for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i * 7 % 1009) + "\n";
-  spit(root / "text.txt", text);
+  writeFile(root / "text.txt", text);
   std::string bin;
   std::uint32_t x = 3;
   for (int i = 0; i < 300000; ++i) {
     x = x * 1664525u + 1013904223u;
     bin.push_back(static_cast<char>(i % 5 ? x >> 24 : i & 0xFF));
   }
-  spit(root / "data.bin", bin);
-  spit(root / "empty.txt", "");
-  spit(root / "dir/deeper/leaf.txt", "leaf\n");
+  writeFile(root / "data.bin", bin);
+  writeFile(root / "empty.txt", "");
+  writeFile(root / "dir/deeper/leaf.txt", "leaf\n");
   fs::create_directories(root / "empty folder");
   fs::create_symlink("dir/deeper/leaf.txt", root / "link");
 }
@@ -69,7 +69,7 @@ TEST_P(Stream, ExtractTestListAndPrintFromAPipeAsFromAFile) {
 
   Proc p = piped(d.str(), archive, {"-p", "-", "data.bin", "text.txt"});
   EXPECT_EQ(p.status, 0) << p.err;
-  EXPECT_TRUE(p.out == slurp(d / "src/text.txt") + slurp(d / "src/data.bin"));
+  EXPECT_TRUE(p.out == readFile(d / "src/text.txt") + readFile(d / "src/data.bin"));
 
   // A name selects the entry it names and everything below it.
   Proc some = piped(d.str(), archive, {"-x", "-w=" + (d / "some").string(), "-", "dir", "empty.txt", "nothing"});
@@ -113,7 +113,7 @@ TEST(StreamDamage, DamageAndACutOffStreamAreReported) {
       buildArchive({fileMember("a.txt", "first\n"), fileMember("big.bin", big), fileMember("c.txt", "third\n")});
   const std::size_t bigHeader = buildArchive({fileMember("a.txt", "first\n")}, false).size();
 
-  spit(d / "cut.lzh", archive.substr(0, bigHeader + 2000));
+  writeFile(d / "cut.lzh", archive.substr(0, bigHeader + 2000));
   Proc cut = piped(d.str(), (d / "cut.lzh").string(), {"-x", "-w=" + (d / "cut").string(), "-"});
   EXPECT_EQ(cut.status, 1);
   EXPECT_NE(cut.err.find("standard input: damaged archive: truncated"), std::string::npos) << cut.err;
@@ -121,7 +121,7 @@ TEST(StreamDamage, DamageAndACutOffStreamAreReported) {
 
   std::string flipped = archive;
   flipped[bigHeader + 3] = 'X';  // the method tag of the second header
-  spit(d / "bad.lzh", flipped);
+  writeFile(d / "bad.lzh", flipped);
   Proc bad = piped(d.str(), (d / "bad.lzh").string(), {"-t", "-"});
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.err.find("standard input: damaged archive: "), std::string::npos) << bad.err;
@@ -129,10 +129,10 @@ TEST(StreamDamage, DamageAndACutOffStreamAreReported) {
 
   std::string dataFlip = archive;
   dataFlip[bigHeader + 100] ^= 1;  // inside big.bin's header or data: either way it fails
-  spit(d / "data.lzh", dataFlip);
+  writeFile(d / "data.lzh", dataFlip);
   EXPECT_EQ(piped(d.str(), (d / "data.lzh").string(), {"-t", "-"}).status, 1);
 
-  spit(d / "text.txt", "no archive here\n");
+  writeFile(d / "text.txt", "no archive here\n");
   Proc none = piped(d.str(), (d / "text.txt").string(), {"-l", "-"});
   EXPECT_EQ(none.status, 1);
   EXPECT_NE(none.err.find("standard input: not an LHA archive"), std::string::npos) << none.err;

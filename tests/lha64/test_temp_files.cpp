@@ -148,13 +148,13 @@ struct BigArchive {
   fs::path src = d / "src", arc = d / "a.lzh", target = d / "target";
   std::string original;
   BigArchive() {
-    spit(src / "big.txt", text(12u << 20, 1));
-    spit(src / "small.txt", "small\n");
-    spit(src / "add.txt", text(4u << 20, 2));
-    spit(arc, buildArchive({fileMember("bulk.bin", text(48u << 20, 3))}));
+    writeFile(src / "big.txt", text(12u << 20, 1));
+    writeFile(src / "small.txt", "small\n");
+    writeFile(src / "add.txt", text(4u << 20, 2));
+    writeFile(arc, buildArchive({fileMember("bulk.bin", text(48u << 20, 3))}));
     Proc r = lha(src.string(), {"-a", "-o5", arc.string(), "big.txt", "small.txt"});
     if (r.status != 0) throw std::runtime_error(r.err);
-    original = slurp(arc);
+    original = readFile(arc);
     fs::create_directories(target);
   }
 };
@@ -196,7 +196,7 @@ TEST_P(KilledRun, LeavesTheArchiveAsItWasAndTheNextRunInTheFolderClearsItsTempor
     run.signalAndWait(SIGKILL);
     caught = WIFSIGNALED(run.status) && !tempFiles(folder).empty();
     if (!caught) {  // it got past its temporary first: start over
-      spit(s.arc, s.original);
+      writeFile(s.arc, s.original);
       fs::remove(s.target / "big.txt");
       fs::remove(s.d / "big.txt");
     }
@@ -204,14 +204,14 @@ TEST_P(KilledRun, LeavesTheArchiveAsItWasAndTheNextRunInTheFolderClearsItsTempor
   ASSERT_TRUE(caught) << "every run got past its temporary file before the kill";
   const std::vector<std::string> left = tempFiles(folder);
   ASSERT_EQ(left.size(), 1u) << "SIGKILL cannot be caught: its temporary stays";
-  EXPECT_EQ(slurp(s.arc), s.original) << "a killed run changed the archive";
+  EXPECT_EQ(readFile(s.arc), s.original) << "a killed run changed the archive";
   EXPECT_EQ(lha(s.d.str(), {"-t", s.arc.string()}).status, 0);
 
   Proc next = lha(s.src.string(), fill(GetParam().next, s));
   ASSERT_EQ(next.status, 0) << next.err;
   EXPECT_TRUE(tempFiles(folder).empty()) << "left: " << left[0];
   if (GetParam().args[0] == "-x") {
-    EXPECT_EQ(slurp(s.target / "small.txt"), "small\n");
+    EXPECT_EQ(readFile(s.target / "small.txt"), "small\n");
   }
 }
 
@@ -280,7 +280,7 @@ TEST(LiveRun, ItsLockedTemporaryIsNeverRemovedByAConcurrentRun) {
     EXPECT_TRUE(WIFEXITED(r->status) && WEXITSTATUS(r->status) == 0) << "status " << r->status;
   }
   EXPECT_TRUE(tempFiles(s.d.path()).empty());
-  EXPECT_EQ(slurp(s.d / "big.txt"), slurp(s.src / "big.txt"));
+  EXPECT_EQ(readFile(s.d / "big.txt"), readFile(s.src / "big.txt"));
   Proc t = lha(s.d.str(), {"-t", s.arc.string()});
   EXPECT_EQ(t.status, 0) << t.all();
   EXPECT_NE(t.out.find("add.txt"), std::string::npos);
@@ -302,12 +302,12 @@ class Sweep : public ::testing::TestWithParam<SweepCase> {};
 TEST_P(Sweep, OnlyLha64sOwnStaleTemporaryBesideTheArchiveGoes) {
   TempDir d;
   const fs::path target = d / "target";
-  spit(d / "src/new.txt", "new\n");
-  spit(d / "a.lzh", buildArchive({fileMember("a.txt", "a\n"), fileMember("b.txt", "b\n")}));
+  writeFile(d / "src/new.txt", "new\n");
+  writeFile(d / "a.lzh", buildArchive({fileMember("a.txt", "a\n"), fileMember("b.txt", "b\n")}));
   fs::create_directories(target);
   std::map<fs::path, std::string> stale;  // folder -> the real stale temporary there
   for (const fs::path &folder : {d.path(), target}) {
-    for (const char *name : kLookAlikes) spit(folder / name, std::string("the user's ") + name);
+    for (const char *name : kLookAlikes) writeFile(folder / name, std::string("the user's ") + name);
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     std::string name;
     int temp = lzh::createLockedTemp(fd, "a.txt", 0600, lha64::kTempFamily, name);
@@ -325,7 +325,7 @@ TEST_P(Sweep, OnlyLha64sOwnStaleTemporaryBesideTheArchiveGoes) {
   ASSERT_EQ(r.status, 0) << r.all();
   for (const fs::path &folder : {d.path(), target})
     for (const char *name : kLookAlikes)
-      EXPECT_EQ(slurp(folder / name), std::string("the user's ") + name) << folder << " lost " << name;
+      EXPECT_EQ(readFile(folder / name), std::string("the user's ") + name) << folder << " lost " << name;
   EXPECT_FALSE(fs::exists(d / stale[d.path()])) << "the stale temporary beside the archive stays";
   EXPECT_TRUE(fs::exists(target / stale[target])) << "an extraction swept its target folder";
 }

@@ -29,24 +29,24 @@ std::string randomText(std::size_t n, std::uint32_t seed, unsigned symbols) {
 }
 
 void makeFiles(const fs::path &root) {
-  spit(root / "empty", "");
-  spit(root / "one-byte", "A");
-  spit(root / "two-equal", "AA");
-  spit(root / "three-equal", "AAA");
-  spit(root / "run-then-other", repeated(70000, "A") + "B");
+  writeFile(root / "empty", "");
+  writeFile(root / "one-byte", "A");
+  writeFile(root / "two-equal", "AA");
+  writeFile(root / "three-equal", "AAA");
+  writeFile(root / "run-then-other", repeated(70000, "A") + "B");
   for (std::size_t edge : {8192u, 32768u, 65536u})
     for (int delta : {-1, 0, 1}) {
       const std::size_t n = edge + static_cast<std::size_t>(static_cast<long>(delta));
       const std::string at = std::to_string(n);
-      spit(root / ("one-symbol-" + at), repeated(n, "A"));
-      spit(root / ("two-symbols-" + at), randomText(n, static_cast<std::uint32_t>(n), 2));
+      writeFile(root / ("one-symbol-" + at), repeated(n, "A"));
+      writeFile(root / ("two-symbols-" + at), randomText(n, static_cast<std::uint32_t>(n), 2));
     }
   for (std::size_t n : {65535u, 65536u, 65537u})
-    spit(root / ("random-" + std::to_string(n)), randomText(n, static_cast<std::uint32_t>(n), 256));
+    writeFile(root / ("random-" + std::to_string(n)), randomText(n, static_cast<std::uint32_t>(n), 256));
   std::string words;
   std::mt19937 rng(5);
   while (words.size() < 200000) words += std::to_string(rng() % 3000) + (rng() % 9 ? " " : "\n");
-  spit(root / "text", words);
+  writeFile(root / "text", words);
 }
 
 struct Combo {

@@ -172,3 +172,15 @@ inline QStringList itemsWithoutOwnKey(const OrvoMain &w) {
 }
 
 }  // namespace windowtest
+
+// ---- Opening an archive the way the desktop hands it over ----------------
+namespace windowtest {
+
+// Hands `path` over as the file manager does and waits for its listing; true
+// when it has become the open archive.
+inline bool openListed(OrvoMain &w, const QString &path, int timeoutMs = 60000) {
+  w.documentOpened(path);
+  return waitListed(w, timeoutMs) && w.session().archive() == QFileInfo(path).absoluteFilePath();
+}
+
+}  // namespace windowtest
