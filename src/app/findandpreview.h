@@ -58,6 +58,9 @@ public:
   void openFind();
   void togglePreview();
   void closePreview();
+  // The status line's count: "N of M entries" while filtering, else the
+  // totals of the whole list.
+  void showStatus();
 
 signals:
   // The search field was shown or hidden: the window lays out the list again.
@@ -69,7 +72,6 @@ protected:
 private:
   void filterChanged(const QString &text);
   void rowsChanged();
-  void showStatus();
   void previewCurrent();
   // Nothing selected: selects the current row, so that the keyboard acts on
   // the row it is on.

@@ -75,7 +75,10 @@ void OrvoMain::jobEnded(ToolJob *job, const JobResult &result, const std::functi
 
 void OrvoMain::showOutcome() {
   if (!afterListing_.isEmpty()) lbStatus->setText(std::exchange(afterListing_, QString()));
-  else if (!totals_.isEmpty() && !archive.isEmpty()) lbStatus->setText(totals_);
+  else if (!totals_.isEmpty() && !archive.isEmpty()) {
+    lbStatus->setText(totals_);
+    if (look) look->showStatus();  // a filtered list says what it shows
+  }
 }
 
 void OrvoMain::showJobLine(const QString &line) {

@@ -1,4 +1,3 @@
-#define ORVO_VIEW_ONLY
 // A look at the window while the add job packs a large file: started under
 // Xvfb by progress_screenshot.sh. It opens the real window with the real
 // tool runner and lha64, adds the file given on the command line (the file dialog

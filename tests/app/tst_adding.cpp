@@ -1,4 +1,3 @@
-#define ORVO_VIEW_ONLY
 // Adding to an archive from the window, offscreen with scripted dialogs and
 // the real lha64 (bsdtar reads back what it wrote): Add Folder… adds a
 // folder with everything below it, the Add and New pickers start in the

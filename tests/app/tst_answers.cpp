@@ -1,4 +1,3 @@
-#define ORVO_VIEW_ONLY
 // The window asks before anything in an archive is lost, and answers every
 // action: offscreen, with the real lha64 and the dialogs answered by script.
 // Adding over names the archive holds asks once; a delete counts what really

@@ -1,4 +1,3 @@
-#define ORVO_VIEW_ONLY
 // What a Linux desktop user expects of the window beyond its own commands:
 // Quit and the Window menu, the keyboard (Return opens, Delete
 // deletes, focus and Tab order), accessible toolbar buttons, and archives

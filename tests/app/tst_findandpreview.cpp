@@ -1,4 +1,3 @@
-#define ORVO_VIEW_ONLY
 // Finding and looking in the real window (offscreen, scripted dialogs, the
 // real lha64). The filter on a 20,000-entry archive: Edit > Find shows the
 // field, typing narrows the rows, the status line counts them, Select All

@@ -1,4 +1,3 @@
-#define ORVO_VIEW_ONLY
 // The window under a Japanese locale, offscreen with scripted dialogs and the
 // real lha64: the translators main installs give Japanese menus, buttons and
 // column headings (each menu keeps an access key of its own per item), Qt's

@@ -1,4 +1,3 @@
-#define ORVO_VIEW_ONLY
 // The menu bar as a keyboard user meets it, offscreen with scripted dialogs
 // and the real lha64: an access key on every menu and item, Compression and
 // Header Level as exclusive choices, Edit items enabled only when the focused

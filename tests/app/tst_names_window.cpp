@@ -1,4 +1,3 @@
-#define ORVO_VIEW_ONLY
 // Names exactly as stored, through the real window (offscreen, dialogs
 // answered by script, the real lha64 through the real tool runner): names with
 // blanks at either end, names that differ only by a blank, and names holding

@@ -1,4 +1,3 @@
-#define ORVO_VIEW_ONLY
 // The window's archive operations end to end: offscreen, dialogs answered by
 // script, special folders in a temporary folder, the real lha64 through the
 // real tool runner, and lhasa as an independent reader of what was written.

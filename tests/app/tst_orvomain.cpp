@@ -1,4 +1,3 @@
-#define ORVO_VIEW_ONLY
 // The main window under the offscreen platform, with scripted dialogs,
 // special folders in a temporary folder and the real lha64 (or a tool whose
 // listing is scripted, where the rows must be exactly so): first start,

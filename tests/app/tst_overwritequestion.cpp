@@ -1,4 +1,3 @@
-#define ORVO_VIEW_ONLY
 // The overwrite question as the window asks it (offscreen, the real lha64,
 // answers through the scripted dialogs): it names the file it is about, and
 // once answered the status line no longer reads "Overwrite?".

@@ -1,4 +1,3 @@
-#define ORVO_VIEW_ONLY
 // A damaged archive in the window, offscreen, with the real lha64 and the
 // dialogs answered by script: the damage report offers "Recover Entries"
 // (also Archive > Recover Entries), which lists the entries past the damage;

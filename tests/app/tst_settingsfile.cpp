@@ -1,4 +1,3 @@
-#define ORVO_VIEW_ONLY
 // The settings file seen from the window (offscreen, the real window): a
 // file that cannot be read is moved aside and the defaults are used; keys of
 // the wrong type or out of range read as their defaults; after the user

@@ -1,4 +1,3 @@
-#define ORVO_VIEW_ONLY
 // The status line of the real window (offscreen): texts start at its left
 // end, a long one is elided in the middle, the start-up text's two halves
 // sit at its two ends at any window width, and the totals line is drawn as

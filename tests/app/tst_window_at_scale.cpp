@@ -1,4 +1,3 @@
-#define ORVO_VIEW_ONLY
 // The window at scale, offscreen with the real lha64: every operation on
 // 2,000 rows is one run of the tool (counted through the recording tool
 // runner), a batch of overwrite questions comes once per existing file in
@@ -13,7 +12,6 @@
 #include "faketools.h"
 #include "lha64path.h"
 #include "operations/archivesession.h"
-#include "operations/tooljob.h"
 #include "realtoolwindow.h"
 #include "tempfolderlocations.h"
 #include "windowdriving.h"

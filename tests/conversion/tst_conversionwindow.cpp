@@ -1,4 +1,3 @@
-#define ORVO_VIEW_ONLY
 // The two conversions through the real window, the real jobs and the real
 // lha64, offscreen. ZIP files are checked with unzip and bsdtar, LHA archives
 // with lha64 -vv and lhasa; fixtures are made by python3's zipfile and lha64.
@@ -11,7 +10,6 @@
 #include "fakedialogs.h"
 #include "faketools.h"
 #include "lha64path.h"
-#include "listing/commands.h"
 #include "operations/archivesession.h"
 #include "operations/extractjob.h"
 #include "tempfolderlocations.h"
