@@ -260,9 +260,13 @@ class Day:
 
     def select_last_row(self, window):
         """Clicks the empty part of the list (which clears the selection and
-        gives the list the focus) and presses End, selecting the last row."""
+        gives the list the focus), then presses Home and End, selecting the
+        last row: End alone selects nothing when the last row is already
+        the current one, as after an extraction, which keeps the list."""
         top = self.pane_top(window)
         self.x.click(window, WINDOW_W // 2, top + WINDOW_H - 40)
+        time.sleep(0.2)
+        self.x.keys("Home")
         time.sleep(0.2)
         self.x.keys("End")
         time.sleep(0.3)
