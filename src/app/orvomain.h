@@ -2,7 +2,8 @@
 // turns what the user does into jobs that the session runs, one at a time;
 // what the session reports (the job's lines, its progress, its question,
 // its end, the listing's entries) arrives by signals and goes straight to the
-// screen. Nothing is polled. The settings and the remembered folders are
+// screen. Nothing is polled. The settings, the remembered folders and the
+// recent archives are the session's; the few facts of the view itself are
 // the fields of OrvoState, private to the window.
 //
 // Its public face is small: the session for reading, whether it is idle,
@@ -22,6 +23,7 @@
 #include "app/watcheddialogs.h"
 #include "listing/records.h"
 #include "operations/jobresult.h"
+#include "operations/sessionsettings.h"
 #include "platform/platform.h"
 
 #include <functional>
@@ -77,6 +79,9 @@ private:
 
   Platform platform;         // dialogs (watched), special folders, tool runner
   settings::Document prefs;  // the settings document
+  // The session's settings, remembered folders and recent archives.
+  SessionSettings &remembered();
+  const SessionSettings &remembered() const;
 
   // ---- Controls (objectName = the member's name) -------------------------
   ArchiveView *lbViewer = nullptr;        // the archive list (a QTreeView)

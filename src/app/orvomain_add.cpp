@@ -31,11 +31,12 @@ QString absoluteClean(const QString &path) { return QDir::cleanPath(QFileInfo(pa
 
 // The Add and New pickers start in the folder the last picked items came
 // from (addpath).
-QString OrvoMain::addStart() const { return startFolder(addpath, platform.folders.desktop()); }
+QString OrvoMain::addStart() const { return startFolder(remembered().addpath, platform.folders.desktop()); }
 
 // Remembers the folder the user picked from: the parent of the first item.
 void OrvoMain::rememberAddFolder(const QStringList &picked) {
-  if (!picked.isEmpty() && fileExists(picked.first())) addpath = QFileInfo(absoluteClean(picked.first())).path();
+  if (!picked.isEmpty() && fileExists(picked.first()))
+    remembered().addpath = QFileInfo(absoluteClean(picked.first())).path();
 }
 
 // The names of the entries in `archive`: the list's rows when the list
@@ -64,10 +65,10 @@ void OrvoMain::startAdd(const QStringList &items, std::function<void(const JobRe
   request.lha = lha;
   request.archive = archive;
   request.items = items;
-  request.method = comp;
-  request.level = headerlevel;
-  request.names = nameencoding;
-  request.fullPath = fullpath;
+  request.method = remembered().comp;
+  request.level = remembered().headerlevel;
+  request.names = remembered().nameencoding;
+  request.fullPath = remembered().fullpath;
   request.privateFolder = platform.folders.temporary();
   const QStringList existing = existingEntries(request, archiveEntries(entryNames(listShowsArchive)));
   if (!existing.isEmpty()) {
@@ -94,7 +95,7 @@ void OrvoMain::startAdd(const QStringList &items, std::function<void(const JobRe
 
 void OrvoMain::bbNew_Pressed() {
   if (jobActive()) return;
-  const QString start = startFolder(archivepath, platform.folders.desktop());
+  const QString start = startFolder(remembered().archivepath, platform.folders.desktop());
   // A cancel of either dialog changes nothing: the archive open before stays
   // open, under its own title, and no recent entry is made.
   const QString chosen = platform.dialogs.saveArchive(start, QStringLiteral("Archive.lha"));

@@ -14,10 +14,11 @@
 void OrvoMain::bbExtract_Pressed() {
   if (jobActive() || archive.isEmpty() || !QFileInfo::exists(archive)) return;
   if (lbViewer->selectedRowCount() == 0) return;
-  const QString folder = platform.dialogs.chooseFolder(startFolder(extractpath, platform.folders.desktop()));
+  const QString folder =
+      platform.dialogs.chooseFolder(startFolder(remembered().extractpath, platform.folders.desktop()));
   if (folder.isEmpty()) return;
   const QString dest = QFileInfo(folder).absoluteFilePath();
-  extractpath = dest;
+  remembered().extractpath = dest;
   const RowSelection sel = selectedRows(*lbViewer);
   auto *job = new ExtractJob(platform.tools, lha, archive, dest, sel.names, platform.folders.temporary());
   job->setExpectedEntries(sel.entries);

@@ -13,7 +13,7 @@
 #include "listing/totals.h"
 
 void OrvoMain::parseList(const records::Run &run, bool whole) {
-  listing::Listing l = listing::fromRun(run, details);
+  listing::Listing l = listing::fromRun(run, remembered().details);
   listModel->setRows(std::move(l.rows));
   if (!whole) return;
   // An archive without entries is dated by its file, as the tool's summary
@@ -27,8 +27,8 @@ void OrvoMain::parseList(const records::Run &run, bool whole) {
 }
 
 void OrvoMain::setheaders() {
-  listModel->setDetails(details);
-  if (details) lbViewer->setColumnPercentages({23, 12, 12, 7, 7, 7, 12, 10, 5, 5});
+  listModel->setDetails(remembered().details);
+  if (remembered().details) lbViewer->setColumnPercentages({23, 12, 12, 7, 7, 7, 12, 10, 5, 5});
   else lbViewer->setColumnPercentages({31, 15, 15, 8, 8, 8, 15});
 }
 

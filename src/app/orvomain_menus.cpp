@@ -17,57 +17,57 @@ QString words(const QString &caption) { return QString(caption).remove(QLatin1Ch
 }  // namespace
 
 void OrvoMain::setmenubar() {
-  Compressionlh7->setChecked(comp == CompressionMethod::lh7);
-  Compressionlh6->setChecked(comp == CompressionMethod::lh6);
-  Compressionlh5->setChecked(comp == CompressionMethod::lh5);
-  HeaderLevel2->setChecked(headerlevel == HeaderLevel::level2);
-  HeaderLevel1->setChecked(headerlevel == HeaderLevel::level1);
-  HeaderLevel0->setChecked(headerlevel == HeaderLevel::level0);
-  SettingsSavefullpath->setChecked(fullpath);
-  NamesUtf8->setChecked(nameencoding == NameEncoding::utf8);
-  NamesShiftJis->setChecked(nameencoding == NameEncoding::shiftJis);
-  SettingsShowDetails->setText(details ? tr("Hide &Details") : tr("Show &Details"));
+  Compressionlh7->setChecked(remembered().comp == CompressionMethod::lh7);
+  Compressionlh6->setChecked(remembered().comp == CompressionMethod::lh6);
+  Compressionlh5->setChecked(remembered().comp == CompressionMethod::lh5);
+  HeaderLevel2->setChecked(remembered().headerlevel == HeaderLevel::level2);
+  HeaderLevel1->setChecked(remembered().headerlevel == HeaderLevel::level1);
+  HeaderLevel0->setChecked(remembered().headerlevel == HeaderLevel::level0);
+  SettingsSavefullpath->setChecked(remembered().fullpath);
+  NamesUtf8->setChecked(remembered().nameencoding == NameEncoding::utf8);
+  NamesShiftJis->setChecked(remembered().nameencoding == NameEncoding::shiftJis);
+  SettingsShowDetails->setText(remembered().details ? tr("Hide &Details") : tr("Show &Details"));
 }
 
 bool OrvoMain::Compressionlh7_Action() {
-  comp = CompressionMethod::lh7;
+  remembered().comp = CompressionMethod::lh7;
   setmenubar();
   return true;
 }
 bool OrvoMain::Compressionlh6_Action() {
-  comp = CompressionMethod::lh6;
+  remembered().comp = CompressionMethod::lh6;
   setmenubar();
   return true;
 }
 bool OrvoMain::Compressionlh5_Action() {
-  comp = CompressionMethod::lh5;
+  remembered().comp = CompressionMethod::lh5;
   setmenubar();
   return true;
 }
 bool OrvoMain::HeaderLevel2_Action() {
-  headerlevel = HeaderLevel::level2;
+  remembered().headerlevel = HeaderLevel::level2;
   setmenubar();
   return true;
 }
 bool OrvoMain::HeaderLevel1_Action() {
-  headerlevel = HeaderLevel::level1;
+  remembered().headerlevel = HeaderLevel::level1;
   setmenubar();
   return true;
 }
 bool OrvoMain::HeaderLevel0_Action() {
-  headerlevel = HeaderLevel::level0;
+  remembered().headerlevel = HeaderLevel::level0;
   setmenubar();
   return true;
 }
 
 bool OrvoMain::SettingsSavefullpath_Action() {
-  fullpath = !fullpath;
+  remembered().fullpath = !remembered().fullpath;
   setmenubar();
   return true;
 }
 
 bool OrvoMain::SettingsShowDetails_Action() {
-  details = words(SettingsShowDetails->text()) == words(tr("Show &Details"));
+  remembered().details = words(SettingsShowDetails->text()) == words(tr("Show &Details"));
   setmenubar();
   setheaders();
   return true;
@@ -112,12 +112,12 @@ void OrvoMain::buildNamesMenu() {
 }
 
 bool OrvoMain::NamesUtf8_Action() {
-  nameencoding = NameEncoding::utf8;
+  remembered().nameencoding = NameEncoding::utf8;
   setmenubar();
   return true;
 }
 bool OrvoMain::NamesShiftJis_Action() {
-  nameencoding = NameEncoding::shiftJis;
+  remembered().nameencoding = NameEncoding::shiftJis;
   setmenubar();
   return true;
 }

@@ -79,7 +79,8 @@ void OrvoMain::openarchive() {
 
   // Starts in the folder of the archive opened last. A cancelled dialog
   // changes nothing: the archive open before stays open.
-  const QString chosen = platform.dialogs.openArchive(startFolder(archivepath, platform.folders.desktop()));
+  const QString chosen =
+      platform.dialogs.openArchive(startFolder(remembered().archivepath, platform.folders.desktop()));
   if (chosen.isEmpty()) return;
   openArchiveAt(QFileInfo(chosen).absoluteFilePath());
 }
@@ -94,7 +95,7 @@ bool OrvoMain::openArchiveAt(const QString &path) {
   }
   archive = path;
   recentAdd(archive);
-  archivepath = QFileInfo(archive).absolutePath();
+  remembered().archivepath = QFileInfo(archive).absolutePath();
   listOpenedArchive();
   updateCommands();
   lbViewer->setFocus();

@@ -22,20 +22,20 @@ void OrvoMain::rebuildRecentMenu() {
     FileOpenRecent->removeAction(old[i]);
     old[i]->deleteLater();
   }
-  for (const QString &entry : std::as_const(recents)) {
+  for (const QString &entry : std::as_const(remembered().recents)) {
     const recentlist::Parts p = recentlist::split(entry);
     if (!p.path.isEmpty() && QFileInfo::exists(p.path)) addRecentItem(p.name, p.path);
   }
 }
 
 void OrvoMain::recentAdd(const QString &archivePath) {
-  recentlist::add(recents, archivePath);
+  recentlist::add(remembered().recents, archivePath);
   rebuildRecentMenu();
   updateCommands();  // Open Recent is off while the list is empty
 }
 
 void OrvoMain::recentRemove(const QString &archivePath) {
-  recentlist::remove(recents, archivePath);
+  recentlist::remove(remembered().recents, archivePath);
   rebuildRecentMenu();
   updateCommands();
 }
@@ -44,7 +44,7 @@ void OrvoMain::loadRecentEntries(const QStringList &stored) {
   for (const QString &entry : stored) {
     const recentlist::Parts p = recentlist::split(entry);
     if (p.path.isEmpty()) continue;  // a blank or unreadable path part
-    recents.append(entry);
+    remembered().recents.append(entry);
     addRecentItem(p.name, p.path);  // listed at start-up even if missing
   }
 }

@@ -38,6 +38,9 @@ static bool linkLoops(const QString &file) {
   return true;
 }
 
+SessionSettings &OrvoMain::remembered() { return session_->settings(); }
+const SessionSettings &OrvoMain::remembered() const { return session_->settings(); }
+
 QString OrvoMain::settingsFile() const { return QDir(platform.folders.preferences()).filePath(settings::fileName()); }
 
 void OrvoMain::Opening() {
@@ -56,15 +59,15 @@ void OrvoMain::Opening() {
     lbStatus->setText(tr("The settings file %1 is a loop of symbolic links: settings cannot be read or kept until "
                          "it is removed")
                           .arg(settingsFile()));
-  comp = v.comp;
-  headerlevel = v.headerlevel;
-  nameencoding = v.nameencoding;
-  details = v.details;
-  fullpath = v.fullpath;
+  remembered().comp = v.comp;
+  remembered().headerlevel = v.headerlevel;
+  remembered().nameencoding = v.nameencoding;
+  remembered().details = v.details;
+  remembered().fullpath = v.fullpath;
   setmenubar();
-  archivepath = v.archivepath;
-  extractpath = v.extractpath;
-  addpath = v.addpath;
+  remembered().archivepath = v.archivepath;
+  remembered().extractpath = v.extractpath;
+  remembered().addpath = v.addpath;
   loadRecentEntries(v.recent);
   setheaders();
 }
@@ -72,7 +75,7 @@ void OrvoMain::Opening() {
 void OrvoMain::Closing() {
   stopJobs();
   QDir().mkpath(platform.folders.preferences());
-  settings::write(settingsFile(), *this, versionText(), prefs);
+  settings::write(settingsFile(), remembered(), versionText(), prefs);
   deletetemp();
   prefs.reset();
   QApplication::quit();

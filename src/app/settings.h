@@ -19,7 +19,7 @@
 #include "listing/addoptions.h"
 
 class plist;
-struct OrvoState;
+struct SessionSettings;
 
 namespace settings {
 
@@ -52,9 +52,9 @@ constexpr std::size_t maxFileBytes = 1u << 20;
 Values read(const QString &file, Document &prefs, QString *movedAside = nullptr);
 
 // Reads the document afresh into `prefs` (moving an unreadable file aside as
-// `read` does), sets every key from the state and the version text, and saves
-// it. Keys the state does not name (and recent keys beyond its list) are
+// `read` does), sets every key from the session's settings and the version
+// text, and saves it. Keys the state does not name (and recent keys beyond its list) are
 // kept. Returns false when it could not be saved.
-bool write(const QString &file, const OrvoState &state, const QString &version, Document &prefs);
+bool write(const QString &file, const SessionSettings &state, const QString &version, Document &prefs);
 
 }  // namespace settings

@@ -6,9 +6,9 @@
 #include <array>
 #include <optional>
 
-#include "app/orvostate.h"
 #include "app/settings.h"
 #include "app/storedpath.h"
+#include "operations/sessionsettings.h"
 
 namespace settings {
 namespace {
@@ -111,7 +111,7 @@ Values read(const QString &file, Document &prefs, QString *movedAside) {
   return v;
 }
 
-bool write(const QString &file, const OrvoState &state, const QString &version, Document &prefs) {
+bool write(const QString &file, const SessionSettings &state, const QString &version, Document &prefs) {
   // Read afresh: keys of others are kept.
   if (!open(file, prefs, nullptr)) {
     prefs->Cleanup();  // the unreadable file stays as it is, with nothing beside it

@@ -13,6 +13,7 @@
 #include "listing/records.h"
 #include "operations/jobresult.h"
 #include "operations/listjob.h"
+#include "operations/sessionsettings.h"
 #include "platform/platform.h"
 
 #include <QObject>
@@ -34,6 +35,10 @@ public:
   // The archive tool's path.
   void setTool(const QString &lha) { lha_ = lha; }
   const QString &tool() const { return lha_; }
+
+  // What the user chose and where they last were (see SessionSettings).
+  SessionSettings &settings() { return settings_; }
+  const SessionSettings &settings() const { return settings_; }
 
   // ---- The open archive ----------------------------------------------------
   // Makes `path` (absolute) the open archive and lists it in the background
@@ -106,6 +111,7 @@ private:
   QString lha_, archive_;
   std::vector<records::Entry> entries_;
   JobResult lastResult_;
+  SessionSettings settings_;
   QPointer<ToolJob> job_;
   QPointer<ListJob> listing_;
   bool wasBusy_ = false;
