@@ -215,7 +215,6 @@ private:
   void parseList(const records::Run &run, bool whole);
   void setheaders();
   bool lbViewer_MouseDown(int x, int y);
-  bool lbViewer_RowComparison(int row1, int row2, int column, int &result);
   void lbViewer_Opening();
 
   // ---- Operations: jobs through the session (orvomain_add/_delete/_extract/_dragout/_jobs.cpp)
@@ -248,7 +247,6 @@ private:
   // empty heading leaves the telling to `done`.
   bool runJob(ToolJob *job, const QString &failureHeading, std::function<void(const JobResult &)> done = {},
               AfterJob after = AfterJob::Relist);
-  ToolJob *runningJob() const;
   // Shows `text` in the status line once the list is up to date after the
   // running job: an action's outcome replaces the totals the listing shows.
   void sayAfterListing(const QString &text) { afterListing_ = text; }

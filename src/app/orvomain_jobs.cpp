@@ -33,8 +33,6 @@ bool OrvoMain::idle() const { return !session_->isBusy() && handedOver_.isEmpty(
 
 bool OrvoMain::jobActive() const { return session_->isBusy(); }
 
-ToolJob *OrvoMain::runningJob() const { return session_->job(); }
-
 bool OrvoMain::runJob(ToolJob *job, const QString &failureHeading, std::function<void(const JobResult &)> done,
                       AfterJob after) {
   if (session_->isBusy()) {

@@ -32,10 +32,6 @@ void OrvoMain::setheaders() {
   else lbViewer->setColumnPercentages({31, 15, 15, 8, 8, 8, 15});
 }
 
-bool OrvoMain::lbViewer_RowComparison(int row1, int row2, int column, int &result) {
-  return listing::compareCells(lbViewer->cellTextAt(row1, column), lbViewer->cellTextAt(row2, column), column, result);
-}
-
 bool OrvoMain::lbViewer_MouseDown(int x, int y) {
   rrow = lbViewer->rowFromXY(x, y);
   return false;

@@ -46,13 +46,7 @@ QString entryName(int i) {
 }
 
 // Every file below FOLDER (relative path).
-QStringList filesBelow(const QString &folder) {
-  QStringList out;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-  while (it.hasNext()) out << QDir(folder).relativeFilePath(it.next());
-  out.sort();
-  return out;
-}
+using windowtest::filesBelow;
 
 // Everything below FOLDER, folders too; empty for a folder that is not there.
 QStringList allBelow(const QString &folder) {

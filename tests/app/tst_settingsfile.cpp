@@ -86,14 +86,7 @@ QByteArray readAll(const QString &path) {
 }
 
 // Every file and link below `folder`, relative to it.
-QStringList filesBelow(const QString &folder) {
-  QStringList out;
-  QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) out << QDir(folder).relativeFilePath(it.next());
-  out.sort();
-  return out;
-}
+using windowtest::filesBelow;
 
 struct Stored {
   QString type, value;

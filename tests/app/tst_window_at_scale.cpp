@@ -72,13 +72,7 @@ bool makeArchive(const QString &archive, const QString &folder, const QStringLis
 }
 
 // Every file below FOLDER (relative path), hidden ones too.
-QStringList filesBelow(const QString &folder) {
-  QStringList out;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-  while (it.hasNext()) out << QDir(folder).relativeFilePath(it.next());
-  out.sort();
-  return out;
-}
+using windowtest::filesBelow;
 
 QByteArray digest(const QString &path) {
   QFile f(path);

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -85,6 +86,16 @@ inline void selectRows(const OrvoMain &w, const QList<int> &rows) {
   QItemSelectionModel *sel = v->selectionModel();
   sel->clearSelection();
   for (int r : rows) sel->select(v->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+// Every file below `folder` (hidden ones too), by its path relative to it,
+// sorted: what an extraction left on disk.
+inline QStringList filesBelow(const QString &folder) {
+  QStringList out;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) out << QDir(folder).relativeFilePath(it.next());
+  out.sort();
+  return out;
 }
 
 // Where row `row` is on screen, in the list's viewport.
